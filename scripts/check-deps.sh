@@ -1,0 +1,32 @@
+#!/bin/sh
+# Checks the build dependencies of xinjian. Missing Debian packages are installed with apt-get
+# when running as root; otherwise the exact apt-get line is printed and the check fails.
+missing=""
+need() {  # need PACKAGE TEST...
+  pkg=$1; shift
+  if ! "$@" >/dev/null 2>&1; then missing="$missing $pkg"; fi
+}
+have_file() { for f in "$@"; do [ -e "$f" ] && return 0; done; return 1; }
+
+need cmake command -v cmake
+need g++ command -v g++
+need make command -v make
+need tmux command -v tmux
+need libncurses-dev have_file /usr/include/ncursesw/curses.h /usr/include/ncurses.h
+need libgtest-dev have_file /usr/lib/x86_64-linux-gnu/cmake/GTest/GTestConfig.cmake \
+  /usr/lib/cmake/GTest/GTestConfig.cmake /usr/lib/aarch64-linux-gnu/cmake/GTest/GTestConfig.cmake \
+  /usr/share/cmake-3.25/Modules/FindGTest.cmake /usr/include/gtest/gtest.h
+need libgtest-dev have_file /usr/include/gtest/gtest.h
+
+[ -z "$missing" ] && exit 0
+# Each package once, in a stable order.
+missing=$(printf '%s\n' $missing | sort -u | tr '\n' ' ')
+if [ "$(id -u)" = 0 ]; then
+  echo "Installing missing build dependencies:$missing"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q && apt-get install -y -q $missing || exit 1
+else
+  echo "Missing build dependencies. Install them with:" >&2
+  echo "  sudo apt-get install -y $missing" >&2
+  exit 1
+fi

@@ -1,0 +1,3 @@
+#include "merge/line_break.h"
+
+#include <gtest/gtest.h>

@@ -1,0 +1,65 @@
+// DOS file services of the stand-in PC (create, open, close, read, write, seek, delete, terminate)
+// with DOS error codes, and the one exit type that ends the program by unwinding to the host.
+#ifndef XJ_PLATFORM_DOS_H_
+#define XJ_PLATFORM_DOS_H_
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace xj {
+
+/// DOS error codes the program tells apart.
+namespace dos_error {
+constexpr uint16_t kFileNotFound = 2;
+constexpr uint16_t kPathNotFound = 3;
+constexpr uint16_t kTooManyOpenFiles = 4;
+constexpr uint16_t kAccessDenied = 5;
+constexpr uint16_t kInvalidHandle = 6;
+}  // namespace dos_error
+
+/// Result of a DOS call: on success `value` is the handle or byte count, else the error code.
+struct DosResult {
+  bool ok = false;
+  uint16_t value = 0;
+};
+
+/// Thrown by `Dos::Terminate` and caught only in `main`: the program has ended with `code`.
+struct ProgramExit {
+  int code = 0;
+  bool keys_ran_out = false;  ///< The key script ended while the program waited for a key.
+};
+
+/// DOS services (INT 21h). Names are DOS names: bytes up to an optional zero byte, `\` or `/` as
+/// separators, GB2312 characters allowed.
+class Dos {
+ public:
+  virtual ~Dos() = default;
+  /// Creates a file or cuts an existing one to length 0, open for reading and writing (3Ch).
+  virtual DosResult Create(std::string_view name, uint16_t attributes) = 0;
+  /// Opens an existing file; mode 2 is read and write (3Dh).
+  virtual DosResult Open(std::string_view name, uint8_t mode) = 0;
+  /// Closes a handle (3Eh).
+  virtual DosResult Close(uint16_t handle) = 0;
+  /// Reads up to `buffer.size()` bytes at the file position (3Fh); the count may be short.
+  virtual DosResult Read(uint16_t handle, std::span<uint8_t> buffer) = 0;
+  /// Writes the bytes at the file position (40h); a full disk shows as a short count.
+  virtual DosResult Write(uint16_t handle, std::span<const uint8_t> bytes) = 0;
+  /// Moves the file position to `offset` from the start of the file (42h, method 0).
+  virtual DosResult Seek(uint16_t handle, uint32_t offset) = 0;
+  /// Deletes a file (41h).
+  virtual DosResult Delete(std::string_view name) = 0;
+  /// Ends the program with a return code (4Ch): throws `ProgramExit`.
+  [[noreturn]] virtual void Terminate(int code) = 0;
+  /// A key naming the file a DOS name designates, for telling whether two names are one file;
+  /// empty when the name designates nothing that exists.
+  virtual std::string Identify(std::string_view name) = 0;
+};
+
+/// The name bytes before the first zero byte.
+std::string_view DosNameBytes(std::string_view name);
+
+}  // namespace xj
+
+#endif  // XJ_PLATFORM_DOS_H_

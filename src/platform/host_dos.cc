@@ -1,0 +1,183 @@
+// DOS file services over POSIX calls.
+#include "platform/host_dos.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+namespace xj {
+
+namespace {
+
+bool ParentExists(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return true;
+  std::string parent = slash == 0 ? "/" : path.substr(0, slash);
+  struct stat st;
+  return stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+uint16_t DosErrorOfErrno(int err, const std::string& path) {
+  switch (err) {
+    case ENOENT:
+      return ParentExists(path) ? dos_error::kFileNotFound : dos_error::kPathNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return dos_error::kPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return dos_error::kTooManyOpenFiles;
+    case EBADF:
+      return dos_error::kInvalidHandle;
+    default:
+      return dos_error::kAccessDenied;
+  }
+}
+
+HostDos::HostDos(std::string base_dir, const Gb2312& gb) : base_dir_(std::move(base_dir)), gb_(gb) {}
+
+HostDos::~HostDos() {
+  for (Slot& slot : slots_) {
+    if (slot.fd >= 0) ::close(slot.fd);
+  }
+}
+
+std::string HostDos::HostPath(std::string_view name) const {
+  std::string_view bytes = DosNameBytes(name);
+  std::string path;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    uint8_t b = static_cast<uint8_t>(bytes[i]);
+    if (b < 0x80) {
+      path.push_back(b == '\\' ? '/' : static_cast<char>(b));
+      continue;
+    }
+    char32_t cp = i + 1 < bytes.size() ? gb_.Decode(b, static_cast<uint8_t>(bytes[i + 1])) : 0;
+    if (cp == 0) return std::string();
+    AppendUtf8(&path, cp);
+    ++i;
+  }
+  if (path.empty()) return path;
+  if (path[0] != '/' && !base_dir_.empty()) path = base_dir_ + "/" + path;
+  return path;
+}
+
+HostDos::Slot* HostDos::Find(uint16_t handle) {
+  int index = handle - kFirstHandle;
+  if (index < 0 || index >= kHandleSlots || slots_[index].fd < 0) return nullptr;
+  return &slots_[index];
+}
+
+DosResult HostDos::Adopt(int fd) {
+  for (int i = 0; i < kHandleSlots; ++i) {
+    if (slots_[i].fd < 0) {
+      slots_[i] = Slot{fd, 0};
+      return {true, static_cast<uint16_t>(kFirstHandle + i)};
+    }
+  }
+  ::close(fd);
+  return {false, dos_error::kTooManyOpenFiles};
+}
+
+DosResult HostDos::Create(std::string_view name, uint16_t attributes) {
+  std::string path = HostPath(name);
+  if (path.empty()) return {false, dos_error::kPathNotFound};
+  mode_t mode = (attributes & 0x01) ? 0444 : 0666;
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+  if (fd < 0) return {false, DosErrorOfErrno(errno, path)};
+  return Adopt(fd);
+}
+
+DosResult HostDos::Open(std::string_view name, uint8_t mode) {
+  std::string path = HostPath(name);
+  if (path.empty()) return {false, dos_error::kFileNotFound};
+  int flags = (mode & 3) == 0 ? O_RDONLY : (mode & 3) == 1 ? O_WRONLY : O_RDWR;
+  int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+  if (fd < 0) return {false, DosErrorOfErrno(errno, path)};
+  struct stat st;
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return {false, dos_error::kAccessDenied};
+  }
+  return Adopt(fd);
+}
+
+DosResult HostDos::Close(uint16_t handle) {
+  Slot* slot = Find(handle);
+  if (!slot) return {false, dos_error::kInvalidHandle};
+  ::close(slot->fd);
+  *slot = Slot{};
+  return {true, 0};
+}
+
+DosResult HostDos::Read(uint16_t handle, std::span<uint8_t> buffer) {
+  Slot* slot = Find(handle);
+  if (!slot) return {false, dos_error::kInvalidHandle};
+  size_t want = std::min<size_t>(buffer.size(), 0xFFFF);
+  size_t got = 0;
+  while (got < want) {
+    ssize_t n = ::pread(slot->fd, buffer.data() + got, want - got, slot->position + got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return {false, dos_error::kAccessDenied};
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  slot->position += static_cast<uint32_t>(got);
+  return {true, static_cast<uint16_t>(got)};
+}
+
+DosResult HostDos::Write(uint16_t handle, std::span<const uint8_t> bytes) {
+  Slot* slot = Find(handle);
+  if (!slot) return {false, dos_error::kInvalidHandle};
+  size_t want = std::min<size_t>(bytes.size(), 0xFFFF);
+  size_t done = 0;
+  while (done < want) {
+    ssize_t n = ::pwrite(slot->fd, bytes.data() + done, want - done, slot->position + done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      // A refused write is what DOS reports for a full disk: fewer bytes written than asked.
+      if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG) break;
+      return {false, dos_error::kAccessDenied};
+    }
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  slot->position += static_cast<uint32_t>(done);
+  return {true, static_cast<uint16_t>(done)};
+}
+
+DosResult HostDos::Seek(uint16_t handle, uint32_t offset) {
+  Slot* slot = Find(handle);
+  if (!slot) return {false, dos_error::kInvalidHandle};
+  slot->position = offset;
+  return {true, 0};
+}
+
+DosResult HostDos::Delete(std::string_view name) {
+  std::string path = HostPath(name);
+  if (path.empty()) return {false, dos_error::kFileNotFound};
+  struct stat st;
+  if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    return {false, dos_error::kAccessDenied};
+  }
+  if (::unlink(path.c_str()) != 0) return {false, DosErrorOfErrno(errno, path)};
+  return {true, 0};
+}
+
+void HostDos::Terminate(int code) { throw ProgramExit{code}; }
+
+std::string HostDos::Identify(std::string_view name) {
+  std::string path = HostPath(name);
+  if (path.empty()) return path;
+  char resolved[PATH_MAX];
+  if (!::realpath(path.c_str(), resolved)) return std::string();
+  return resolved;
+}
+
+}  // namespace xj

@@ -1,0 +1,57 @@
+// DOS file services on the host's file system: DOS names become host paths (`\` as `/`, GB2312
+// names as UTF-8, relative names under a base folder) and host errors become DOS error codes.
+// Transfers are positioned (pread/pwrite at the handle's DOS file position).
+#ifndef XJ_PLATFORM_HOST_DOS_H_
+#define XJ_PLATFORM_HOST_DOS_H_
+
+#include <array>
+#include <string>
+
+#include "platform/dos.h"
+#include "platform/gb2312.h"
+
+namespace xj {
+
+/// Maps a host `errno` of an open, create or delete of `path` to a DOS error code.
+uint16_t DosErrorOfErrno(int err, const std::string& path);
+
+/// Files on the host's file system.
+class HostDos : public Dos {
+ public:
+  /// Relative DOS names resolve under `base_dir`; `gb` converts GB2312 names to UTF-8.
+  HostDos(std::string base_dir, const Gb2312& gb);
+  ~HostDos() override;
+  HostDos(const HostDos&) = delete;
+  HostDos& operator=(const HostDos&) = delete;
+
+  DosResult Create(std::string_view name, uint16_t attributes) override;
+  DosResult Open(std::string_view name, uint8_t mode) override;
+  DosResult Close(uint16_t handle) override;
+  DosResult Read(uint16_t handle, std::span<uint8_t> buffer) override;
+  DosResult Write(uint16_t handle, std::span<const uint8_t> bytes) override;
+  DosResult Seek(uint16_t handle, uint32_t offset) override;
+  DosResult Delete(std::string_view name) override;
+  [[noreturn]] void Terminate(int code) override;
+  std::string Identify(std::string_view name) override;
+
+  /// The host path a DOS name maps to, or empty when the name cannot be a host path.
+  std::string HostPath(std::string_view name) const;
+
+ private:
+  static constexpr int kFirstHandle = 5;
+  static constexpr int kHandleSlots = 32;
+  struct Slot {
+    int fd = -1;
+    uint32_t position = 0;
+  };
+  Slot* Find(uint16_t handle);
+  DosResult Adopt(int fd);
+
+  std::string base_dir_;
+  const Gb2312& gb_;
+  std::array<Slot, kHandleSlots> slots_;
+};
+
+}  // namespace xj
+
+#endif  // XJ_PLATFORM_HOST_DOS_H_

@@ -1,0 +1,118 @@
+// The cell buffer behind the stand-in PC's text screen.
+#include "platform/video.h"
+
+#include <algorithm>
+
+namespace xj {
+
+CellVideo::CellVideo() { cells_.fill(Cell{0x20, 0x07}); }
+
+void CellVideo::SetCursor(ScreenPos pos) {
+  cursor_.row = std::clamp(pos.row, 0, kScreenRows - 1);
+  cursor_.col = std::clamp(pos.col, 0, kScreenCols - 1);
+  ++generation_;
+}
+
+void CellVideo::ScrollUp(ScreenPos tl, ScreenPos br, int lines, uint8_t attr) {
+  int top = std::clamp(tl.row, 0, kScreenRows - 1);
+  int left = std::clamp(tl.col, 0, kScreenCols - 1);
+  int bottom = std::clamp(br.row, 0, kScreenRows - 1);
+  int right = std::clamp(br.col, 0, kScreenCols - 1);
+  if (top > bottom || left > right) return;
+  int height = bottom - top + 1;
+  if (lines <= 0 || lines >= height) lines = height;
+  for (int r = top; r <= bottom; ++r) {
+    for (int c = left; c <= right; ++c) {
+      int from = r + lines;
+      At({r, c}) = from <= bottom ? At({from, c}) : Cell{0x20, attr};
+    }
+  }
+  ++generation_;
+}
+
+void CellVideo::WriteCharAttr(uint8_t ch, uint8_t attr) {
+  At(cursor_) = Cell{ch, attr};
+  ++generation_;
+}
+
+void CellVideo::WriteChar(uint8_t ch) {
+  At(cursor_).ch = ch;
+  ++generation_;
+}
+
+void CellVideo::Ring() {
+  ++bells_;
+  if (bell_listener_) bell_listener_();
+}
+
+void CellVideo::AdvanceCursor() {
+  if (++cursor_.col >= kScreenCols) {
+    cursor_.col = 0;
+    if (++cursor_.row >= kScreenRows) {
+      cursor_.row = kScreenRows - 1;
+      uint8_t attr = At(cursor_).attr;
+      ScrollUp({0, 0}, {kScreenRows - 1, kScreenCols - 1}, 1, attr);
+    }
+  }
+}
+
+void CellVideo::Teletype(uint8_t ch) {
+  switch (ch) {
+    case 0x07:
+      Ring();
+      return;
+    case 0x08:
+      if (cursor_.col > 0) --cursor_.col;
+      break;
+    case 0x0D:
+      cursor_.col = 0;
+      break;
+    case 0x0A:
+      if (++cursor_.row >= kScreenRows) {
+        cursor_.row = kScreenRows - 1;
+        ScrollUp({0, 0}, {kScreenRows - 1, kScreenCols - 1}, 1, At(cursor_).attr);
+      }
+      break;
+    default:
+      At(cursor_).ch = ch;
+      AdvanceCursor();
+      break;
+  }
+  ++generation_;
+}
+
+void CellVideo::WriteString(ScreenPos pos, std::string_view bytes, uint8_t attr) {
+  SetCursor(pos);
+  for (char c : bytes) {
+    At(cursor_) = Cell{static_cast<uint8_t>(c), attr};
+    AdvanceCursor();
+  }
+  ++generation_;
+}
+
+std::string_view CellVideo::RowBytes(int row, std::array<char, kScreenCols>* scratch) const {
+  for (int c = 0; c < kScreenCols; ++c) (*scratch)[c] = static_cast<char>(At({row, c}).ch);
+  return std::string_view(scratch->data(), scratch->size());
+}
+
+CellQuery CellVideo::QueryCell() const {
+  std::array<char, kScreenCols> scratch;
+  return ClassifyRowCell(RowBytes(cursor_.row, &scratch), cursor_.col);
+}
+
+CellQuery ClassifyRowCell(std::string_view row, int col) {
+  int c = 0;
+  while (c < col) {
+    if (static_cast<uint8_t>(row[c]) >= 0x80 && c + 1 < static_cast<int>(row.size())) {
+      if (c + 1 == col) return CellQuery{2, static_cast<uint8_t>(row[col])};
+      c += 2;
+    } else {
+      ++c;
+    }
+  }
+  uint8_t byte = static_cast<uint8_t>(row[col]);
+  bool lead = byte >= 0x80 && col + 1 < static_cast<int>(row.size());
+  return CellQuery{lead ? 1 : 0, byte};
+}
+
+}  // namespace xj

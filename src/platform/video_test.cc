@@ -1,0 +1,96 @@
+#include "platform/video.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/gb2312.h"
+#include "platform/screen_dump.h"
+
+namespace xj {
+namespace {
+
+TEST(ClassifyRowCell, PairsAreFoundByWalkingFromColumnZero) {
+  // 'a', pair B0 A1, pair 81 40, 'b'; a byte 0x80+ in a trail place does not start a pair.
+  std::string row = "a\xB0\xA1\x81\x40" "b";
+  row.resize(kScreenCols, ' ');
+  struct Case {
+    int col;
+    int kind;
+  } cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 1}, {4, 2}, {5, 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(ClassifyRowCell(row, c.col).kind, c.kind) << "column " << c.col;
+  }
+  EXPECT_EQ(ClassifyRowCell(row, 2).byte, 0xA1);
+}
+
+TEST(ClassifyRowCell, LeadByteInLastColumnIsNotAPair) {
+  std::string row(kScreenCols, ' ');
+  row[79] = '\xB0';
+  EXPECT_EQ(ClassifyRowCell(row, 79).kind, 0);
+}
+
+TEST(CellVideo, TeletypeWrapsAtColumn79AndScrollsPastTheLastRow) {
+  CellVideo video;
+  video.SetCursor({24, 78});
+  video.WriteCharAttr(' ', 0x17);
+  video.SetCursor({0, 0});
+  video.Teletype('X');  // row 0 will scroll away
+  video.SetCursor({24, 78});
+  video.Teletype('a');
+  video.Teletype('b');  // column 79, then wrap past row 24: the screen scrolls
+  EXPECT_EQ(video.GetCursor(), (ScreenPos{24, 0}));
+  EXPECT_EQ(video.At({23, 78}).ch, 'a');
+  EXPECT_EQ(video.At({23, 79}).ch, 'b');
+  EXPECT_EQ(video.At({23, 78}).attr, 0x17) << "teletype keeps the cell's attribute";
+  EXPECT_NE(video.At({0, 0}).ch, 'X');
+}
+
+TEST(CellVideo, TeletypeControlBytesMoveTheCursorAndBellRings) {
+  CellVideo video;
+  video.SetCursor({5, 10});
+  video.Teletype(0x07);
+  EXPECT_EQ(video.bells(), 1);
+  EXPECT_EQ(video.GetCursor(), (ScreenPos{5, 10}));
+  video.Teletype(0x08);
+  EXPECT_EQ(video.GetCursor(), (ScreenPos{5, 9}));
+  video.Teletype(0x0D);
+  EXPECT_EQ(video.GetCursor(), (ScreenPos{5, 0}));
+  video.Teletype(0x08);
+  EXPECT_EQ(video.GetCursor(), (ScreenPos{5, 0})) << "backspace stops at column 0";
+  video.Teletype(0x0A);
+  EXPECT_EQ(video.GetCursor(), (ScreenPos{6, 0}));
+}
+
+TEST(CellVideo, ScrollUpMovesTheWindowAndClearsWithTheAttribute) {
+  CellVideo video;
+  video.WriteString({22, 0}, "top", 0x46);
+  video.WriteString({23, 0}, "msg", 0x46);
+  video.ScrollUp({22, 0}, {23, 57}, 1, 0x00);
+  EXPECT_EQ(video.At({22, 0}).ch, 'm');
+  EXPECT_EQ(video.At({23, 0}), (Cell{' ', 0x00}));
+  video.ScrollUp({22, 0}, {23, 57}, 0, 0x07);
+  EXPECT_EQ(video.At({22, 0}), (Cell{' ', 0x07}));
+  EXPECT_EQ(video.At({22, 58}).attr, 0x07) << "outside the window nothing changes";
+}
+
+TEST(ScreenDump, ShowsPairsFramesAndUnreadableCells) {
+  Gb2312 gb;
+  ASSERT_TRUE(gb.ok());
+  CellVideo video;
+  video.WriteString({0, 0}, "\x01\x06\x02 \xD0\xC5\x81\x42 \xFF" "x", 0x07);
+  video.WriteString({1, 0}, std::string("a\0b", 3), 0x07);
+  std::string dump = ScreenToUtf8(video, gb);
+  EXPECT_EQ(dump.substr(0, dump.find('\n')), "┌─┐ 信。 ??");
+  EXPECT_EQ(RowToUtf8(video, 1, gb), "a b");
+  EXPECT_EQ(std::count(dump.begin(), dump.end(), '\n'), 25);
+}
+
+TEST(ScreenDump, AttributesAreTwoHexDigitsPerCell) {
+  CellVideo video;
+  video.WriteString({0, 1}, "x", 0x46);
+  std::string text = AttributesToText(video);
+  EXPECT_EQ(text.substr(0, 9), "07 46 07 ");
+  EXPECT_EQ(text.find('\n'), 80u * 3 - 1);
+}
+
+}  // namespace
+}  // namespace xj
