@@ -1,0 +1,57 @@
+// DOS file services by name and by numbered fixed-length record: the program's only way to
+// files. Every transfer names its record and seeks to it first; no file position is relied on.
+#ifndef XJ_CONSOLE_FILE_SERVICES_H_
+#define XJ_CONSOLE_FILE_SERVICES_H_
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/dos.h"
+
+namespace xj {
+
+/// The program's own error code for a record number outside 1 to 32768.
+constexpr uint16_t kBadRecordNumber = 7;
+
+/// How a record read went.
+enum class ReadOutcome { kFailed, kFull, kShort };
+
+/// Result of `ReadRecord`: the outcome and the byte count, or the error code when failed.
+struct RecordRead {
+  ReadOutcome outcome = ReadOutcome::kFailed;
+  uint16_t count = 0;
+};
+
+/// Result of `WriteRecord`: success, and the bytes written or the error code.
+struct RecordWrite {
+  bool ok = false;
+  uint16_t count = 0;
+};
+
+/// Result of a call by name: success, and the handle or the error code.
+struct FileResult {
+  bool ok = false;
+  uint16_t handle = 0;
+  uint16_t error = 0;
+};
+
+/// Creates a file, or cuts an existing one to length 0, open for reading and writing.
+FileResult CreateFile(Dos& dos, std::string_view name, uint16_t attributes);
+/// Opens an existing file for reading and writing (mode 2).
+FileResult OpenFile(Dos& dos, std::string_view name);
+/// Closes a handle; returns true when that failed.
+bool CloseFile(Dos& dos, uint16_t handle);
+/// Deletes a file by name.
+FileResult DeleteFile(Dos& dos, std::string_view name);
+/// Reads record `number` (from 1) of `length` bytes into `buffer`.
+RecordRead ReadRecord(Dos& dos, uint16_t handle, uint32_t number, uint16_t length,
+                      uint8_t* buffer);
+/// Writes record `number` (from 1) of `length` bytes from `buffer`; a short write fails.
+RecordWrite WriteRecord(Dos& dos, uint16_t handle, uint32_t number, uint16_t length,
+                        const uint8_t* buffer);
+/// Ends the program with a return code.
+[[noreturn]] void ExitToDos(Dos& dos, int code);
+
+}  // namespace xj
+
+#endif  // XJ_CONSOLE_FILE_SERVICES_H_
