@@ -1,0 +1,78 @@
+// The message texts and their block. The texts are GB2312 at run time (this file is compiled
+// with a GB2312 execution character set).
+#include "merge/error_messages.h"
+
+#include "console/file_services.h"
+
+namespace xj {
+
+namespace {
+
+constexpr std::string_view kTexts[13] = {
+    "磁盘上没有此文件, 请按任一键返回",
+    "@3行中的置换变量和置换值之间没有逗号,请按任一键继续",
+    "正文中的置换变量未定义,请按任一键继续",
+    "置换值的内容超长,请按任一键继续",
+    "置换变量的个数大于所规定的个数(100),请按任一键返回",
+    "有@1形变量,但无数据文件.请按任一键返回",
+    "数据文件中的记录场的个数少于@1型变量的个数,请按任一键返回",
+    "数据文件中的下引号后不是逗号或回车,请按任一键继续",
+    "@2后的提示信息超长或无下引号,请按任一键继续",
+    "主文件或数据文件长度为零,请按任一键返回",
+    "置换变量超长或括号不完整,或长度为零,请按任一键继续",
+    "磁盘上没有此文件,请按任一键返回",
+    "产生文件错,请按任一键退出",
+};
+
+constexpr size_t BlockSize() {
+  size_t n = 0;
+  for (std::string_view t : kTexts) n += 2 + t.size() + 1;
+  return n;
+}
+
+// Each message: a 16-bit little-endian link length (text length + 3), the text, '$'.
+constexpr std::array<uint8_t, BlockSize()> BuildBlock() {
+  std::array<uint8_t, BlockSize()> block{};
+  size_t at = 0;
+  for (std::string_view t : kTexts) {
+    size_t link = t.size() + 3;
+    block[at++] = static_cast<uint8_t>(link & 0xFF);
+    block[at++] = static_cast<uint8_t>(link >> 8);
+    for (char c : t) block[at++] = static_cast<uint8_t>(c);
+    block[at++] = '$';
+  }
+  return block;
+}
+
+constexpr std::array<uint8_t, BlockSize()> kBlock = BuildBlock();
+
+}  // namespace
+
+void ErrorMessages::BuildErrorTable() {
+  uint16_t address = 2;  // the first text follows the first link length
+  for (int i = 0; i < 13; ++i) {
+    addresses_[i] = address;
+    address = static_cast<uint16_t>(address + (kBlock[address - 2] | kBlock[address - 1] << 8));
+  }
+}
+
+std::string_view ErrorMessages::Text(int code) const {
+  uint16_t address = addresses_[code - 1];
+  std::string_view rest(reinterpret_cast<const char*>(kBlock.data()) + address,
+                        kBlock.size() - address);
+  return rest.substr(0, rest.find('$') + 1);
+}
+
+void ErrorMessages::ShowError(int code) {
+  console_.Beep();
+  console_.SetCursor({23, 0});
+  console_.ClearWindow({23, 0}, {23, 57}, 0x00);
+  console_.WriteStringAt(Text(code), {23, 0}, 0x46);
+  KeyInput key = console_.ReadKey(false);
+  if (IsF1(key)) {
+    exitRequested_ = true;
+    ExitToDos(dos_, 0);
+  }
+}
+
+}  // namespace xj

@@ -1,0 +1,54 @@
+// The merge's 13 numbered error messages: stored one after another in one block with link
+// lengths, shown on row 23 with a bell, and a wait for a key at which F1 ends the program.
+#ifndef XJ_MERGE_ERROR_MESSAGES_H_
+#define XJ_MERGE_ERROR_MESSAGES_H_
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "console/console.h"
+#include "platform/dos.h"
+
+namespace xj {
+
+/// The numbered messages, 1 to 13.
+enum ErrorCode : int {
+  kNoSuchFile = 1,
+  kNoCommaInConstant = 2,
+  kUndeclaredVariable = 3,
+  kValueTooLong = 4,
+  kTooManyVariables = 5,
+  kNoDataFile = 6,
+  kRecordTooShort = 7,
+  kBadAfterQuote = 8,
+  kPromptTooLong = 9,
+  kEmptyFile = 10,
+  kBadVariableName = 11,
+  kCannotDelete = 12,
+  kCannotCreate = 13,
+};
+
+/// The message block, its address table and `ShowError`.
+class ErrorMessages {
+ public:
+  ErrorMessages(Console& console, Dos& dos, bool& exitRequested)
+      : console_(console), dos_(dos), exitRequested_(exitRequested) {}
+
+  /// Builds the table of the 13 text addresses from the link lengths.
+  void BuildErrorTable();
+  /// The text of message `code` as stored, with its '$'.
+  std::string_view Text(int code) const;
+  /// Bell, the message on row 23 in 0x46, a key; F1 ends the program, any other key returns.
+  void ShowError(int code);
+
+ private:
+  Console& console_;
+  Dos& dos_;
+  bool& exitRequested_;
+  std::array<uint16_t, 13> addresses_{};
+};
+
+}  // namespace xj
+
+#endif  // XJ_MERGE_ERROR_MESSAGES_H_
