@@ -14,7 +14,10 @@ struct LineBreak {
 };
 
 /// Finds the end of the first line of t[0] … t[last] for a width, inserting 0x00 fillers into
-/// the line to justify it. The buffer must have room for `width` more bytes behind the text.
+/// the line to justify it; the rest of the text follows the line directly. The buffer must have
+/// room for `width` more bytes behind the text, and the text holds no 0x00 byte. A text of at
+/// most `width` + 1 bytes is the line whole. Every line takes at least the text's first
+/// character, even for widths of 0 and 1, and never ends inside a two-byte character.
 LineBreak FindLineBreak(uint8_t* t, int last, int width);
 
 }  // namespace xj
