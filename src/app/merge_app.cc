@@ -1,0 +1,202 @@
+// Start-up, the main dialog and the end of a run.
+#include "app/merge_app.h"
+
+#include "app/screen_texts.h"
+#include "console/file_services.h"
+#include "console/prompt_editor.h"
+
+namespace xj {
+
+namespace {
+
+constexpr uint8_t kPromptAttr = 0x17;
+constexpr uint8_t kTitleAttr = 0x46;
+constexpr uint8_t kEnvelopeAttr = 0x64;
+
+// Ends the name text with a zero byte for DOS, in place of its CR.
+void TerminateForDos(PromptBuffer& name) { name.bytes[2 + name.count()] = 0; }
+
+}  // namespace
+
+MergeApp::MergeApp(Console& console, Dos& dos, PrintModule& print)
+    : console_(console), dos_(dos), print_(print), errors_(console, dos, run_.exitRequested) {
+  run_.masterName.set_capacity(kNameCapacity);
+  run_.masterNameCopy.set_capacity(kNameCapacity);
+  run_.dataName.set_capacity(kNameCapacity);
+  run_.copyName.set_capacity(kNameCapacity);
+}
+
+void MergeApp::RunMerge() {
+  for (;;) {
+    RunOnce();
+    if (run_.exitRequested) ExitToDos(dos_, 0);
+  }
+}
+
+void MergeApp::DrawTitleScreen() {
+  console_.ClearScreen();
+  console_.WriteStringAt(texts::kTitle, {0, 0}, kTitleAttr);
+  for (int i = 0; i < 10; ++i) {
+    console_.WriteStringAt(texts::kEnvelope[i], {i, 15}, kEnvelopeAttr);
+  }
+  ShowCopyCounter();
+  console_.WriteStringAt(texts::kF1Hint, {23, 58}, kPromptAttr);
+}
+
+void MergeApp::ShowCopyCounter() {
+  console_.SetCursor({0, 76});
+  console_.WriteDecimal(run_.copyCounter);
+}
+
+void MergeApp::DrawStatusPanel() {
+  console_.WriteStringAt(texts::kCopyNumberLabel, {11, 10}, kPromptAttr);
+  console_.WriteDecimal(run_.copyNumber);
+  ScreenPos after = console_.GetCursor();
+  console_.WriteStringAt(texts::kCopyWayLabel, {11, after.col + 6}, kPromptAttr);
+  console_.TeletypeChar(run_.copyWayKey);
+  console_.WriteStringAt(texts::kMasterFileLabel, {12, 10}, kPromptAttr);
+  console_.WriteDollarString(DosName(run_.masterName));
+  console_.WriteStringAt(texts::kDataFileLabel, {13, 10}, kPromptAttr);
+  if (run_.dataFileUsed) console_.WriteDollarString(DosName(run_.dataName));
+}
+
+void MergeApp::DrawCopyFileLine() {
+  console_.BlankRowTail(14, 0, 79);
+  console_.WriteStringAt(texts::kCopyFileLabel, {14, 10}, kPromptAttr);
+  console_.WriteDollarString(DosName(run_.copyName));
+}
+
+void MergeApp::RunOnce() {
+  run_.exitRequested = false;
+  errors_.BuildErrorTable();
+  run_.copyCounter = 1;
+  DrawTitleScreen();
+  bool ended = AskMasterFile() == Flow::kEndRun || AskDataFileUsed() == Flow::kEndRun ||
+               (run_.dataFileUsed && AskDataFile() == Flow::kEndRun) ||
+               AskCopyNumber() == Flow::kEndRun || AskCopyWay() == Flow::kEndRun;
+  if (!ended && run_.dataFileUsed) {
+    // The data buffer is filled before the first copy; an empty data file ends the run.
+  }
+  if (!ended) RunCopyLoop();
+  CloseRunFiles();
+}
+
+MergeApp::Flow MergeApp::AskAndOpen(PromptBuffer& name, int row, int answer_col, uint16_t* handle,
+                                    bool* opened) {
+  for (;;) {
+    name.set_capacity(kNameCapacity);
+    if (EditPromptLine(console_, name, run_.exitRequested) == EditEnd::kF1) return Flow::kEndRun;
+    if (name.count() == 0) {
+      console_.Beep();
+      continue;
+    }
+    if (&name == &run_.masterName) run_.masterNameCopy = run_.masterName;
+    TerminateForDos(name);
+    FileResult file = OpenFile(dos_, DosName(name));
+    if (file.ok) {
+      *handle = file.handle;
+      *opened = true;
+      return Flow::kGoOn;
+    }
+    errors_.ShowError(kNoSuchFile);
+    console_.BlankRowTail(row, answer_col, 79 - answer_col);
+    console_.ClearWindow({23, 0}, {23, 57}, 0x00);
+    console_.SetCursor({row, answer_col});
+  }
+}
+
+MergeApp::Flow MergeApp::AskMasterFile() {
+  console_.SetCursor({11, 10});
+  console_.WriteStringAt(texts::kAskMasterFile, {11, 10}, kPromptAttr);
+  return AskAndOpen(run_.masterName, 11, 25, &run_.masterHandle, &masterOpen_);
+}
+
+MergeApp::Flow MergeApp::AskDataFileUsed() {
+  console_.SetCursor({12, 10});
+  console_.WriteStringAt(texts::kAskDataFileUsed, {12, 10}, kPromptAttr);
+  KeyInput key = console_.ReadKey(false);
+  if (IsF1(key)) {
+    run_.exitRequested = true;
+    return Flow::kEndRun;
+  }
+  bool no = IsCharKey(key, 'N') || IsCharKey(key, 'n');
+  console_.TeletypeChar(no ? 'N' : 'Y');
+  run_.dataFileUsed = !no;
+  return Flow::kGoOn;
+}
+
+MergeApp::Flow MergeApp::AskDataFile() {
+  console_.SetCursor({13, 10});
+  console_.WriteStringAt(texts::kAskDataFile, {13, 10}, kPromptAttr);
+  return AskAndOpen(run_.dataName, 13, 27, &run_.dataHandle, &dataOpen_);
+}
+
+MergeApp::Flow MergeApp::AskCopyNumber() {
+  int row = console_.GetCursor().row + 1;
+  console_.SetCursor({row, 10});
+  console_.WriteStringAt(texts::kAskCopyNumber, {row, 10}, kPromptAttr);
+  NumberInput number = ReadNumber(console_, run_.numberBuffer, run_.exitRequested);
+  if (number.f1) return Flow::kEndRun;
+  run_.copiesRemaining = run_.copyNumber = number.value;
+  return Flow::kGoOn;
+}
+
+MergeApp::Flow MergeApp::AskCopyWay() {
+  int row = console_.GetCursor().row + 1;
+  console_.SetCursor({row, 10});
+  console_.WriteStringAt(texts::kAskCopyWay, {row, 10}, kPromptAttr);
+  run_.answerPos = console_.GetCursor();
+  console_.WriteStringAt(texts::kCopyWayHelp, {row + 1, 10}, kPromptAttr);
+  console_.SetCursor(run_.answerPos);
+  for (;;) {
+    KeyInput key = console_.ReadKey(false);
+    if (IsF1(key)) {
+      run_.exitRequested = true;
+      return Flow::kEndRun;
+    }
+    uint8_t ch = key.code & 0xFF;
+    bool a = IsCharKey(key, 'A') || IsCharKey(key, 'a');
+    bool b = IsCharKey(key, 'B') || IsCharKey(key, 'b');
+    bool c = IsCharKey(key, 'C') || IsCharKey(key, 'c');
+    if (!a && !b && !c) {
+      console_.Beep();
+      console_.SetCursor(run_.answerPos);
+      continue;
+    }
+    run_.copyWayKey = ch;
+    if (a) {
+      run_.printOnly = false;
+      run_.withPrint = false;
+      ScreenPos at = run_.answerPos;
+      console_.ClearWindow({at.row + 1, 0}, {at.row + 3, 57}, 0x00);
+      console_.SetCursor(at);
+      console_.TeletypeChar(ch);
+      run_.printingOn = false;
+      return Flow::kGoOn;
+    }
+    run_.printOnly = c;
+    run_.withPrint = true;
+    console_.SetCursor(run_.answerPos);
+    console_.TeletypeChar(ch);
+    run_.printingOn = true;
+    console_.ClearWindow({23, 0}, {23, 57}, 0x00);
+    print_.OpenPrintMenu();
+    if (print_.printChoice == print_choice::kExit) {
+      if (run_.printOnly) return Flow::kEndRun;
+      run_.printingOn = false;
+    }
+    DrawTitleScreen();
+    DrawStatusPanel();
+    return Flow::kGoOn;
+  }
+}
+
+void MergeApp::RunCopyLoop() {}
+
+void MergeApp::CloseRunFiles() {
+  if (dataOpen_) CloseFile(dos_, run_.dataHandle);
+  if (masterOpen_) CloseFile(dos_, run_.masterHandle);
+  dataOpen_ = masterOpen_ = false;
+}
+
+}  // namespace xj

@@ -1,0 +1,67 @@
+// The headless host in process: a stand-in PC with scripted keys, the cell screen, files in a
+// temporary working folder and a recording printer. Tests drive whole sessions through it.
+#ifndef XJ_HOST_HEADLESS_SESSION_H_
+#define XJ_HOST_HEADLESS_SESSION_H_
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/gb2312.h"
+#include "platform/host_dos.h"
+#include "platform/printer_port.h"
+#include "platform/script_keyboard.h"
+#include "platform/video.h"
+
+namespace xj {
+
+/// How a session ended.
+struct SessionResult {
+  int status = 0;            ///< The host's exit status: 0 ended, 3 keys ran out.
+  bool keysRanOut = false;   ///< The script ended while the program waited for a key.
+  std::string scriptError;   ///< Set when the key script was malformed (nothing ran).
+};
+
+/// One session of the program.
+class HeadlessSession {
+ public:
+  /// Makes a fresh temporary working folder.
+  HeadlessSession();
+  ~HeadlessSession();
+  HeadlessSession(const HeadlessSession&) = delete;
+  HeadlessSession& operator=(const HeadlessSession&) = delete;
+
+  /// The working folder.
+  const std::string& dir() const { return dir_; }
+  /// Writes a file in the working folder (bytes as given).
+  void WriteFile(const std::string& name, std::string_view bytes);
+  /// Reads a file of the working folder, or nothing when it does not exist.
+  std::optional<std::string> ReadFile(const std::string& name) const;
+  /// Converts UTF-8 to GB2312 text (for master and data files in tests).
+  std::string Gb(std::string_view utf8) const;
+
+  /// Runs the program with the keys of a script until it exits or the keys run out.
+  SessionResult Run(std::string_view script);
+
+  /// The screen as 25 UTF-8 lines.
+  std::string Screen() const;
+  /// One screen row as UTF-8, trailing blanks trimmed.
+  std::string Row(int row) const;
+  /// The cell buffer.
+  const CellVideo& video() const { return video_; }
+  /// The printer port, for scripting its status and reading what was printed.
+  RecordingPrinterPort& printer() { return printer_; }
+  /// The display mapping.
+  const Gb2312& gb() const { return gb_; }
+
+ private:
+  std::string dir_;
+  Gb2312 gb_;
+  CellVideo video_;
+  ScriptKeyboard keyboard_;
+  RecordingPrinterPort printer_;
+};
+
+}  // namespace xj
+
+#endif  // XJ_HOST_HEADLESS_SESSION_H_

@@ -1,0 +1,31 @@
+// The host's command-line options. They configure the stand-in PC (where keys come from, where
+// the screen is dumped, where the printer's bytes go), not the program, which takes no arguments.
+#ifndef XJ_HOST_HOST_OPTIONS_H_
+#define XJ_HOST_HOST_OPTIONS_H_
+
+#include <string>
+#include <vector>
+
+namespace xj {
+
+/// The parsed options.
+struct HostOptions {
+  std::string keysFile;         ///< --keys: key script; selects the headless host.
+  std::string dumpScreenFile;   ///< --dump-screen: the screen as UTF-8 text at the end.
+  std::string dumpAttrsFile;    ///< --dump-attrs: the attribute bytes at the end.
+  std::string printerTarget;    ///< --printer: file, device or |command.
+  int printerOfflineReads = 0;  ///< --printer-offline: status reads answered out of paper.
+  bool help = false;            ///< --help.
+  bool version = false;         ///< --version.
+};
+
+/// Parses the arguments after the program name. Returns false with a message on a bad option.
+bool ParseHostOptions(const std::vector<std::string>& args, HostOptions* options,
+                      std::string* error);
+
+/// The usage text of --help.
+std::string HostUsage();
+
+}  // namespace xj
+
+#endif  // XJ_HOST_HOST_OPTIONS_H_

@@ -1,0 +1,134 @@
+// xinjian: starts the letter-merge program on a stand-in PC, in the terminal or, with --keys,
+// headless. Only wires the pieces together.
+#include <clocale>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <thread>
+
+#include "host/host_options.h"
+#include "host/lazy_printer.h"
+#include "host/program.h"
+#include "host/terminal_host.h"
+#include "platform/gb2312.h"
+#include "platform/host_dos.h"
+#include "platform/screen_dump.h"
+#include "platform/script_keyboard.h"
+
+namespace {
+
+bool ReadWholeFile(const std::string& path, std::string* out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::stringstream ss;
+  ss << in.rdbuf();
+  *out = ss.str();
+  return true;
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  return static_cast<bool>(out);
+}
+
+// Writes the screen and attribute dumps that were asked for; false if one could not be written.
+bool WriteDumps(const xj::HostOptions& options, const xj::CellVideo& video, const xj::Gb2312& gb) {
+  bool ok = true;
+  if (!options.dumpScreenFile.empty() &&
+      !WriteWholeFile(options.dumpScreenFile, xj::ScreenToUtf8(video, gb))) {
+    std::cerr << "xinjian: cannot write " << options.dumpScreenFile << "\n";
+    ok = false;
+  }
+  if (!options.dumpAttrsFile.empty() &&
+      !WriteWholeFile(options.dumpAttrsFile, xj::AttributesToText(video))) {
+    std::cerr << "xinjian: cannot write " << options.dumpAttrsFile << "\n";
+    ok = false;
+  }
+  return ok;
+}
+
+void PausePrinterPoll() { std::this_thread::sleep_for(std::chrono::milliseconds(5)); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setlocale(LC_ALL, "");
+  xj::HostOptions options;
+  std::string error;
+  if (!xj::ParseHostOptions(std::vector<std::string>(argv + 1, argv + argc), &options, &error)) {
+    std::cerr << "xinjian: " << error << "\n" << "Try 'xinjian --help'.\n";
+    return 2;
+  }
+  if (options.help) {
+    std::cout << xj::HostUsage();
+    return 0;
+  }
+  if (options.version) {
+    std::cout << "xinjian " << XJ_VERSION << "\n";
+    return 0;
+  }
+  xj::Gb2312 gb;
+  if (!gb.ok()) {
+    std::cerr << "xinjian: the system's iconv has no GB2312 conversion\n";
+    return 2;
+  }
+  xj::CellVideo video;
+  xj::HostDos dos("", gb);
+  std::string printer_note;
+  xj::LazyPrinterPort lazy(options.printerTarget,
+                           [&](const std::string& message) { printer_note = message; });
+  xj::OfflinePrinterPort offline(lazy, options.printerOfflineReads);
+
+  if (!options.keysFile.empty()) {
+    std::string script;
+    if (!ReadWholeFile(options.keysFile, &script)) {
+      std::cerr << "xinjian: cannot read key script " << options.keysFile << "\n";
+      return 2;
+    }
+    std::vector<xj::ScriptKey> keys;
+    if (!xj::ParseKeyScript(script, gb, &keys, &error)) {
+      std::cerr << "xinjian: " << options.keysFile << ": " << error << "\n";
+      return 2;
+    }
+    xj::ScriptKeyboard keyboard(keys);
+    xj::ProgramExit exit;
+    {
+      auto program = std::make_unique<xj::Program>(
+          xj::Machine{video, keyboard, dos, offline, PausePrinterPoll});
+      exit = program->Run();
+    }
+    lazy.Flush();
+    if (!printer_note.empty()) std::cerr << "xinjian: " << printer_note << "\n";
+    WriteDumps(options, video, gb);
+    return exit.keys_ran_out ? 3 : exit.code;
+  }
+
+  std::string problem = xj::CheckRealTerminal();
+  if (!problem.empty()) {
+    std::cerr << "xinjian: " << problem << "\n";
+    return 2;
+  }
+  xj::CatchTerminationSignals();
+  xj::ProgramExit exit;
+  {
+    xj::TerminalScreen screen(video, gb);
+    std::string status = " 信件处理 | printer: " + options.printerTarget + " | F1 leaves";
+    screen.SetStatus(status);
+    video.set_bell_listener([&screen] { screen.Bell(); });
+    xj::TerminalKeyboard keyboard(screen, gb);
+    auto program = std::make_unique<xj::Program>(xj::Machine{
+        video, keyboard, dos, offline, [&] {
+          if (!printer_note.empty()) screen.SetStatus(" " + printer_note);
+          screen.Draw();
+          PausePrinterPoll();
+        }});
+    exit = program->Run();
+    video.set_bell_listener(nullptr);
+  }
+  lazy.Flush();
+  if (!printer_note.empty()) std::cerr << "xinjian: " << printer_note << "\n";
+  WriteDumps(options, video, gb);
+  return exit.code;
+}

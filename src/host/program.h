@@ -1,0 +1,44 @@
+// The program wired onto a stand-in PC: the console services, the printer driver, the print
+// module and the merge application, run until the program exits.
+#ifndef XJ_HOST_PROGRAM_H_
+#define XJ_HOST_PROGRAM_H_
+
+#include <memory>
+
+#include "app/merge_app.h"
+#include "console/console.h"
+#include "platform/dos.h"
+#include "platform/keyboard.h"
+#include "platform/printer_port.h"
+#include "platform/video.h"
+#include "print/print_module.h"
+#include "printer/printer_driver.h"
+
+namespace xj {
+
+/// The devices of the stand-in PC that the program runs on.
+struct Machine {
+  Video& video;
+  Keyboard& keyboard;
+  Dos& dos;
+  PrinterPort& printer;
+  PrinterIdle printerIdle;  ///< Called while the printer is polled and not ready.
+};
+
+/// The whole program, created once at start-up.
+class Program {
+ public:
+  explicit Program(const Machine& machine);
+  /// Runs the program until it exits; returns how it ended.
+  ProgramExit Run();
+
+ private:
+  Console console_;
+  PrinterDriver driver_;
+  PrintModule print_;
+  MergeApp app_;
+};
+
+}  // namespace xj
+
+#endif  // XJ_HOST_PROGRAM_H_

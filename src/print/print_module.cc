@@ -1,0 +1,18 @@
+// The print module's entries.
+#include "print/print_module.h"
+
+namespace xj {
+
+bool PrintModule::OpenPrintMenu() {
+  driver_.BeginDocument();
+  printChoice = print_choice::kExit;
+  stopRequested = false;
+  return stopRequested;
+}
+
+bool PrintModule::PrintCopy(uint16_t) {
+  stopRequested = false;
+  return stopRequested;
+}
+
+}  // namespace xj
