@@ -1,0 +1,152 @@
+// Composition and printing of attributed lines.
+#include "printer/line_composer.h"
+
+#include "printer/printer_io.h"
+
+namespace xj {
+
+namespace {
+
+constexpr uint8_t kCarriageReturn = 0x0D;
+constexpr uint8_t kSpace = 0x20;
+
+/// One overprint pass: made when `bit` occurs in the line, `times` times, each position showing
+/// `mark` (or its own character when `mark` is 0) where its attribute word has `bit`.
+struct Pass {
+  AttributeWord bit;
+  uint8_t mark;
+  int times;
+};
+
+/// The overprint passes in the order they are printed after the line itself.
+constexpr std::array<Pass, 4> kPasses = {{
+    {attribute::kUnderline, 0x5F, 1},
+    {attribute::kStrikeThrough, 0x2D, 1},
+    {attribute::kHeadingRestrike, 0, 2},
+    {attribute::kRestrike, 0, 1},
+}};
+
+}  // namespace
+
+constexpr LineComposer::ActionTable LineComposer::kActionTable = {{
+    {&LineComposer::ToggleAttribute, attribute::kHeadingRestrike},
+    {&LineComposer::ToggleAttribute, attribute::kRestrike},
+    {&LineComposer::ToggleAttribute, attribute::kUnderline},
+    {&LineComposer::ToggleAttribute, attribute::kStrikeThrough},
+    {&LineComposer::ToggleAttribute, attribute::kSubscript},
+    {&LineComposer::ToggleAttribute, attribute::kSuperscript},
+    {&LineComposer::NoAction, 0},  // 7: overlay
+    {&LineComposer::NoAction, 0},
+    {&LineComposer::NoAction, 0},
+    {&LineComposer::NoAction, 0},
+    {&LineComposer::NoAction, 0},
+    {&LineComposer::NoAction, 0},
+    {&LineComposer::NoAction, 0},
+    {&LineComposer::NoAction, 0},
+}};
+
+LineComposer::LineComposer(PrinterPort& port) : port_(port) {}
+
+void LineComposer::ComposeByte(uint8_t b) {
+  if (controlPending_) {
+    controlPending_ = false;
+    if (b >= 1 && b <= static_cast<int>(kActionTable.size())) {
+      const Action& action = kActionTable[b - 1];
+      (this->*action.run)(action.bit);
+    }
+    return;
+  }
+  if (b == kCarriageReturn) {
+    FlushLine();
+    return;
+  }
+  if (b == kControlPrefix) {
+    controlPending_ = true;
+    return;
+  }
+  // A line longer than the buffers is printed in pieces of 256 positions: when a character
+  // arrives with every position taken, the 256 positions are printed the way a carriage return
+  // prints a line (all passes and sub-lines, then a carriage return), and the character starts
+  // the next piece at position 0. No line feed is added, so the page keeps the lines the caller
+  // laid out and the next piece starts again at the left margin, as the driver's column count
+  // does after 255. Nothing is written past a buffer and no character is lost.
+  if (linePosition_ == kLineLength) FlushLine();
+  Place(b);
+}
+
+void LineComposer::ResetDocumentLine() {
+  lineAttributes_ = 0;
+  ClearLine();
+}
+
+void LineComposer::ResetBlockLine() { ClearLine(); }
+
+void LineComposer::FlushLine() {
+  if (usedLines_.upper) {
+    PrintLinePasses(upperLine_);
+    SendSubLineStep();
+  }
+  if (usedLines_.main) PrintLinePasses(mainLine_);
+  if (usedLines_.lower) {
+    SendSubLineStep();
+    PrintLinePasses(lowerLine_);
+  }
+  Send(kCarriageReturn);
+  ClearLine();
+  lineAttributes_ = attributeWord_;
+}
+
+void LineComposer::ToggleAttribute(AttributeWord bit) {
+  lineAttributes_ |= bit;
+  attributeWord_ ^= bit;
+}
+
+void LineComposer::NoAction(AttributeWord) {}
+
+void LineComposer::Place(uint8_t b) {
+  const int p = linePosition_;
+  const bool upper = (attributeWord_ & attribute::kSuperscript) != 0;
+  const bool lower = (attributeWord_ & attribute::kSubscript) != 0;
+  const bool main = !upper && !lower;
+  auto put = [&](LineBuffer& line, bool here, bool& used) {
+    line.text[p] = here ? b : kSpace;
+    line.attributes[p] = here ? attributeWord_ : 0;
+    used = used || here;
+  };
+  put(upperLine_, upper, usedLines_.upper);
+  put(mainLine_, main, usedLines_.main);
+  put(lowerLine_, lower, usedLines_.lower);
+  ++linePosition_;
+}
+
+void LineComposer::PrintLinePasses(const LineBuffer& line) {
+  const int n = linePosition_;
+  for (int i = 0; i < n; ++i) Send(line.text[i]);
+  for (const Pass& pass : kPasses) {
+    if ((lineAttributes_ & pass.bit) == 0) continue;
+    for (int t = 0; t < pass.times; ++t) {
+      Send(kCarriageReturn);
+      for (int i = 0; i < n; ++i) {
+        const uint8_t shown = pass.mark != 0 ? pass.mark : line.text[i];
+        Send((line.attributes[i] & pass.bit) != 0 ? shown : kSpace);
+      }
+    }
+  }
+}
+
+void LineComposer::SendSubLineStep() {
+  Send(kCarriageReturn);
+  for (uint8_t b : kSubLineStep) Send(b);
+}
+
+void LineComposer::ClearLine() {
+  usedLines_ = UsedLines{};
+  linePosition_ = 0;
+  upperLine_.attributes.fill(0);
+  mainLine_.attributes.fill(0);
+  lowerLine_.attributes.fill(0);
+}
+
+void LineComposer::Send(uint8_t b) const { SendPrinterByte(port_, b); }
+
+}  // namespace xj

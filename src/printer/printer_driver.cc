@@ -1,0 +1,76 @@
+// Block printing: the wait, the byte table and the end-of-block step.
+#include "printer/printer_driver.h"
+
+#include <utility>
+
+namespace xj {
+
+namespace {
+
+constexpr uint8_t kNul = 0x00;
+constexpr uint8_t kTab = 0x09;
+constexpr uint8_t kLineFeed = 0x0A;
+constexpr uint8_t kFormFeed = 0x0C;
+constexpr uint8_t kCarriageReturn = 0x0D;
+constexpr uint8_t kSpace = 0x20;
+constexpr int kTabWidth = 8;
+
+}  // namespace
+
+PrinterDriver::PrinterDriver(PrinterPort& port, PrinterIdle idle)
+    : port_(port), idle_(std::move(idle)), composer_(port) {}
+
+void PrinterDriver::BeginDocument() {
+  composer_.ResetDocumentLine();
+  columnCount_ = 0;
+}
+
+int PrinterDriver::PrintBlock(const uint8_t* data, uint16_t count) {
+  if (count == 0) return 0;
+  composer_.ResetBlockLine();
+  for (uint16_t i = 0; i < count; ++i) {
+    AwaitPrinterReady();
+    HandleByte(data[i]);
+  }
+  // Prints what the block left composed; the spaces take the print head back to the column
+  // where the block's text ended, so that the next block goes on from there.
+  composer_.ComposeByte(kCarriageReturn);
+  for (int i = 0; i < columnCount_; ++i) SendPrinterByte(kSpace);
+  return 0;
+}
+
+void PrinterDriver::SendPrinterByte(uint8_t b) { xj::SendPrinterByte(port_, b); }
+
+void PrinterDriver::AwaitPrinterReady() { xj::AwaitPrinterReady(port_, idle_); }
+
+void PrinterDriver::HandleByte(uint8_t b) {
+  switch (b) {
+    case kCarriageReturn:
+      columnCount_ = 0;
+      composer_.ComposeByte(kCarriageReturn);
+      break;
+    case kTab:
+      for (int n = kTabWidth - columnCount_ % kTabWidth; n > 0; --n) {
+        composer_.ComposeByte(kSpace);
+        ++columnCount_;
+      }
+      break;
+    case kNul:
+      composer_.ComposeByte(kSpace);
+      ++columnCount_;
+      break;
+    case kFormFeed:
+      SendPrinterByte(kFormFeed);
+      columnCount_ = 0;
+      break;
+    case kLineFeed:
+      SendPrinterByte(kLineFeed);
+      break;
+    default:
+      composer_.ComposeByte(b);
+      ++columnCount_;
+      break;
+  }
+}
+
+}  // namespace xj

@@ -1,0 +1,151 @@
+#include "printer/printer_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/printer_target.h"
+
+namespace xj {
+namespace {
+
+using namespace std::string_literals;
+using namespace std::string_view_literals;
+
+#define UNDER "\xFF\x03"
+
+// Prints each block in turn and checks that every block returns 0.
+void PrintBlocks(PrinterDriver& driver, const std::vector<std::string>& blocks) {
+  for (const std::string& block : blocks) {
+    EXPECT_EQ(driver.PrintBlock(reinterpret_cast<const uint8_t*>(block.data()),
+                                static_cast<uint16_t>(block.size())),
+              0);
+  }
+}
+
+std::string Spaces(int n) { return std::string(n, ' '); }
+
+struct Case {
+  std::string_view name;
+  std::vector<std::string> blocks;
+  std::string out;
+  int column_count;
+};
+
+const Case kCases[] = {
+    {"two lines from the print module", {"abc\r", "\ndef\r"}, "abc\r\r\ndef\r\r", 0},
+    {"empty block", {""}, "", 0},
+    {"tab from column 1", {"A\tB\r"}, "A" + Spaces(7) + "B\r\r", 0},
+    {"tab at a tab stop", {"12345678\tx\r"}, "12345678" + Spaces(8) + "x\r\r", 0},
+    {"tab after a control sequence",
+     {UNDER "a\tb" UNDER "\r"},
+     "a" + Spaces(5) + "b\r" + std::string(7, '_') + "\r\r",
+     0},
+    {"block without carriage return", {"abc"}, "abc\r" + Spaces(3), 3},
+    {"tab in the block after one without carriage return",
+     {"abc", "\tx\r"},
+     "abc\r" + Spaces(3) + Spaces(5) + "x\r\r",
+     0},
+    {"line feed before the composed text", {"ab\ncd\r"}, "\nabcd\r\r", 0},
+    {"form feed before the composed text", {"ab\fcd\r"}, "\fabcd\r\r", 0},
+    {"form feed resets the column count", {"ab\f\tx"}, "\fab" + Spaces(8) + "x\r" + Spaces(9), 9},
+    {"line feed keeps the column count", {"ab\n\tx"}, "\nab" + Spaces(6) + "x\r" + Spaces(9), 9},
+    {"byte 0 prints as a space", {"a"s + '\0' + "b\r"}, "a b\r\r", 0},
+    {"prefix at the end of a block", {"x\xFF"}, Spaces(2), 2},
+    {"block after one ending with the prefix", {"x\xFF", "y\r"}, Spaces(2) + "y\r\r", 0},
+    {"carriage return after the prefix", {"ab\xFF\rcd"}, "abcd\r" + Spaces(2), 2},
+    {"line feed after the prefix",
+     {"a\xFF\n\x03"
+      "b" UNDER "\r"},
+     "\nab\r _\r\r",
+     0},
+    {"form feed after the prefix",
+     {"a\xFF\f\x03"
+      "b" UNDER "\r"},
+     "\fab\r _\r\r",
+     0},
+    {"tab after the prefix", {"a\xFF\tb\r"}, "a" + Spaces(5) + "b\r\r", 0},
+    {"byte 0 after the prefix", {"a\xFF"s + '\0' + "b\r"}, "ab\r\r", 0},
+    {"column count wraps with tab stops kept",
+     {std::string(253, 'x'), "\ty", "\t\r"},
+     std::string(253, 'x') + "\r" + Spaces(253) + Spaces(3) + "y\r" + Spaces(1) + Spaces(7) +
+         "\r\r",
+     0},
+    {"block longer than a line buffer",
+     {std::string(260, 'x')},
+     std::string(256, 'x') + "\r" + std::string(4, 'x') + "\r" + Spaces(4),
+     4},
+};
+
+TEST(PrinterDriver, PrintsBlocksAsTheirByteStreams) {
+  for (const Case& c : kCases) {
+    RecordingPrinterPort port;
+    PrinterDriver driver(port);
+    driver.BeginDocument();
+    PrintBlocks(driver, c.blocks);
+    EXPECT_EQ(port.sent, c.out) << c.name;
+    EXPECT_EQ(driver.columnCount(), c.column_count) << c.name;
+    EXPECT_FALSE(driver.composer().controlPending()) << c.name;
+  }
+}
+
+TEST(PrinterDriver, BeginDocumentResetsTheColumnsAndTheLineAttributes) {
+  RecordingPrinterPort port;
+  PrinterDriver driver(port);
+  PrintBlocks(driver, {UNDER "abc"});
+  port.sent.clear();
+  driver.BeginDocument();
+  EXPECT_EQ(driver.columnCount(), 0);
+  PrintBlocks(driver, {"\tx\r", "y\r"});
+  // Underline is still on: no pass on the document's first line, the pass again on the second.
+  EXPECT_EQ(port.sent, Spaces(8) + "x\r\r" + "y\r_\r\r");
+}
+
+TEST(PrinterReady, NeedsPaperAndSelectedOnly) {
+  struct StatusCase {
+    uint8_t status;
+    bool ready;
+  } cases[] = {
+      {0x90, true},  {0x10, true},  {0x18, true},  {0x11, true},  {0x00, false},
+      {0x80, false}, {0xA0, false}, {0x30, false}, {0xB0, false}, {0x08, false},
+  };
+  for (const StatusCase& c : cases) EXPECT_EQ(PrinterReady(c.status), c.ready) << int(c.status);
+}
+
+// Notes how many bytes had been sent at each status read.
+struct WatchedPort : RecordingPrinterPort {
+  uint8_t Status() override {
+    sent_at_read.push_back(sent.size());
+    return RecordingPrinterPort::Status();
+  }
+  std::vector<size_t> sent_at_read;
+};
+
+TEST(PrinterDriver, WaitsForAReadyPrinterBeforeEachByteOfABlock) {
+  WatchedPort port;
+  port.scripted_status = {printer_status::kPaperOut, 0x80, 0x30};
+  int idles = 0;
+  PrinterDriver driver(port, [&idles] { ++idles; });
+  PrintBlocks(driver, {"\na\tb\n"});
+  // Three reads find the printer not ready before the first line feed goes out; then one read
+  // before each further byte of the block, none for the tab's spaces or the passes.
+  EXPECT_EQ(port.sent_at_read, (std::vector<size_t>{0, 0, 0, 0, 1, 1, 1, 1}));
+  EXPECT_EQ(idles, 3);
+  EXPECT_EQ(port.sent, "\n\na" + Spaces(7) + "b\r" + Spaces(9));
+}
+
+TEST(PrinterDriver, WaitsThroughAnOfflinePrinter) {
+  RecordingPrinterPort port;
+  OfflinePrinterPort offline(port, 3);
+  int idles = 0;
+  PrinterDriver driver(offline, [&idles] { ++idles; });
+  PrintBlocks(driver, {"ab\r"});
+  EXPECT_EQ(idles, 3);
+  EXPECT_EQ(port.status_reads, 3);
+  EXPECT_EQ(port.sent, "ab\r\r");
+}
+
+}  // namespace
+}  // namespace xj
