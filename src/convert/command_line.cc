@@ -1,0 +1,164 @@
+// Argument parsing, file handling and messages of xinjian-convert.
+#include "convert/command_line.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <ostream>
+
+#include "convert/output_file.h"
+#include "convert/stream_converter.h"
+#include "convert/to_gb.h"
+#include "convert/to_utf8.h"
+#include "platform/gb2312.h"
+
+namespace xj {
+
+namespace {
+
+constexpr char kProgram[] = "xinjian-convert";
+constexpr size_t kChunkSize = 64 * 1024;
+constexpr int kWarningsShown = 20;
+
+constexpr char kUsage[] =
+    "Usage: xinjian-convert to-gb (--master | --data) IN OUT\n"
+    "       xinjian-convert to-utf8 [--master | --data] IN OUT\n"
+    "       xinjian-convert --help\n"
+    "\n"
+    "Converts between UTF-8 text and the GB2312 files of xinjian.\n"
+    "\n"
+    "to-gb     UTF-8 (with or without byte-order mark) to the program's form: GB2312 with\n"
+    "          the full-width symbols of GB2312 rows 1 and 3 in their codes 0x8140 to 0x829E,\n"
+    "          CR LF line ends. One of the two kinds must be given:\n"
+    "  --master  a master file: the lines of a paragraph after a re-flow mark (@R or @r at the\n"
+    "            start of a line), up to the next empty line, the next re-flow mark or the end,\n"
+    "            end with the soft CR CR LF, all but the last; the last line gets a line end if\n"
+    "            it has none; the end mark 0x1A is appended. U+001A is refused.\n"
+    "  --data    a data file: every line end becomes CR LF; no end mark is appended.\n"
+    "          A CR CR LF in the input stays CR CR LF.\n"
+    "\n"
+    "to-utf8   a master file, data file or copy file to UTF-8: symbol codes to their\n"
+    "          full-width characters, 0x00 fillers and indents to spaces, CR LF to LF.\n"
+    "  --master  the file ends at its first 0x1A; a soft line end becomes LF where to-gb\n"
+    "            --master gives it back and stays CR CR LF elsewhere, so that converting back\n"
+    "            gives the same file.\n"
+    "  --data    CR CR LF (data, not a record end) stays CR CR LF.\n"
+    "  (neither) any file, such as a copy file: soft line ends become LF as well.\n"
+    "          Without --master only the 0x1A bytes at the very end of the file (end mark,\n"
+    "          padding) are removed; any other 0x1A is kept.\n"
+    "\n"
+    "Print-control pairs 0xFF xx are written as U+E000 + xx and read back the same way.\n"
+    "OUT is written only when the whole input converts: the output goes to a temporary file\n"
+    "in OUT's folder, which replaces OUT at the end.\n"
+    "\n"
+    "Exit status: 0 done, 1 the input cannot be converted or a file cannot be read or\n"
+    "written, 2 bad usage.\n";
+
+enum class Direction { kToGb, kToUtf8 };
+
+struct Command {
+  Direction direction = Direction::kToGb;
+  std::optional<FileKind> kind;
+  std::string in;
+  std::string out;
+};
+
+// Reads the arguments into `*command`; returns an error text for bad usage, empty when fine.
+std::string ParseArguments(const std::vector<std::string>& args, Command* command) {
+  if (args.empty()) return "no command given";
+  if (args[0] == "to-gb") {
+    command->direction = Direction::kToGb;
+  } else if (args[0] == "to-utf8") {
+    command->direction = Direction::kToUtf8;
+  } else {
+    return "unknown command '" + args[0] + "'";
+  }
+  std::vector<std::string> files;
+  bool options_done = false;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (options_done || arg.size() < 2 || arg[0] != '-') {
+      files.push_back(arg);
+    } else if (arg == "--") {
+      options_done = true;
+    } else if (arg == "--master" || arg == "--data") {
+      FileKind kind = arg == "--master" ? FileKind::kMaster : FileKind::kData;
+      if (command->kind && *command->kind != kind) return "--master and --data exclude each other";
+      command->kind = kind;
+    } else {
+      return "unknown option '" + arg + "'";
+    }
+  }
+  if (files.size() != 2) return args[0] + " needs IN and OUT";
+  if (command->direction == Direction::kToGb && !command->kind) {
+    return "to-gb needs --master or --data";
+  }
+  command->in = files[0];
+  command->out = files[1];
+  return "";
+}
+
+int Fail(std::ostream& err, const std::string& text) {
+  err << kProgram << ": " << text << "\n";
+  return kExitFailed;
+}
+
+int Convert(const Command& command, std::ostream& err) {
+  Gb2312 gb;
+  if (!gb.ok()) return Fail(err, "the system's iconv does not know GB2312");
+  std::ifstream in(command.in, std::ios::binary);
+  if (!in) return Fail(err, "cannot read " + command.in + ": " + std::strerror(errno));
+
+  int warnings = 0;
+  WarningSink warn = [&](const Diagnostic& d) {
+    if (++warnings <= kWarningsShown) {
+      err << kProgram << ": warning: " << FormatDiagnostic(command.in, d) << "\n";
+    }
+  };
+  FileKind kind = command.kind.value_or(FileKind::kAny);
+  std::unique_ptr<StreamConverter> converter;
+  if (command.direction == Direction::kToGb) {
+    converter = std::make_unique<ToGbConverter>(gb, kind, warn);
+  } else {
+    converter = std::make_unique<ToUtf8Converter>(gb, kind, warn);
+  }
+
+  OutputFile out;
+  std::string error;
+  if (!out.Open(command.out, &error)) return Fail(err, error);
+  Diagnostic problem;
+  bool converted = ConvertStream(*converter, in, out.stream(), kChunkSize, &problem);
+  if (warnings > kWarningsShown) {
+    err << kProgram << ": " << warnings - kWarningsShown << " more warnings\n";
+  }
+  if (!converted) {
+    return Fail(err,
+                FormatDiagnostic(command.in, problem) + "; " + command.out + " was not written");
+  }
+  if (!out.Commit(&error)) return Fail(err, error);
+  return kExitOk;
+}
+
+}  // namespace
+
+int RunConvertCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  for (const std::string& arg : args) {
+    if (arg == "--") break;
+    if (arg == "--help" || arg == "-h") {
+      out << kUsage;
+      return kExitOk;
+    }
+  }
+  Command command;
+  std::string usage_error = ParseArguments(args, &command);
+  if (!usage_error.empty()) {
+    err << kProgram << ": " << usage_error << "\n"
+        << "Try '" << kProgram << " --help' for more information.\n";
+    return kExitUsage;
+  }
+  return Convert(command, err);
+}
+
+}  // namespace xj

@@ -1,0 +1,56 @@
+// UTF-8 text to the program's form: GB2312 with the full-width symbols of rows 1 and 3 in their
+// symbol codes 0x81xx / 0x82xx, CR LF line ends with the soft CR CR LF inside re-flow paragraphs,
+// and the end mark 0x1A after a master file.
+#ifndef XJ_CONVERT_TO_GB_H_
+#define XJ_CONVERT_TO_GB_H_
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "convert/stream_converter.h"
+#include "convert/text_lines.h"
+#include "platform/gb2312.h"
+
+namespace xj {
+
+/// Converts UTF-8 (with or without a byte-order mark) to a master file or a data file.
+///
+/// Line ends (LF, CR LF) become CR LF. In a master file the lines of a paragraph after a re-flow
+/// mark end with CR CR LF, all but its last; a CR CR LF in the input stays one anywhere; the last
+/// line gets a line end when it has none, and the end mark 0x1A follows. A data file is written
+/// as it stands, without end mark (`FileKind::kAny` is treated like a data file). U+E000 to
+/// U+E0FF stand for the print-control pairs 0xFF 0x00 to 0xFF 0xFF. A character that GB2312 cannot
+/// hold, bytes that are not UTF-8, and in a master file U+001A are errors.
+class ToGbConverter : public StreamConverter {
+ public:
+  /// Converts with the tables of `gb`, which must outlive the converter; warnings go to `warn`.
+  ToGbConverter(const Gb2312& gb, FileKind kind, WarningSink warn = nullptr);
+
+  bool Feed(std::string_view bytes) override;
+  bool Finish() override;
+
+ private:
+  bool Character(char32_t cp, int64_t offset);
+  bool BadUtf8(int64_t offset);
+  bool Fail(std::string message, int64_t offset, char32_t cp);
+  void WriteEnd(const LineEnd& end, std::string* out);
+
+  const Gb2312& gb_;
+  bool master_;
+  WarningSink warn_;
+  TextLines lines_;
+  bool failed_ = false;
+  bool at_start_ = true;
+  int64_t offset_ = 0;  // input offset of the piece being fed
+  int64_t line_ = 1;
+  int64_t column_ = 0;
+  std::array<char, 4> carry_{};  // a UTF-8 sequence that the last piece cut off
+  size_t carry_size_ = 0;
+  size_t carry_need_ = 0;
+  int64_t carry_offset_ = 0;
+};
+
+}  // namespace xj
+
+#endif  // XJ_CONVERT_TO_GB_H_

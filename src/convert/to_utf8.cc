@@ -1,0 +1,153 @@
+// The program's GB2312 files to UTF-8, one byte at a time.
+#include "convert/to_utf8.h"
+
+#include <cstdio>
+#include <string>
+#include <utility>
+
+namespace xj {
+
+namespace {
+
+constexpr uint8_t kEndMark = 0x1A;
+constexpr uint8_t kPrintControl = 0xFF;
+constexpr char32_t kPrintControlFirst = 0xE000;
+
+std::string Hex(uint8_t b) {
+  char text[8];
+  std::snprintf(text, sizeof(text), "0x%02X", b);
+  return text;
+}
+
+}  // namespace
+
+ToUtf8Converter::ToUtf8Converter(const Gb2312& gb, FileKind kind, WarningSink warn)
+    : gb_(gb),
+      kind_(kind),
+      warn_(std::move(warn)),
+      lines_(
+          false, [this](const LineEnd& end, std::string* out) { WriteEnd(end, out); }, &output_) {}
+
+bool ToUtf8Converter::Feed(std::string_view bytes) {
+  if (failed_) return false;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    auto b = static_cast<uint8_t>(bytes[i]);
+    int64_t offset = offset_ + static_cast<int64_t>(i);
+    if (ended_) {
+      if (b != kEndMark && !after_end_warned_) {
+        after_end_warned_ = true;
+        Warn("the bytes after the end mark are left out, as the merge does not read them",
+             lines_.line(), offset);
+      }
+      continue;
+    }
+    if (lead_held_) {
+      lead_held_ = false;
+      if (!Pair(lead_, b)) return false;
+    } else if (b >= 0x80) {
+      lead_held_ = true;
+      lead_ = b;
+      lead_offset_ = offset;
+    } else if (b == kEndMark) {
+      if (kind_ == FileKind::kMaster) {
+        ended_ = true;
+      } else {
+        ++end_bytes_;
+      }
+    } else {
+      FlushEndBytes();
+      Ascii(b, offset);
+    }
+  }
+  offset_ += static_cast<int64_t>(bytes.size());
+  return true;
+}
+
+bool ToUtf8Converter::Finish() {
+  if (failed_) return false;
+  if (lead_held_) {
+    failed_ = true;
+    error_ =
+        Diagnostic{"the byte " + Hex(lead_) + " begins a character that the file does not finish",
+                   lines_.line(), 0, lead_offset_};
+    return false;
+  }
+  // The 0x1A bytes still held stand at the very end: end mark or padding.
+  end_bytes_ = 0;
+  lines_.Finish(false, false);
+  if (kind_ == FileKind::kMaster && lines_.line_open()) {
+    Warn(
+        "the last line has no line end, so the merge leaves it out; converted back as a master "
+        "file it gets one",
+        lines_.line());
+  }
+  return true;
+}
+
+bool ToUtf8Converter::Pair(uint8_t lead, uint8_t trail) {
+  char32_t cp = lead == kPrintControl ? kPrintControlFirst + trail : gb_.Decode(lead, trail);
+  if (cp == 0) {
+    failed_ = true;
+    error_ = Diagnostic{"the bytes " + Hex(lead) + " " + Hex(trail) + " are not a GB2312 character",
+                        lines_.line(), 0, lead_offset_};
+    return false;
+  }
+  FlushEndBytes();
+  std::string bytes;
+  AppendUtf8(&bytes, cp);
+  lines_.Put(cp, bytes);
+  prev_cr_ = false;
+  return true;
+}
+
+void ToUtf8Converter::Ascii(uint8_t b, int64_t offset) {
+  if (b == '\n' && !prev_cr_ && kind_ != FileKind::kAny) {
+    Warn("an LF without CR is an ordinary byte here; converted back it becomes a line end",
+         lines_.line(), offset);
+  }
+  prev_cr_ = b == '\r';
+  if (b == 0) {
+    lines_.Put(0, " ");
+    return;
+  }
+  char c = static_cast<char>(b);
+  lines_.Put(b, std::string_view(&c, 1));
+}
+
+void ToUtf8Converter::FlushEndBytes() {
+  if (end_bytes_ == 0) return;
+  static constexpr char kEnd = static_cast<char>(kEndMark);
+  for (; end_bytes_ > 0; --end_bytes_) lines_.Put(kEndMark, std::string_view(&kEnd, 1));
+  prev_cr_ = false;
+}
+
+void ToUtf8Converter::Warn(std::string message, int64_t line, int64_t offset) {
+  if (warn_) warn_(Diagnostic{std::move(message), line, 0, offset});
+}
+
+void ToUtf8Converter::WriteEnd(const LineEnd& end, std::string* out) {
+  switch (kind_) {
+    case FileKind::kAny:
+      // A CR of its own right before the line end must not join it into one CR LF.
+      out->append(end.soft && end.after_cr ? "\r\r\n" : "\n");
+      return;
+    case FileKind::kData:
+      out->append(end.soft ? "\r\r\n" : "\n");
+      return;
+    case FileKind::kMaster:
+      break;
+  }
+  if (end.soft) {
+    out->append(end.rule_soft && !end.after_cr ? "\n" : "\r\r\n");
+    return;
+  }
+  out->append("\n");
+  if (end.rule_soft) {
+    Warn(
+        "this hard line end ends the re-flow paragraph before the next empty line; converted "
+        "back it becomes a soft line end and the paragraph goes on",
+        end.line);
+  }
+}
+
+}  // namespace xj
