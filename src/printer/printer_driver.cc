@@ -33,8 +33,12 @@ int PrinterDriver::PrintBlock(const uint8_t* data, uint16_t count) {
     HandleByte(data[i]);
   }
   // Prints what the block left composed; the spaces take the print head back to the column
-  // where the block's text ended, so that the next block goes on from there.
+  // where the block's text ended, so that the next block goes on from there. When the block ends
+  // with a control prefix that has no code, the first carriage return is taken as the code and a
+  // second one prints the line, so that the block's text is not lost.
+  const bool prefix_left = composer_.controlPending();
   composer_.ComposeByte(kCarriageReturn);
+  if (prefix_left) composer_.ComposeByte(kCarriageReturn);
   for (int i = 0; i < columnCount_; ++i) SendPrinterByte(kSpace);
   return 0;
 }

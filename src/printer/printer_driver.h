@@ -25,8 +25,8 @@ class PrinterDriver {
   void BeginDocument();
 
   /// Prints `count` bytes of text with control codes from `data`; always returns 0. A block that
-  /// does not end with a carriage return is printed all the same, and the print head is brought
-  /// back to the column where its text ended.
+  /// does not end with a carriage return (or ends with a control prefix) is printed all the same,
+  /// and the print head is brought back to the column where its text ended.
   int PrintBlock(const uint8_t* data, uint16_t count);
 
   /// Puts one byte on the printer port, past the composer and without waiting.

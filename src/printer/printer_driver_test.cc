@@ -53,8 +53,9 @@ const Case kCases[] = {
     {"form feed resets the column count", {"ab\f\tx"}, "\fab" + Spaces(8) + "x\r" + Spaces(9), 9},
     {"line feed keeps the column count", {"ab\n\tx"}, "\nab" + Spaces(6) + "x\r" + Spaces(9), 9},
     {"byte 0 prints as a space", {"a"s + '\0' + "b\r"}, "a b\r\r", 0},
-    {"prefix at the end of a block", {"x\xFF"}, Spaces(2), 2},
-    {"block after one ending with the prefix", {"x\xFF", "y\r"}, Spaces(2) + "y\r\r", 0},
+    {"prefix at the end of a block", {"x\xFF"}, "x\r" + Spaces(2), 2},
+    {"block after one ending with the prefix", {"x\xFF", "y\r"}, "x\r" + Spaces(2) + "y\r\r", 0},
+    {"prefix and carriage return at the end of a block", {"x\xFF\r"}, "x\r", 0},
     {"carriage return after the prefix", {"ab\xFF\rcd"}, "abcd\r" + Spaces(2), 2},
     {"line feed after the prefix",
      {"a\xFF\n\x03"
