@@ -141,7 +141,7 @@ LineBreak Search::Run() {
   return {std::max(end, first_char_end), last_};
 }
 
-// The width cuts the two-byte character at W - 1, W (the straddler): it does not fit.
+// The width cuts a two-byte character (the straddler): it does not fit on the line.
 Search::Outcome Search::Straddler() {
   shortened_ = true;
   end_ = width_ - 2;

@@ -210,6 +210,43 @@ TEST(FindLineBreak, OneByteOpeningMarkBeforeTwoByteCharacterGoesDown) {
   for (const Case& c : kCases) ExpectCuts(c);
 }
 
+// Each mark rule at the narrowest width it applies to, and one below.
+TEST(FindLineBreak, MarkRulesStartAtTheirWidths) {
+  constexpr Case kCases[] = {
+      // Two closing marks after the line take the line's last character from width 12 on.
+      {"aHHHH，。HH", 11, "aHHHH，", "。HH"},
+      {"abHHHH，。HH", 12, "ab~~~~HHH", "H，。HH"},
+      // One closing mark after the line takes the line's last character from width 6 on.
+      {"abcde，x", 5, "abcde", "，x"},
+      {"abcdef，x", 6, "abcde", "f，x"},
+      // An opening mark at the line's end goes down from width 6 on.
+      {"abc“H", 5, "abc“", "H"},
+      {"abcd“H", 6, "abcd", "“H"},
+      // Where the width cuts a character: two closing marks take the one before them, and an
+      // opening mark before the cut character goes down, from width 9 on.
+      {"abcdeH，。H", 8, "abcde~H", "，。H"},
+      {"abcdefH，。H", 9, "abcdef", "H，。H"},
+      {"abcde“HH", 8, "abcde~“", "HH"},
+      {"abcdef“HH", 9, "abcdef", "“HH"},
+      // A one-byte closing mark after a two-byte character takes it down from width 9 on, and
+      // only when four bytes or more stay on the line.
+      {"abcdH,xyz", 8, "abcd~~H", ",xyz"},
+      {"abcdH,wxyz", 9, "abcd", "H,wxyz"},
+      {"abH,wxyzuv", 9, "ab~~~~~H", ",wxyzuv"},
+      {"abcH,wxyzu", 9, "abc", "H,wxyzu"},
+  };
+  for (const Case& c : kCases) ExpectCuts(c);
+}
+
+TEST(FindLineBreak, FillersGoRoundTheScriptChanges) {
+  ExpectCuts({"aHHb“HHH", 9, "a~~HH~b", "“HHH"});
+}
+
+// The blanks after the break join the line, but the text's last byte stays behind.
+TEST(FindLineBreak, LastByteOfTheTextIsNotAbsorbed) {
+  ExpectCuts({"abcdefgh  ", 8, "abcdefgh ", " "});
+}
+
 // ♂ is coded 0x81 0x81: its second byte and the letter behind it must not be taken for one of
 // the marks 0x814F (“) or 0x8140 (□).
 TEST(FindLineBreak, MarksAreReadOnlyWhereCharactersStart) {
