@@ -1,7 +1,215 @@
+// Runs the built xinjian-convert as a user would: exit status, messages, files left behind, and
+// memory use on a large file.
 #include "convert/command_line.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace xj {
-namespace {}  // namespace
+namespace {
+
+namespace fs = std::filesystem;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+constexpr bool kSanitized = __has_feature(address_sanitizer);
+#else
+constexpr bool kSanitized = false;
+#endif
+
+fs::path ToolPath() {
+  const char* build_dir = std::getenv("XJ_BUILD_DIR");
+  return fs::path(build_dir ? build_dir : XJ_DEFAULT_BUILD_DIR) / "xinjian-convert";
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFile(const fs::path& path, std::string_view bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+struct ToolRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+  long max_rss_kb = 0;
+};
+
+class ConvertToolTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "xj-convert-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    ASSERT_TRUE(fs::exists(ToolPath())) << ToolPath();
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Runs the tool in the test's folder with stdout and stderr caught in files.
+  ToolRun Run(const std::vector<std::string>& args) {
+    fs::path out_path = dir_ / "../" / (dir_.filename().string() + ".stdout");
+    fs::path err_path = dir_ / "../" / (dir_.filename().string() + ".stderr");
+    std::string tool = ToolPath().string();
+    pid_t pid = fork();
+    if (pid == 0) {
+      if (chdir(dir_.c_str()) != 0 || !freopen(out_path.c_str(), "w", stdout) ||
+          !freopen(err_path.c_str(), "w", stderr)) {
+        _exit(127);
+      }
+      std::vector<char*> argv{tool.data()};
+      std::vector<std::string> copies(args);
+      for (std::string& arg : copies) argv.push_back(arg.data());
+      argv.push_back(nullptr);
+      execv(tool.c_str(), argv.data());
+      _exit(127);
+    }
+    ToolRun run;
+    int wait_status = 0;
+    rusage usage{};
+    wait4(pid, &wait_status, 0, &usage);
+    run.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+    run.max_rss_kb = usage.ru_maxrss;
+    run.out = ReadFile(out_path);
+    run.err = ReadFile(err_path);
+    fs::remove(out_path);
+    fs::remove(err_path);
+    return run;
+  }
+
+  std::vector<std::string> Files() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(ConvertToolTest, ExitStatusTellsSuccessFailureAndBadUsage) {
+  WriteFile(dir_ / "letter.txt", "信，\n");
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+  } kCases[] = {
+      {{"--help"}, kExitOk},
+      {{"to-gb", "--help"}, kExitOk},
+      {{"to-gb", "--master", "letter.txt", "letter.gb"}, kExitOk},
+      {{"to-utf8", "--master", "--master", "letter.gb", "back.txt"}, kExitOk},
+      {{"to-utf8", "letter.gb", "any.txt"}, kExitOk},
+      {{"to-gb", "--data", "--", "letter.txt", "data.gb"}, kExitOk},
+      {{}, kExitUsage},
+      {{"convert", "letter.txt", "x"}, kExitUsage},
+      {{"to-gb", "letter.txt", "x"}, kExitUsage},
+      {{"to-gb", "--master", "--data", "letter.txt", "x"}, kExitUsage},
+      {{"to-utf8", "letter.gb"}, kExitUsage},
+      {{"to-utf8", "letter.gb", "x", "y"}, kExitUsage},
+      {{"to-utf8", "--copy", "letter.gb", "x"}, kExitUsage},
+      {{"to-utf8", "missing.gb", "x"}, kExitFailed},
+      {{"to-gb", "--data", "letter.txt", "no-such-folder/x"}, kExitFailed},
+  };
+  for (const Case& c : kCases) {
+    std::string shown;
+    for (const std::string& arg : c.args) shown += arg + " ";
+    ToolRun run = Run(c.args);
+    EXPECT_EQ(run.status, c.status) << shown << "\n" << run.err;
+    if (c.status == kExitOk) {
+      EXPECT_EQ(run.err, "") << shown;
+    } else {
+      EXPECT_NE(run.err.find("xinjian-convert: "), std::string::npos) << shown;
+    }
+    if (c.status == kExitUsage) {
+      EXPECT_NE(run.err.find("--help"), std::string::npos) << shown;
+    }
+  }
+  EXPECT_NE(Run({"--help"}).out.find("Usage: xinjian-convert to-gb"), std::string::npos);
+  EXPECT_EQ(ReadFile(dir_ / "letter.gb"), "\xD0\xC5\x82\x4B\r\n\x1A");
+  EXPECT_EQ(ReadFile(dir_ / "data.gb"), "\xD0\xC5\x82\x4B\r\n");
+  EXPECT_EQ(ReadFile(dir_ / "back.txt"), "信，\n");
+  EXPECT_EQ(Files(), (std::vector<std::string>{"any.txt", "back.txt", "data.gb", "letter.gb",
+                                               "letter.txt"}));
+  // The finished file has the permissions of any new file, not those of a private temporary.
+  mode_t mask = umask(0);
+  umask(mask);
+  EXPECT_EQ(fs::status(dir_ / "letter.gb").permissions(), static_cast<fs::perms>(0666 & ~mask));
+}
+
+TEST_F(ConvertToolTest, ACharacterOutsideGb2312WritesNothing) {
+  WriteFile(dir_ / "letter.txt", "信\n好😀\n");
+  ToolRun run = Run({"to-gb", "--master", "letter.txt", "letter.gb"});
+  EXPECT_EQ(run.status, kExitFailed);
+  EXPECT_NE(run.err.find("letter.txt:2:2: "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("U+1F600"), std::string::npos) << run.err;
+  EXPECT_EQ(Files(), std::vector<std::string>{"letter.txt"});
+
+  WriteFile(dir_ / "letter.gb", "old");
+  run = Run({"to-gb", "--master", "letter.txt", "letter.gb"});
+  EXPECT_EQ(run.status, kExitFailed);
+  EXPECT_EQ(ReadFile(dir_ / "letter.gb"), "old");
+  EXPECT_EQ(Files(), (std::vector<std::string>{"letter.gb", "letter.txt"}));
+
+  WriteFile(dir_ / "bad.gb", "ab\r\n\xB0\x1A");
+  run = Run({"to-utf8", "bad.gb", "bad.txt"});
+  EXPECT_EQ(run.status, kExitFailed);
+  EXPECT_NE(run.err.find("bad.gb:2: byte offset 4: "), std::string::npos) << run.err;
+  EXPECT_FALSE(fs::exists(dir_ / "bad.txt"));
+}
+
+TEST_F(ConvertToolTest, WarningsGoToStderrAndTheFileIsStillWritten) {
+  WriteFile(dir_ / "master.gb", "@R\r\na\r\nb\r\n\x1A");
+  ToolRun run = Run({"to-utf8", "--master", "master.gb", "master.txt"});
+  EXPECT_EQ(run.status, kExitOk);
+  EXPECT_NE(run.err.find("xinjian-convert: warning: master.gb:2: "), std::string::npos) << run.err;
+  EXPECT_EQ(ReadFile(dir_ / "master.txt"), "@R\na\nb\n");
+}
+
+// 50 MB through both directions: the tool's peak memory stays near that of a tiny file. Built
+// with the sanitizers, the tool is many times slower and its memory use says little, so there
+// the file is smaller: the run still crosses many chunks under the sanitizers' eyes.
+TEST_F(ConvertToolTest, ALargeFileConvertsInConstantMemory) {
+  constexpr std::string_view kLine = "信件处理，测试。abc ABC 0123456789\n";  // 43 bytes
+  constexpr size_t kLineGb = 36;
+  constexpr size_t kSize = kSanitized ? 2 * 1000 * 1000 : 50 * 1000 * 1000;
+  constexpr size_t kLines = kSize / kLine.size();
+  {
+    std::string block;
+    for (int i = 0; i < 10000; ++i) block += kLine;
+    std::ofstream out(dir_ / "big.txt", std::ios::binary);
+    for (size_t done = 0; done < kLines; done += 10000) {
+      size_t lines = std::min<size_t>(10000, kLines - done);
+      out.write(block.data(), static_cast<std::streamsize>(lines * kLine.size()));
+    }
+  }
+  WriteFile(dir_ / "small.txt", kLine);
+  ToolRun small = Run({"to-gb", "--master", "small.txt", "small.gb"});
+  ASSERT_EQ(small.status, kExitOk) << small.err;
+
+  ToolRun to_gb = Run({"to-gb", "--master", "big.txt", "big.gb"});
+  ASSERT_EQ(to_gb.status, kExitOk) << to_gb.err;
+  EXPECT_EQ(fs::file_size(dir_ / "big.gb"), kLines * kLineGb + 1);
+  ToolRun to_utf8 = Run({"to-utf8", "--master", "big.gb", "back.txt"});
+  ASSERT_EQ(to_utf8.status, kExitOk) << to_utf8.err;
+  EXPECT_EQ(fs::file_size(dir_ / "back.txt"), kLines * kLine.size());
+
+  constexpr long kSlackKb = 10 * 1024;
+  EXPECT_LT(to_gb.max_rss_kb, small.max_rss_kb + kSlackKb) << small.max_rss_kb;
+  EXPECT_LT(to_utf8.max_rss_kb, small.max_rss_kb + kSlackKb) << small.max_rss_kb;
+}
+
+}  // namespace
 }  // namespace xj
