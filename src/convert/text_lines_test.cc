@@ -1,3 +1,4 @@
+// The paragraph rule that decides soft and hard line ends in master files.
 #include "convert/text_lines.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// UTF-8 to the program's form: bytes written, line ends, errors, and the same result whatever
+// the size of the pieces the input comes in.
 #include "convert/to_gb.h"
 
 #include <gtest/gtest.h>

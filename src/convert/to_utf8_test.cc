@@ -1,3 +1,5 @@
+// The program's files to UTF-8: characters, line ends, the end mark and padding, errors and
+// warnings, in pieces of any size.
 #include "convert/to_utf8.h"
 
 #include <gtest/gtest.h>
