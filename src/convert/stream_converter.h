@@ -40,6 +40,9 @@ std::string DescribeCharacter(char32_t cp);
 /// A converter that takes its input in pieces of any size and collects its output.
 class StreamConverter {
  public:
+  StreamConverter() = default;
+  StreamConverter(const StreamConverter&) = delete;
+  StreamConverter& operator=(const StreamConverter&) = delete;
   virtual ~StreamConverter() = default;
   /// Takes the next piece of the input; false after an error (see `error()`).
   virtual bool Feed(std::string_view bytes) = 0;
