@@ -19,7 +19,17 @@ void TerminateForDos(PromptBuffer& name) { name.bytes[2 + name.count()] = 0; }
 }  // namespace
 
 MergeApp::MergeApp(Console& console, Dos& dos, PrintModule& print)
-    : console_(console), dos_(dos), print_(print), errors_(console, dos, run_.exitRequested) {
+    : console_(console),
+      dos_(dos),
+      print_(print),
+      errors_(console, dos, run_.exitRequested),
+      io_(console, dos, run_, errors_),
+      reader_(io_, errors_),
+      table_(errors_),
+      declarations_(console, dos, run_, errors_, table_, reader_),
+      reflow_(errors_, io_, table_, passState_),
+      pass_(dos, run_, errors_, io_, reader_, table_, declarations_, reflow_, passState_),
+      copyLoop_(console, dos, run_, errors_, io_, table_, pass_, print, *this) {
   run_.masterName.set_capacity(kNameCapacity);
   run_.masterNameCopy.set_capacity(kNameCapacity);
   run_.dataName.set_capacity(kNameCapacity);
@@ -74,8 +84,9 @@ void MergeApp::RunOnce() {
   bool ended = AskMasterFile() == Flow::kEndRun || AskDataFileUsed() == Flow::kEndRun ||
                (run_.dataFileUsed && AskDataFile() == Flow::kEndRun) ||
                AskCopyNumber() == Flow::kEndRun || AskCopyWay() == Flow::kEndRun;
-  if (!ended && run_.dataFileUsed) {
-    // The data buffer is filled before the first copy; an empty data file ends the run.
+  if (!ended && run_.dataFileUsed && io_.StartDataInput()) {
+    errors_.ShowError(kEmptyFile);
+    ended = true;
   }
   if (!ended) RunCopyLoop();
   CloseRunFiles();
@@ -191,7 +202,7 @@ MergeApp::Flow MergeApp::AskCopyWay() {
   }
 }
 
-void MergeApp::RunCopyLoop() {}
+void MergeApp::RunCopyLoop() { copyLoop_.RunCopyLoop(); }
 
 void MergeApp::CloseRunFiles() {
   if (dataOpen_) CloseFile(dos_, run_.dataHandle);

@@ -4,8 +4,16 @@
 #ifndef XJ_APP_MERGE_APP_H_
 #define XJ_APP_MERGE_APP_H_
 
+#include "app/copy_loop.h"
+#include "app/master_pass.h"
+#include "app/pass_state.h"
+#include "app/reflow.h"
 #include "console/console.h"
+#include "merge/block_io.h"
+#include "merge/data_reader.h"
+#include "merge/declarations.h"
 #include "merge/error_messages.h"
+#include "merge/variable_table.h"
 #include "merge/run_state.h"
 #include "platform/dos.h"
 #include "print/print_module.h"
@@ -55,6 +63,14 @@ class MergeApp {
   PrintModule& print_;
   RunState run_;
   ErrorMessages errors_;
+  BlockIo io_;
+  DataReader reader_;
+  VariableTable table_;
+  Declarations declarations_;
+  PassState passState_;
+  Reflow reflow_;
+  MasterPass pass_;
+  CopyLoop copyLoop_;
   bool masterOpen_ = false;
   bool dataOpen_ = false;
 };

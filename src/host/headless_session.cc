@@ -9,9 +9,52 @@
 #include <sstream>
 
 #include "host/program.h"
+#include "merge/error_messages.h"
 #include "platform/screen_dump.h"
 
 namespace xj {
+
+namespace {
+
+// Watches the screen at every key the program takes: a message shown by the merge stands on
+// row 23 from column 0 with the cursor right after it while its key is awaited.
+class WatchingKeyboard : public Keyboard {
+ public:
+  WatchingKeyboard(Keyboard& inner, const CellVideo& video, std::vector<int>& messages,
+                   const std::function<void(const CellVideo&)>& hook)
+      : inner_(inner), video_(video), messages_(messages), hook_(hook) {}
+
+  uint16_t ReadKey() override {
+    if (hook_) hook_(video_);
+    if (int code = MessageOnScreen()) messages_.push_back(code);
+    return inner_.ReadKey();
+  }
+  std::optional<uint16_t> PeekKey() override { return inner_.PeekKey(); }
+  uint8_t ShiftFlags() override { return inner_.ShiftFlags(); }
+
+ private:
+  int MessageOnScreen() const {
+    ScreenPos cursor = video_.GetCursor();
+    if (cursor.row != 23) return 0;
+    for (int code = 1; code <= 13; ++code) {
+      std::string_view text = ErrorMessages::MessageText(code);
+      if (static_cast<int>(text.size()) != cursor.col) continue;
+      bool same = true;
+      for (size_t i = 0; i < text.size() && same; ++i) {
+        same = video_.At({23, static_cast<int>(i)}).ch == static_cast<uint8_t>(text[i]);
+      }
+      if (same) return code;
+    }
+    return 0;
+  }
+
+  Keyboard& inner_;
+  const CellVideo& video_;
+  std::vector<int>& messages_;
+  const std::function<void(const CellVideo&)>& hook_;
+};
+
+}  // namespace
 
 HeadlessSession::HeadlessSession() {
   std::string tmpl = (std::filesystem::temp_directory_path() / "xinjian-session-XXXXXX").string();
@@ -53,7 +96,8 @@ SessionResult HeadlessSession::Run(std::string_view script) {
   }
   keyboard_.Append(keys);
   HostDos dos(dir_, gb_);
-  auto program = std::make_unique<Program>(Machine{video_, keyboard_, dos, printer_, {}});
+  WatchingKeyboard watching(keyboard_, video_, messages_, on_key_read_);
+  auto program = std::make_unique<Program>(Machine{video_, watching, dos, printer_, {}});
   ProgramExit exit = program->Run();
   result.keysRanOut = exit.keys_ran_out;
   result.status = exit.keys_ran_out ? 3 : 0;

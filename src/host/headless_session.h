@@ -3,8 +3,10 @@
 #ifndef XJ_HOST_HEADLESS_SESSION_H_
 #define XJ_HOST_HEADLESS_SESSION_H_
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "platform/gb2312.h"
@@ -53,6 +55,10 @@ class HeadlessSession {
   RecordingPrinterPort& printer() { return printer_; }
   /// The display mapping.
   const Gb2312& gb() const { return gb_; }
+  /// The numbered messages shown, in order (seen at the key each of them waits for).
+  const std::vector<int>& messages() const { return messages_; }
+  /// Called whenever the program is about to take a key, to look at the screen then.
+  void set_on_key_read(std::function<void(const CellVideo&)> hook) { on_key_read_ = std::move(hook); }
 
  private:
   std::string dir_;
@@ -60,6 +66,8 @@ class HeadlessSession {
   CellVideo video_;
   ScriptKeyboard keyboard_;
   RecordingPrinterPort printer_;
+  std::vector<int> messages_;
+  std::function<void(const CellVideo&)> on_key_read_;
 };
 
 }  // namespace xj

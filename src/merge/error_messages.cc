@@ -63,6 +63,8 @@ std::string_view ErrorMessages::Text(int code) const {
   return rest.substr(0, rest.find('$') + 1);
 }
 
+std::string_view ErrorMessages::MessageText(int code) { return kTexts[code - 1]; }
+
 void ErrorMessages::ShowError(int code) {
   console_.Beep();
   console_.SetCursor({23, 0});

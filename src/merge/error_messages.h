@@ -39,6 +39,8 @@ class ErrorMessages {
   void BuildErrorTable();
   /// The text of message `code` as stored, with its '$'.
   std::string_view Text(int code) const;
+  /// The text of message `code` (1 to 13) without its '$', before any table is built.
+  static std::string_view MessageText(int code);
   /// Bell, the message on row 23 in 0x46, a key; F1 ends the program, any other key returns.
   void ShowError(int code);
 

@@ -1,0 +1,144 @@
+// The copy loop and copy-file naming.
+#include "app/copy_loop.h"
+
+#include "app/master_pass.h"
+#include "app/merge_app.h"
+#include "app/screen_texts.h"
+#include "console/file_services.h"
+#include "console/prompt_editor.h"
+
+namespace xj {
+
+namespace {
+
+constexpr uint8_t kPromptAttr = 0x17;
+constexpr size_t kMaxNameStem = 58;
+
+}  // namespace
+
+std::array<char, 4> FormatHex3(uint16_t value, int* digits) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::array<char, 4> out{};
+  int n = value > 0xFFF ? 4 : 3;
+  for (int i = n - 1; i >= 0; --i) {
+    out[i] = kDigits[value & 0xF];
+    value = static_cast<uint16_t>(value >> 4);
+  }
+  *digits = n;
+  return out;
+}
+
+std::string_view FormDefaultCopyName(std::string_view master_name, uint16_t counter,
+                                     bool print_only, std::array<char, 64>* out) {
+  size_t dot = master_name.find('.');
+  std::string_view stem = master_name.substr(0, dot);
+  if (stem.size() > kMaxNameStem) stem = stem.substr(0, kMaxNameStem);
+  size_t n = 0;
+  for (char c : stem) (*out)[n++] = c;
+  (*out)[n++] = '.';
+  int digits = 3;
+  std::array<char, 4> hex = print_only ? std::array<char, 4>{'0', '0', '0', 0}
+                                       : FormatHex3(counter, &digits);
+  for (int i = 0; i < digits; ++i) (*out)[n++] = hex[i];
+  return std::string_view(out->data(), n);
+}
+
+bool CopyLoop::AskYesNoStrict() {
+  for (;;) {
+    KeyInput key = console_.ReadKey(false);
+    if (IsCharKey(key, 'Y') || IsCharKey(key, 'y')) return true;
+    if (IsCharKey(key, 'N') || IsCharKey(key, 'n')) return false;
+    console_.Beep();
+  }
+}
+
+void CopyLoop::CheckCounterLimit() {
+  if (defaultCounter < 0xFFF) return;
+  console_.ClearWindow({5, 20}, {20, 79}, 0x00);
+  console_.WriteStringAt(texts::kCounterLimit, {12, 20}, kPromptAttr);
+  if (AskYesNoStrict()) defaultCounter = 1;
+}
+
+CopyLoop::Step CopyLoop::NameAndCreate() {
+  std::array<char, 64> name;
+  run_.copyName.Assign(FormDefaultCopyName(run_.masterNameCopy.text(), defaultCounter,
+                                           run_.printOnly, &name));
+  run_.copyName.bytes[2 + run_.copyName.count()] = 0;
+  nameTyped = false;
+  for (;;) {
+    if (run_.withPrint) app_.DrawCopyFileLine();
+    FileResult probe = OpenFile(dos_, DosName(run_.copyName));
+    if (!probe.ok) {
+      if (probe.error == dos_error::kPathNotFound) return Step::kEndRun;
+      break;
+    }
+    CloseFile(dos_, probe.handle);
+    console_.ClearWindow({16, 0}, {16, 79}, 0x00);
+    console_.SetCursor({16, 10});
+    if (run_.printOnly) break;
+    console_.WriteStringAt(nameTyped ? texts::kTypedNameExists : texts::kDefaultNameExists,
+                           {16, 10}, kPromptAttr);
+    console_.Beep();
+    KeyInput key = console_.ReadKey(false);
+    if (IsF1(key)) {
+      run_.exitRequested = true;
+      return Step::kEndRun;
+    }
+    if (!IsCharKey(key, 'N') && !IsCharKey(key, 'n')) {
+      console_.TeletypeChar('Y');
+      break;
+    }
+    console_.TeletypeChar('N');
+    console_.ClearWindow({16, 0}, {16, 79}, 0x07);
+    console_.WriteStringAt(texts::kAskNextCopyName, {16, 10}, kPromptAttr);
+    for (;;) {
+      run_.copyName.set_capacity(kNameCapacity);
+      if (EditPromptLine(console_, run_.copyName, run_.exitRequested) == EditEnd::kF1) {
+        return Step::kEndRun;
+      }
+      if (run_.copyName.count() != 0) break;
+      console_.Beep();
+    }
+    nameTyped = true;
+    run_.copyName.bytes[2 + run_.copyName.count()] = 0;
+  }
+  FileResult created = CreateFile(dos_, DosName(run_.copyName), 0);
+  if (!created.ok) {
+    errors_.ShowError(kCannotCreate);
+    ExitToDos(dos_, 0);
+  }
+  run_.copyHandle = created.handle;
+  return Step::kGoOn;
+}
+
+void CopyLoop::RunCopyLoop() {
+  if (run_.copiesRemaining == 0) return;
+  defaultCounter = 0;
+  nameTyped = false;
+  for (;;) {
+    ++defaultCounter;
+    CheckCounterLimit();
+    table_.ClearVariables();
+    if (io_.StartMasterInput()) {
+      errors_.ShowError(kEmptyFile);
+      return;
+    }
+    if (NameAndCreate() == Step::kEndRun) return;
+    if (pass_.Run() == PassResult::kEndRun) return;
+    if (run_.printingOn) {
+      bool stopped = print_.PrintCopy(run_.copyHandle);
+      console_.ClearWindow({23, 0}, {23, 58}, 0x00);
+      console_.SetCursor({23, 58});
+      CloseFile(dos_, run_.copyHandle);
+      if (run_.printOnly) DeleteFile(dos_, DosName(run_.copyName));
+      if (stopped) return;
+    } else {
+      CloseFile(dos_, run_.copyHandle);
+    }
+    if (--run_.copiesRemaining == 0) return;
+    ++run_.copyCounter;
+    app_.ShowCopyCounter();
+  }
+}
+
+}  // namespace xj

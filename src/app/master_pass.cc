@@ -1,0 +1,267 @@
+// The master-file pass and substitution.
+#include "app/master_pass.h"
+
+#include "app/reflow.h"
+#include "console/file_services.h"
+
+namespace xj {
+
+namespace {
+
+constexpr uint8_t kCr = 0x0D;
+constexpr uint8_t kLf = 0x0A;
+constexpr uint8_t kCaret = '^';
+
+}  // namespace
+
+Substitution ResolveReference(std::string_view name, const VariableTable& table,
+                              ErrorMessages& errors) {
+  if (name.empty()) {
+    errors.ShowError(kBadVariableName);
+    return {Substitution::kEmptyName, {}};
+  }
+  if (const VariableEntry* row = table.LookupVariable(name)) {
+    return {Substitution::kValue, row->value.view()};
+  }
+  errors.ShowError(kUndeclaredVariable);
+  return {Substitution::kUndeclared, {}};
+}
+
+void CollectNameByte(PassState& st, uint8_t byte, ErrorMessages& errors) {
+  if (st.nameLength < kMaxNameBytes) {
+    st.name[st.nameLength++] = byte;
+    return;
+  }
+  if (!st.nameWarned) {
+    errors.ShowError(kBadVariableName);
+    st.nameWarned = true;
+  }
+}
+
+int MasterPass::Peek(int k) {
+  size_t want = readPos_ + static_cast<size_t>(k);
+  if (want >= io_.masterEnd() && !io_.masterEof()) {
+    // Keep the unread bytes and fill the buffer up behind them.
+    io_.RefillMasterBuffer(readPos_);
+    readPos_ = 0;
+    want = static_cast<size_t>(k);
+  }
+  if (want >= io_.masterEnd()) return -1;
+  return io_.masterBuffer()[want];
+}
+
+void MasterPass::Take(int n) { readPos_ += static_cast<size_t>(n); }
+
+MasterPass::LineRead MasterPass::ReadLine() {
+  lineLength_ = 0;
+  st_.lineContinues = false;
+  for (;;) {
+    int b = Peek(0);
+    if (b < 0) {
+      // A master file without its end mark ends at its physical end; the last line is taken as
+      // one ended by CR LF and the end mark.
+      if (lineLength_ == 0) return LineRead::kFinished;
+      st_.lineType = 0;
+      st_.endMarkSeen = true;
+      return LineRead::kLine;
+    }
+    if (b == kEndMark) return LineRead::kFinished;
+    if (b == kCr) {
+      int b1 = Peek(1);
+      int b2 = Peek(2);
+      int ending = 0;
+      if (b1 == kCr && b2 == kLf) {
+        st_.lineType = 1;
+        ending = 3;
+      } else if (b1 == kLf) {
+        st_.lineType = 0;
+        ending = 2;
+      }
+      if (ending) {
+        st_.endMarkSeen = Peek(ending) == kEndMark;
+        Take(ending);
+        return LineRead::kLine;
+      }
+    }
+    if (lineLength_ >= kLineBufferBytes) {
+      // The line buffer is full: this part goes on as the line, and the rest follows as a
+      // continuation without a line end between.
+      st_.lineType = 1;
+      st_.lineContinues = true;
+      return LineRead::kLine;
+    }
+    if (b >= 0x80) {
+      if (lineLength_ + 2 > kLineBufferBytes) {
+        st_.lineType = 1;
+        st_.lineContinues = true;
+        return LineRead::kLine;
+      }
+      int trail = Peek(1);
+      line_[lineLength_++] = static_cast<uint8_t>(b);
+      Take(1);
+      if (trail >= 0) {
+        line_[lineLength_++] = static_cast<uint8_t>(trail);
+        Take(1);
+      }
+      continue;
+    }
+    line_[lineLength_++] = static_cast<uint8_t>(b);
+    Take(1);
+  }
+}
+
+uint16_t MasterPass::MeasureWidth() const {
+  int end = 0;  // one past the last byte that is not a trailing blank
+  for (int i = 0; i < lineLength_;) {
+    if (line_[i] >= 0x80 && i + 1 < lineLength_) {
+      if (!(line_[i] == 0x81 && line_[i + 1] == 0x40)) end = i + 2;
+      i += 2;
+    } else {
+      if (line_[i] != ' ') end = i + 1;
+      i += 1;
+    }
+  }
+  return static_cast<uint16_t>(end);
+}
+
+void MasterPass::PutReference() {
+  Substitution s = ResolveReference(st_.nameView(), table_, errors_);
+  switch (s.kind) {
+    case Substitution::kEmptyName:
+      io_.PutByte(kCaret);
+      io_.PutByte(kCaret);
+      break;
+    case Substitution::kValue:
+      for (char c : s.value) io_.PutByte(static_cast<uint8_t>(c));
+      break;
+    case Substitution::kUndeclared:
+      io_.PutByte(kCaret);
+      for (char c : st_.nameView()) io_.PutByte(static_cast<uint8_t>(c));
+      io_.PutByte(kCaret);
+      break;
+  }
+}
+
+void MasterPass::CopyLine() {
+  st_.noOwnBreak = false;
+  const uint8_t* text = line_.data() + st_.lineIndent;
+  int n = st_.lineBytes;
+  if (!st_.varOpen) {
+    for (int i = 0; i < st_.lineIndent; ++i) io_.PutByte(0);
+  }
+  int i = 0;
+  while (i < n) {
+    if (st_.varOpen) {
+      // Inside a name: collect up to the closing caret.
+      while (i < n && text[i] != kCaret) {
+        if (text[i] >= 0x80 && i + 1 < n) {
+          CollectNameByte(st_, text[i], errors_);
+          CollectNameByte(st_, text[i + 1], errors_);
+          i += 2;
+        } else {
+          CollectNameByte(st_, text[i], errors_);
+          i += 1;
+        }
+      }
+      if (i >= n) break;
+      ++i;  // the closing caret
+      st_.varOpen = false;
+      PutReference();
+      continue;
+    }
+    uint8_t b = text[i];
+    if (b >= 0x80 && i + 1 < n) {
+      io_.PutByte(b);
+      io_.PutByte(text[i + 1]);
+      i += 2;
+    } else if (b == kCaret) {
+      st_.varOpen = true;
+      st_.nameLength = 0;
+      st_.nameWarned = false;
+      ++i;
+    } else {
+      io_.PutByte(b);
+      ++i;
+    }
+  }
+  if (st_.lineContinues) return;
+  if (st_.varOpen) {
+    // The name goes on with the next line; no line end is written.
+    if (st_.endMarkSeen) errors_.ShowError(kBadVariableName);
+    return;
+  }
+  if (st_.lineType == 1) {
+    io_.PutCrCrLf();
+  } else {
+    io_.PutCrLf();
+  }
+}
+
+PassResult MasterPass::Run() {
+  st_ = PassState{};
+  reader_.StartRecord();
+  io_.StartCopyOutput();
+  reflow_.StartCopy();
+  readPos_ = 0;
+  bool continuation = false;
+  for (;;) {
+    if (st_.endMarkSeen) break;
+    st_.prevLineType = st_.lineType;
+    st_.prevLineWidth = st_.lineWidth;
+    st_.prevLineIndent = st_.lineIndent;
+    st_.lineIndent = 0;
+    if (ReadLine() == LineRead::kFinished) break;
+    bool part = continuation;
+    continuation = st_.lineContinues;
+    uint16_t width = MeasureWidth();
+    if (!part && lineLength_ >= 2 && line_[0] == '@') {
+      uint8_t k = line_[1];
+      if (k == 'R' || k == 'r') {
+        st_.reflowOn = true;
+        st_.lineType = st_.prevLineType;
+        continue;
+      }
+      if (k == '1' || k == '2' || k == '3') {
+        line_[lineLength_] = kCr;
+        line_[lineLength_ + 1] = kLf;
+        std::string_view decl(reinterpret_cast<const char*>(line_.data()),
+                              static_cast<size_t>(lineLength_ + 2));
+        DeclarationResult result = declarations_.HandleDeclarationLine(decl, k - '0');
+        if (result == DeclarationResult::kAbandonCopy) {
+          CloseFile(dos_, run_.copyHandle);
+          DeleteFile(dos_, DosName(run_.copyName));
+          return PassResult::kEndRun;
+        }
+        if (continuation) {
+          // A declaration longer than the line buffer: the part beyond it is skipped, and said so.
+          errors_.ShowError(kBadVariableName);
+          while (st_.lineContinues && ReadLine() == LineRead::kLine) {
+          }
+          continuation = false;
+        }
+        st_.lineType = st_.prevLineType;
+        continue;
+      }
+    }
+    st_.lineWidth = width;
+    st_.prevNoOwnBreak = st_.noOwnBreak;
+    st_.noOwnBreak = true;
+    int indent = 0;
+    if (!part) {
+      while (indent < lineLength_ && line_[indent] == 0) ++indent;
+    }
+    st_.lineIndent = static_cast<uint16_t>(indent);
+    st_.lineBytes = static_cast<uint16_t>(lineLength_ - indent);
+    if (st_.reflowOn) {
+      reflow_.ReflowLine(line_.data() + indent, st_.lineBytes);
+    } else {
+      CopyLine();
+    }
+  }
+  // Pending re-flow text is written; inside an open variable it goes without a line end.
+  reflow_.FinishCopy(st_.varOpen);
+  io_.FinishCopy();
+  return PassResult::kDone;
+}
+
+}  // namespace xj

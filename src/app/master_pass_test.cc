@@ -1,0 +1,138 @@
+// The master-file pass through whole copies: master file in, copy file out.
+#include "app/master_pass.h"
+
+#include <gtest/gtest.h>
+
+#include "app/merge_test_support.h"
+
+namespace xj {
+namespace {
+
+using testing_support::CopyText;
+using testing_support::Enters;
+using testing_support::MergeRun;
+using testing_support::RunCopies;
+
+TEST(MasterPass, DeclarationAndReferenceGiveThe256ByteCopy) {
+  HeadlessSession s;
+  RunCopies(s, {"@3 NAME,ZHANG\r\nDear ^NAME^, hello.\r\nSecond line.\r\n\x1A", "", 1, ""});
+  std::optional<std::string> copy = s.ReadFile("LETTER.001");
+  ASSERT_TRUE(copy.has_value());
+  std::string expected = "Dear ZHANG, hello.\r\nSecond line.\r\n";
+  expected.resize(256, '\x1A');
+  EXPECT_EQ(*copy, expected);
+  EXPECT_TRUE(s.messages().empty());
+}
+
+TEST(MasterPass, BodyLinesAndReferences) {
+  struct Case {
+    std::string_view name;
+    std::string master;
+    std::string body;  // the copy's text before the closing 0x1A bytes
+    std::vector<int> messages;
+  } cases[] = {
+      {"two references and a hyphen", "@3 A,x\r\n@3 B,yy\r\n^A^^A^ ^A^-^B^\r\n\x1A", "xx x-yy\r\n",
+       {}},
+      {"a name across a line end", "@3 AB,joined\r\n^A\r\nB^ end\r\n\x1A", "joined end\r\n", {}},
+      {"@ with another byte is body", "@9 nine\r\n@ blank\r\n@\r\n\x1A",
+       "@9 nine\r\n@ blank\r\n@\r\n", {}},
+      {"a declaration counts from where it stands", "^C^\r\n@3 C,c\r\n^C^\r\n\x1A",
+       "^C^\r\nc\r\n", {kUndeclaredVariable}},
+      {"soft line ends are kept", "one\r\r\ntwo\r\n\x1A", "one\r\r\ntwo\r\n", {}},
+      {"leading NUL bytes are kept", std::string("\0\0\0indented\r\n\x1A", 14),
+       std::string("\0\0\0indented\r\n", 13), {}},
+      {"text after the last line end is not copied", "kept\r\ndropped\x1A", "kept\r\n", {}},
+      {"an empty name keeps both carets", "a^^b\r\n\x1A", "a^^b\r\n", {kBadVariableName}},
+      {"an undeclared name is copied", "x^NOPE^y\r\n\x1A", "x^NOPE^y\r\n", {kUndeclaredVariable}},
+      {"the file ends inside a name", "@3 N,v\r\nabc ^N\r\n\x1A", "abc ", {kBadVariableName}},
+      {"a CR or LF alone is text", "a\rb\nc\r\n\x1A", "a\rb\nc\r\n", {}},
+      {"a master without end mark keeps its last line", "first\r\nlast", "first\r\nlast\r\n", {}},
+      {"header lines never reach the copy", "@R\r\n@3 X,1\r\n^X^\r\n\x1A", "1\r\n", {}},
+      {"a reference in a Chinese line",
+       "@3 \xD0\xD5,\xD5\xC5\r\n\xC4\xFA^\xD0\xD5^\x82\x4B\r\n\x1A",
+       "\xC4\xFA\xD5\xC5\x82\x4B\r\n", {}},
+  };
+  for (const Case& c : cases) {
+    HeadlessSession s;
+    RunCopies(s, {c.master, "", 1, Enters(4)});
+    std::optional<std::string> copy = s.ReadFile("LETTER.001");
+    ASSERT_TRUE(copy.has_value()) << c.name;
+    bool ok = false;
+    EXPECT_EQ(CopyText(*copy, &ok), c.body) << c.name;
+    EXPECT_TRUE(ok) << c.name << ": the copy is not whole blocks ending in 0x1A";
+    EXPECT_EQ(s.messages(), c.messages) << c.name;
+  }
+}
+
+TEST(MasterPass, NamesAreCutTo40BytesOnBothSides) {
+  std::string name41 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmno";  // 41 bytes
+  ASSERT_EQ(name41.size(), 41u);
+  HeadlessSession s;
+  RunCopies(s, {"@3 " + name41 + ",found\r\n[^" + name41 + "^]\r\n\x1A", "", 1, Enters(4)});
+  bool ok = false;
+  EXPECT_EQ(CopyText(*s.ReadFile("LETTER.001"), &ok), "[found]\r\n");
+  EXPECT_EQ(s.messages(), (std::vector<int>{kBadVariableName, kBadVariableName}));
+
+  // The 40-byte cut falls inside a two-byte character: both sides keep its first byte only.
+  std::string chinese = std::string(39, 'x') + "\xD0\xD5";
+  HeadlessSession t;
+  RunCopies(t, {"@3 " + chinese + ",cut\r\n^" + chinese + "^\r\n\x1A", "", 1, Enters(4)});
+  EXPECT_EQ(CopyText(*t.ReadFile("LETTER.001"), &ok), "cut\r\n");
+}
+
+TEST(MasterPass, LongLinesKeepEveryByte) {
+  std::string line;
+  for (int i = 0; i < 3000; ++i) line.push_back(static_cast<char>('a' + i % 26));
+  line.insert(1500, "^V^");
+  std::string expected = line;
+  expected.replace(1500, 3, "value");
+  HeadlessSession s;
+  RunCopies(s, {"@3 V,value\r\n" + line + "\r\nnext\r\n\x1A", "", 1, ""});
+  bool ok = false;
+  EXPECT_EQ(CopyText(*s.ReadFile("LETTER.001"), &ok), expected + "\r\nnext\r\n");
+  EXPECT_TRUE(ok);
+}
+
+TEST(MasterPass, MasterFilesLargerThanTheBuffer) {
+  std::string master;
+  std::string body;
+  for (int i = 0; i < 2600; ++i) {
+    std::string l = "line " + std::to_string(i) + " ^N^ " + std::string(i % 7, '\xB0') + "\r\n";
+    if (l.size() % 2) l.insert(0, " ");
+    master += l;
+  }
+  master = "@3 N,n\r\n" + master + "\x1A";
+  ASSERT_GT(master.size(), 19456u * 2);
+  HeadlessSession s;
+  RunCopies(s, {master, "", 1, ""});
+  std::string expected = master.substr(8, master.size() - 9);
+  size_t at;
+  while ((at = expected.find("^N^")) != std::string::npos) expected.replace(at, 3, "n");
+  bool ok = false;
+  EXPECT_EQ(CopyText(*s.ReadFile("LETTER.001"), &ok), expected);
+}
+
+TEST(MasterPass, ACopyOfExactly9216BytesBeforeItsClosingBytes) {
+  // 9,216 bytes of text fill the output buffer exactly; the closing bytes follow in a new block.
+  std::string body;
+  while (body.size() + 66 <= 9216) body += std::string(64, 'q') + "\r\n";
+  body += std::string(9216 - body.size() - 2, 'r') + "\r\n";
+  ASSERT_EQ(body.size(), 9216u);
+  HeadlessSession s;
+  RunCopies(s, {body + "\x1A", "", 1, ""});
+  std::optional<std::string> copy = s.ReadFile("LETTER.001");
+  ASSERT_TRUE(copy.has_value());
+  EXPECT_EQ(copy->size(), 9216u + 128);
+  EXPECT_EQ(copy->substr(0, 9216), body);
+}
+
+TEST(MasterPass, AKind1DeclarationWithoutDataFileAbandonsTheCopy) {
+  HeadlessSession s;
+  RunCopies(s, {"text\r\n@1 NAME\r\nmore\r\n\x1A", "", 2, Enters(2)});
+  EXPECT_FALSE(s.ReadFile("LETTER.001").has_value()) << "the unfinished copy is deleted";
+  EXPECT_EQ(s.messages(), (std::vector<int>{kNoDataFile}));
+  EXPECT_EQ(s.Row(11), "          请输入主文件名:") << "a new dialog starts";
+}
+
+}  // namespace
+}  // namespace xj

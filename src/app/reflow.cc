@@ -1,0 +1,342 @@
+// Paragraph re-flow.
+#include "app/reflow.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "merge/line_break.h"
+
+namespace xj {
+
+namespace {
+
+constexpr uint8_t kCaret = '^';
+
+// A cut is allowed after these single-byte characters.
+bool IsBreakChar(uint8_t b) {
+  switch (b) {
+    case ' ':
+    case ',':
+    case '.':
+    case '?':
+    case '!':
+    case ';':
+    case ':':
+    case '>':
+    case ']':
+    case '}':
+    case ')':
+    case '"':
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Single-byte closing marks: taken together with the unit before them.
+bool IsAsciiClosing(uint8_t b) { return b != ' ' && IsBreakChar(b); }
+
+// Double-byte closing marks; after a variable value 〕 takes the place of ］.
+bool IsDoubleClosing(uint8_t lead, uint8_t trail, bool after_variable) {
+  static constexpr uint16_t kMain[] = {0x824B, 0x8142, 0x825A, 0x8259, 0x8240, 0x8141,
+                                       0x825E, 0x8150, 0x829D, 0x827C, 0x8248, 0x8156};
+  static constexpr uint16_t kAfterVariable[] = {0x824B, 0x8142, 0x825A, 0x8259, 0x8240, 0x8141,
+                                                0x825E, 0x8150, 0x829D, 0x8152, 0x8248, 0x8156};
+  uint16_t code = static_cast<uint16_t>(lead << 8 | trail);
+  const uint16_t* list = after_variable ? kAfterVariable : kMain;
+  return std::find(list, list + 12, code) != list + 12;
+}
+
+}  // namespace
+
+void Reflow::StartCopy() {
+  pendingCount = 0;
+  usePrevGeometry = false;
+}
+
+Reflow::Geometry Reflow::Choose() {
+  Geometry g;
+  if (st_.lineType == 1) {
+    if (st_.prevNoOwnBreak) {
+      g = {st_.prevLineWidth - st_.prevLineIndent, st_.prevLineIndent, false};
+    } else {
+      g = {st_.lineWidth - st_.lineIndent, st_.lineIndent, true};
+    }
+  } else if (st_.prevLineType == 1 && st_.prevLineWidth >= st_.lineWidth) {
+    g = {st_.prevLineWidth - st_.lineIndent, st_.lineIndent, true};
+  } else {
+    g = {st_.lineWidth - st_.lineIndent, st_.lineIndent, true};
+  }
+  g.width = std::max(g.width, 0);
+  usePrevGeometry = !g.own;
+  return g;
+}
+
+void Reflow::WritePending(int indent) {
+  for (int i = 0; i < indent; ++i) io_.PutByte(0);
+  for (int i = 0; i < pendingCount; ++i) io_.PutByte(buffer_[i]);
+  pendingCount = 0;
+}
+
+void Reflow::Append(const uint8_t* bytes, int count) {
+  if (pendingCount + count > kReflowBufferBytes) {
+    // More pending text than the buffer holds (a very long unbroken word): what is pending goes
+    // out as a line of its own, so nothing is lost.
+    WritePending(Choose().indent);
+    io_.PutCrCrLf();
+  }
+  std::memcpy(buffer_.data() + pendingCount, bytes, static_cast<size_t>(count));
+  pendingCount += count;
+}
+
+void Reflow::Take(int count) {
+  Append(text_ + pos_, count);
+  pos_ += count;
+}
+
+void Reflow::Cut(const Geometry& g, bool exact) {
+  if (pendingCount == 0) return;
+  LineBreak br = FindLineBreak(buffer_.data(), pendingCount - 1, g.width);
+  int indent = exact ? st_.lineIndent : g.indent;
+  for (int i = 0; i < indent; ++i) io_.PutByte(0);
+  for (int i = 0; i <= br.lineEnd; ++i) io_.PutByte(buffer_[i]);
+  int rest = br.textEnd - br.lineEnd;
+  std::memmove(buffer_.data(), buffer_.data() + br.lineEnd + 1, static_cast<size_t>(rest));
+  pendingCount = rest;
+  if (g.own || exact) st_.noOwnBreak = false;
+}
+
+void Reflow::PutOwnLineEnd() {
+  if (st_.lineType == 1) {
+    io_.PutCrCrLf();
+  } else {
+    io_.PutCrLf();
+    st_.reflowOn = false;
+  }
+}
+
+void Reflow::TakeUnit() {
+  uint8_t b = text_[pos_];
+  if (b >= 0x80) {
+    Take(pos_ + 1 < length_ ? 2 : 1);
+  } else if (IsBreakChar(b)) {
+    Take(1);
+    breakAllowed = true;
+  } else if (b == 0) {
+    ++pos_;  // fill from an earlier justification is dropped
+    breakAllowed = true;
+  } else {
+    Take(1);
+    breakAllowed = false;
+  }
+}
+
+void Reflow::AttachClosingMarks(bool after_variable) {
+  for (;;) {
+    bool took = false;
+    while (length_ - pos_ >= 2 && IsDoubleClosing(text_[pos_], text_[pos_ + 1], after_variable)) {
+      Take(2);
+      took = true;
+    }
+    while (length_ - pos_ >= 1 && IsAsciiClosing(text_[pos_])) {
+      Take(1);
+      took = true;
+    }
+    if (!took) return;
+  }
+}
+
+bool Reflow::ContinueName() {
+  while (pos_ < length_ && text_[pos_] != kCaret) {
+    if (text_[pos_] >= 0x80 && pos_ + 1 < length_) {
+      CollectNameByte(st_, text_[pos_], errors_);
+      CollectNameByte(st_, text_[pos_ + 1], errors_);
+      pos_ += 2;
+    } else {
+      CollectNameByte(st_, text_[pos_], errors_);
+      pos_ += 1;
+    }
+  }
+  if (pos_ >= length_) {
+    st_.varOpen = true;
+    if (st_.endMarkSeen && !st_.lineContinues) errors_.ShowError(kBadVariableName);
+    return false;
+  }
+  ++pos_;  // the closing caret
+  st_.varOpen = false;
+  return true;
+}
+
+void Reflow::Substitute() {
+  static constexpr uint8_t kCarets[2] = {kCaret, kCaret};
+  Substitution s = ResolveReference(st_.nameView(), table_, errors_);
+  switch (s.kind) {
+    case Substitution::kEmptyName:
+      Append(kCarets, 2);
+      break;
+    case Substitution::kValue:
+      Append(reinterpret_cast<const uint8_t*>(s.value.data()), static_cast<int>(s.value.size()));
+      break;
+    case Substitution::kUndeclared:
+      Append(kCarets, 1);
+      Append(reinterpret_cast<const uint8_t*>(st_.nameView().data()),
+             static_cast<int>(st_.nameLength));
+      Append(kCarets, 1);
+      break;
+  }
+}
+
+Reflow::After Reflow::AfterVariable() {
+  Substitute();
+  AttachClosingMarks(true);
+  for (;;) {
+    Geometry g = Choose();
+    if (pendingCount == 0 || pendingCount < g.width) return After::kGoOn;
+    if (pendingCount == g.width) {
+      exactFit = true;
+      Cut(g, true);
+      if (pos_ >= length_) {
+        PutOwnLineEnd();
+        return After::kLineDone;
+      }
+      io_.PutCrCrLf();
+      while (pos_ < length_ && text_[pos_] == ' ') ++pos_;
+      if (pos_ >= length_) {
+        LineEnd();
+        return After::kLineDone;
+      }
+      return After::kGoOn;
+    }
+    exactFit = false;
+    Cut(g, false);
+    io_.PutCrCrLf();
+  }
+}
+
+bool Reflow::Extend() {
+  while (pos_ < length_) {
+    uint8_t b = text_[pos_];
+    if (b >= 0x80) {
+      TakeUnit();
+      break;
+    }
+    if (b == kCaret) {
+      // A word that runs into a variable: the value joins the word and the cut falls after it.
+      ++pos_;
+      st_.nameLength = 0;
+      st_.nameWarned = false;
+      if (!ContinueName()) return false;
+      Substitute();
+      AttachClosingMarks(true);
+      break;
+    }
+    bool ends = b == 0 || IsBreakChar(b);
+    TakeUnit();
+    if (ends) break;
+    int before = pendingCount;
+    AttachClosingMarks(false);
+    if (pendingCount != before) break;
+  }
+  return true;
+}
+
+Reflow::After Reflow::CutInScan() {
+  if (!breakAllowed && !Extend()) return After::kLineDone;  // a name runs on to the next line
+  Cut(Choose(), false);
+  if (pos_ < length_) {
+    io_.PutCrCrLf();
+    return After::kGoOn;
+  }
+  if (pendingCount == 0) {
+    PutOwnLineEnd();
+  } else {
+    io_.PutCrCrLf();
+    LineEndRest();
+  }
+  return After::kLineDone;
+}
+
+void Reflow::LineEnd() {
+  Geometry g = Choose();
+  if (pendingCount > 0 && pendingCount >= g.width) {
+    Cut(g, false);
+    if (pendingCount == 0) {
+      PutOwnLineEnd();
+    } else {
+      io_.PutCrCrLf();
+      LineEndRest();
+    }
+    return;
+  }
+  LineEndRest();
+}
+
+void Reflow::LineEndRest() {
+  if (st_.lineContinues) return;  // the rest of an over-long line follows
+  if (st_.lineType == 1) {
+    if (st_.endMarkSeen) {
+      WritePending(st_.lineIndent);
+      io_.PutCrCrLf();
+    }
+    return;
+  }
+  WritePending(st_.lineIndent);
+  io_.PutCrLf();
+  st_.reflowOn = false;
+}
+
+void Reflow::EmptyLine() {
+  if (st_.prevLineType == 1 && pendingCount > 0) WritePending(0);
+  if (st_.lineType == 1) {
+    io_.PutCrCrLf();
+    // The lines after an empty soft line keep the width and indent of the last line with text.
+    st_.lineWidth = st_.prevLineWidth;
+    st_.lineIndent = st_.prevLineIndent;
+  } else {
+    io_.PutCrLf();
+    st_.reflowOn = false;
+  }
+}
+
+void Reflow::Scan() {
+  while (pos_ < length_) {
+    if (text_[pos_] == kCaret) {
+      ++pos_;
+      st_.nameLength = 0;
+      st_.nameWarned = false;
+      if (!ContinueName()) return;
+      if (AfterVariable() == After::kLineDone) return;
+      continue;
+    }
+    TakeUnit();
+    AttachClosingMarks(false);
+    if (pos_ >= length_) break;
+    if (pendingCount >= Choose().width && CutInScan() == After::kLineDone) return;
+  }
+  LineEnd();
+}
+
+void Reflow::ReflowLine(const uint8_t* text, int length) {
+  text_ = text;
+  length_ = length;
+  pos_ = 0;
+  if (st_.varOpen) {
+    if (!ContinueName()) return;
+    if (AfterVariable() == After::kLineDone) return;
+    Scan();
+    return;
+  }
+  if (length == 0) {
+    EmptyLine();
+    return;
+  }
+  Scan();
+}
+
+void Reflow::FinishCopy(bool inside_variable) {
+  if (pendingCount == 0) return;
+  WritePending(0);
+  if (!inside_variable) io_.PutCrCrLf();
+}
+
+}  // namespace xj

@@ -1,0 +1,84 @@
+// The re-flow of a marked paragraph: its text is taken as one stream with the variables
+// replaced, and cut again into lines that keep the widths and indents of the master file's own
+// lines, each cut found and justified by the line-break search.
+#ifndef XJ_APP_REFLOW_H_
+#define XJ_APP_REFLOW_H_
+
+#include <array>
+#include <cstdint>
+
+#include "app/master_pass.h"
+#include "app/pass_state.h"
+#include "merge/block_io.h"
+#include "merge/error_messages.h"
+#include "merge/variable_table.h"
+
+namespace xj {
+
+/// Most bytes of pending text the re-flow keeps.
+constexpr int kReflowBufferBytes = 2048;
+
+/// The re-flow of marked paragraphs, with its buffer of pending text.
+class Reflow {
+ public:
+  Reflow(ErrorMessages& errors, BlockIo& io, const VariableTable& table, PassState& st)
+      : errors_(errors), io_(io), table_(table), st_(st) {}
+
+  /// Empties the pending text at the start of a copy (`breakAllowed` and `exactFit` are kept).
+  void StartCopy();
+  /// Takes one body line of a re-flowed paragraph, its leading NUL bytes already counted into
+  /// `lineIndent` and removed.
+  void ReflowLine(const uint8_t* text, int length);
+  /// At the end of the master file: writes what is still pending (without a line end when a
+  /// variable was open), so no text is lost.
+  void FinishCopy(bool inside_variable);
+
+  /// Bytes of pending text.
+  int pendingCount = 0;
+  /// The last single-byte unit taken allows a cut after it.
+  bool breakAllowed = false;
+  /// The cut being made uses the previous line's width and indent.
+  bool usePrevGeometry = false;
+  /// At the last cut after a variable value the pending text was exactly as long as the width.
+  bool exactFit = false;
+
+ private:
+  struct Geometry {
+    int width = 0;
+    int indent = 0;
+    bool own = true;
+  };
+  enum class After { kGoOn, kLineDone };
+
+  Geometry Choose();
+  void Scan();
+  void TakeUnit();
+  void AttachClosingMarks(bool after_variable);
+  bool ContinueName();
+  void Substitute();
+  After AfterVariable();
+  After CutInScan();
+  bool Extend();
+  void LineEnd();
+  void LineEndRest();
+  void EmptyLine();
+  void Cut(const Geometry& g, bool exact);
+  void PutOwnLineEnd();
+  void Append(const uint8_t* bytes, int count);
+  void Take(int count);
+  void WritePending(int indent);
+
+  ErrorMessages& errors_;
+  BlockIo& io_;
+  const VariableTable& table_;
+  PassState& st_;
+  const uint8_t* text_ = nullptr;
+  int length_ = 0;
+  int pos_ = 0;
+  // The pending text, with room behind it for the fillers the line-break search inserts.
+  std::array<uint8_t, kReflowBufferBytes + kLineBufferBytes + 8> buffer_{};
+};
+
+}  // namespace xj
+
+#endif  // XJ_APP_REFLOW_H_

@@ -1,0 +1,54 @@
+// Declaration lines of the master file ("@1", "@2", "@3" at the start of a line): kind 1 takes
+// its values from the data file's fields, kind 2 asks the user for every copy, kind 3 carries a
+// constant.
+#ifndef XJ_MERGE_DECLARATIONS_H_
+#define XJ_MERGE_DECLARATIONS_H_
+
+#include <cstdint>
+#include <string_view>
+
+#include "console/console.h"
+#include "merge/data_reader.h"
+#include "merge/error_messages.h"
+#include "merge/run_state.h"
+#include "merge/variable_table.h"
+#include "platform/dos.h"
+
+namespace xj {
+
+/// What the master-file pass does after a declaration line.
+enum class DeclarationResult { kGoOn, kAbandonCopy };
+
+/// Handles declaration lines into the variable table.
+class Declarations {
+ public:
+  Declarations(Console& console, Dos& dos, RunState& run, ErrorMessages& errors,
+               VariableTable& table, DataReader& reader)
+      : console_(console), dos_(dos), run_(run), errors_(errors), table_(table), reader_(reader) {}
+
+  /// Handles one line, given from its '@' through its CR LF, of kind 1, 2 or 3. Only a kind-1
+  /// line in a run without data file abandons the copy.
+  DeclarationResult HandleDeclarationLine(std::string_view line, int kind);
+
+ private:
+  void Kind1(std::string_view decl);
+  void Kind2(std::string_view decl);
+  void Kind3(std::string_view decl);
+  /// Applies the name rule: message 11 for an empty name or one over 40 bytes (cut). Returns
+  /// false for an empty name.
+  bool CheckName(std::string_view* name);
+  /// Scrolls rows 22 and 23 up one line, so the message stays on row 22.
+  void ScrollMessageRows();
+
+  Console& console_;
+  Dos& dos_;
+  RunState& run_;
+  ErrorMessages& errors_;
+  VariableTable& table_;
+  DataReader& reader_;
+  PromptBuffer answer_;
+};
+
+}  // namespace xj
+
+#endif  // XJ_MERGE_DECLARATIONS_H_

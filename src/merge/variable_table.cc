@@ -1,0 +1,32 @@
+// The variable table.
+#include "merge/variable_table.h"
+
+#include <algorithm>
+
+namespace xj {
+
+VariableEntry* VariableTable::FindOrAddVariable(std::string_view name) {
+  for (int i = 0; i < entryCount; ++i) {
+    if (rows[i].nameView() == name) return &rows[i];
+  }
+  if (entryCount >= kMaxVariables) {
+    errors_.ShowError(kTooManyVariables);
+    return nullptr;
+  }
+  VariableEntry& row = rows[entryCount++];
+  size_t n = std::min<size_t>(name.size(), kMaxNameBytes);
+  std::copy_n(name.begin(), n, row.name.begin());
+  row.name[n] = 0;
+  row.nameLength = static_cast<uint8_t>(n);
+  row.value.Clear();
+  return &row;
+}
+
+const VariableEntry* VariableTable::LookupVariable(std::string_view name) const {
+  for (int i = 0; i < entryCount; ++i) {
+    if (rows[i].nameView() == name) return &rows[i];
+  }
+  return nullptr;
+}
+
+}  // namespace xj
