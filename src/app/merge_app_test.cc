@@ -129,6 +129,42 @@ TEST_F(DialogTest, CopyWayCWithF1InThePrintMenuEndsTheRun) {
   EXPECT_EQ(session_.Row(12), "");
 }
 
+TEST_F(DialogTest, CopyWayBWithF1InThePrintMenuShowsTheStatusPanel) {
+  // LETTER.001 exists, so the copy loop stops at its question on row 16 with the panel shown.
+  session_.WriteFile("LETTER.001", "old");
+  Run("LETTER.TXT<Enter>yADDR.DAT<Enter><Enter>b");
+  EXPECT_EQ(session_.Row(11), "          COPY NUMBER__拷贝份数:1      COPY WAY__形成拷贝方式:b");
+  EXPECT_EQ(session_.Row(12), "          MASTER FILE__主文件名:LETTER.TXT");
+  EXPECT_EQ(session_.Row(13), "          DATA FILE__数据文件名:ADDR.DAT");
+  EXPECT_EQ(session_.Row(14), "          COPY FILE__拷贝文件名:LETTER.001");
+  EXPECT_TRUE(session_.Row(16).starts_with("          磁盘上有与默认文件名同名的文件"));
+  EXPECT_EQ(Attr(11, 31), 0x17);
+  EXPECT_EQ(Attr(11, 32), 0x07) << "the number keeps the cell colours";
+  EXPECT_EQ(Attr(11, 38), 0x07);
+  EXPECT_EQ(Attr(11, 39), 0x17) << "six blank columns after a one-digit number";
+  EXPECT_EQ(session_.Row(0).substr(session_.Row(0).size() - 1), "1");
+}
+
+TEST_F(DialogTest, ARunWithoutDataFileAfterOneWithShowsAnEmptyDataName) {
+  session_.WriteFile("LETTER.001", "old");
+  // First run: data file, copy way B (F1 in the print menu: copies are only saved); N keeps
+  // LETTER.001 and the typed name X.TXT is made. The second run has no data file.
+  Run("LETTER.TXT<Enter>yADDR.DAT<Enter><Enter>bnX.TXT<Enter>"
+      "LETTER.TXT<Enter>n<Enter>b");
+  EXPECT_EQ(session_.Row(13), "          DATA FILE__数据文件名:");
+  EXPECT_EQ(session_.Row(12), "          MASTER FILE__主文件名:LETTER.TXT");
+}
+
+TEST_F(DialogTest, CopyWayAKeepsTheDialogAndShowsTheKeyAsTyped) {
+  session_.WriteFile("LETTER.001", "old");
+  Run("LETTER.TXT<Enter>n1<Enter>A");
+  EXPECT_EQ(session_.Row(11), "          请输入主文件名:LETTER.TXT");
+  EXPECT_EQ(session_.Row(13), "          请输入拷贝份数(<<回车>>键默认为一份):1");
+  EXPECT_EQ(session_.Row(14), "          选择形成拷贝文件方式(A/B/C):A");
+  EXPECT_EQ(session_.Row(15), "") << "the explanation is cleared";
+  EXPECT_TRUE(session_.Row(16).starts_with("          磁盘上有与默认文件名同名的文件"));
+}
+
 TEST_F(DialogTest, A63ByteNameIsAcceptedAndThe64thByteBeeps) {
   std::string name(59, 'A');
   name += ".TXT";
