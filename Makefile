@@ -15,8 +15,10 @@ build: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# The program shows GB2312 through a UTF-8 terminal; without a UTF-8 locale it runs in C.UTF-8.
 run: build
-	cd examples && ../$(BUILD)/xinjian
+	@cd examples && if locale charmap 2>/dev/null | grep -qi 'utf-\?8'; then \
+	  ../$(BUILD)/xinjian; else LC_ALL=C.UTF-8 ../$(BUILD)/xinjian; fi
 
 test: test-plain test-asan
 
