@@ -1,0 +1,162 @@
+// File input and output of a merge in 128-byte blocks through three fixed buffers: the master
+// file and the data file are read block by block into an input buffer each, and every byte of a
+// copy file goes through one output buffer that is written in whole blocks. A block write that
+// fails is taken as a full disk: the user names a file to delete and the block is written again,
+// or F1 gives up, removes the unfinished copy file and ends the program.
+#ifndef XJ_MERGE_BLOCK_IO_H_
+#define XJ_MERGE_BLOCK_IO_H_
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "console/console.h"
+#include "merge/error_messages.h"
+#include "merge/run_state.h"
+#include "platform/dos.h"
+
+namespace xj {
+
+/// Bytes in a block, the record length of every merge file transfer.
+constexpr size_t kBlockSize = 128;
+/// Size of the master input buffer (152 blocks).
+constexpr size_t kMasterBufferSize = 19456;
+/// Size of the data input buffer (40 blocks).
+constexpr size_t kDataBufferSize = 5120;
+/// Size of the output buffer (72 blocks).
+constexpr size_t kOutputBufferSize = 9216;
+/// The byte that ends a file and pads a copy file's last block.
+constexpr uint8_t kEndMark = 0x1A;
+
+/// Result of `ReadBlocks`.
+struct BlockRead {
+  size_t end = 0;          ///< Index after the last byte read.
+  uint16_t nextBlock = 1;  ///< Number of the first block not read in full.
+  bool endOfFile = false;  ///< A block came back short (0 to 127 bytes) or the read failed.
+};
+
+/// How much of the output buffer `FlushOutput` writes.
+enum class FlushMode {
+  kFull,   ///< All 72 blocks.
+  kFinal,  ///< The blocks up to the one holding the last byte before the end mark.
+};
+
+/// The merge's file buffers and the disk-full dialogue.
+class BlockIo {
+ public:
+  BlockIo(Console& console, Dos& dos, RunState& run, ErrorMessages& errors)
+      : console_(console), dos_(dos), run_(run), errors_(errors) {}
+  BlockIo(const BlockIo&) = delete;
+  BlockIo& operator=(const BlockIo&) = delete;
+
+  /// Reads consecutive blocks of a file from `firstBlock` on into `buffer` from index
+  /// `destination` on, as long as a whole block still fits before the buffer's end.
+  BlockRead ReadBlocks(uint16_t handle, uint16_t firstBlock, std::span<uint8_t> buffer,
+                       size_t destination);
+
+  /// Fills the data input buffer from block 1; returns true (empty) when no byte was read.
+  bool StartDataInput();
+  /// Fills the data input buffer again from `dataNextBlock` unless the file has been read to its
+  /// end, with `dataPos` at the buffer's start; returns false when no byte came, and then leaves
+  /// the buffer's bytes and positions as they were.
+  bool RefillDataBuffer();
+  /// Keeps a place in the data file (block and offset in it) to which the data input returns.
+  void KeepDataPlace(uint16_t block, uint16_t offset);
+  /// True while a kept data place waits for `ReturnToDataPlace`.
+  bool dataPlaceKept() const { return dataPlaceKept_; }
+  /// Reads the data input buffer again from the kept place's block, puts `dataPos` on the kept
+  /// place and forgets it; returns false when the data there could not be read again.
+  bool ReturnToDataPlace();
+  /// Sets the read position in the data input buffer (at most `dataEnd`).
+  void SetDataPos(size_t pos);
+
+  /// Fills the master input buffer from block 1; returns true (empty) when no byte was read.
+  bool StartMasterInput();
+  /// Moves the unread master bytes from `readPos` to `masterEnd` to the buffer's start and fills
+  /// the buffer behind them from `masterNextBlock` on; the read position is then the buffer's
+  /// start. Returns false when no new byte came (the master file has been read to its end).
+  bool RefillMasterBuffer(size_t readPos);
+
+  /// Starts the output of a copy file: the write position at the buffer's start, block 1 next.
+  void StartCopyOutput();
+  /// Puts one byte of the copy file; a full buffer is written whole.
+  void PutByte(uint8_t byte);
+  /// Puts a hard line end, CR LF.
+  void PutCrLf();
+  /// Puts a soft line end, CR CR LF.
+  void PutCrCrLf();
+  /// Writes the output buffer to the copy file from `copyNextBlock` on: all of it, or in final
+  /// mode the blocks up to the one holding the byte before `endMark`, padded with 0x1A.
+  void FlushOutput(FlushMode mode, size_t endMark);
+  /// Ends a copy file: 128 bytes 0x1A, then the final flush of what the buffer holds.
+  void FinishCopy();
+
+  /// The master input buffer; its valid bytes end at `masterEnd`.
+  std::span<const uint8_t, kMasterBufferSize> masterBuffer() const { return master_; }
+  /// Index after the last valid byte of the master input buffer.
+  size_t masterEnd() const { return masterEnd_; }
+  /// The next master block to read.
+  uint16_t masterNextBlock() const { return masterNextBlock_; }
+  /// The last master read came back short: the master file has been read to its end.
+  bool masterEof() const { return masterEof_; }
+
+  /// The data input buffer; its valid bytes end at `dataEnd`.
+  std::span<const uint8_t, kDataBufferSize> dataBuffer() const { return data_; }
+  /// Index after the last valid byte of the data input buffer.
+  size_t dataEnd() const { return dataEnd_; }
+  /// The next data block to read.
+  uint16_t dataNextBlock() const { return dataNextBlock_; }
+  /// Number of the data block that the buffer's start holds.
+  uint16_t dataFirstBlock() const { return dataFirstBlock_; }
+  /// The last data read came back short: the data file has been read to its end.
+  bool dataEof() const { return dataEof_; }
+  /// The read position in the data input buffer.
+  size_t dataPos() const { return dataPos_; }
+
+  /// The write position in the output buffer.
+  size_t writePos() const { return writePos_; }
+  /// The copy-file block at which the next flush starts.
+  uint16_t copyNextBlock() const { return copyNextBlock_; }
+
+ private:
+  /// Reads the data input buffer from `block` on; false when no byte came.
+  bool FillDataFrom(uint16_t block);
+  /// Writes one output block, running the disk-full dialogue until the write succeeds.
+  void WriteOutputBlock(uint16_t block, const uint8_t* bytes);
+  /// Asks for a file to delete and deletes it; returns when a file was deleted. F1 removes the
+  /// copy file and ends the program.
+  void DiskFullDialogue();
+  /// True when `name` designates the master file, the data file in use or the copy file.
+  bool IsRunFile(std::string_view name);
+
+  Console& console_;
+  Dos& dos_;
+  RunState& run_;
+  ErrorMessages& errors_;
+
+  std::array<uint8_t, kMasterBufferSize> master_{};
+  size_t masterEnd_ = 0;
+  uint16_t masterNextBlock_ = 1;
+  bool masterEof_ = false;
+
+  std::array<uint8_t, kDataBufferSize> data_{};
+  size_t dataEnd_ = 0;
+  uint16_t dataNextBlock_ = 1;
+  uint16_t dataFirstBlock_ = 1;
+  bool dataEof_ = false;
+  size_t dataPos_ = 0;
+  bool dataPlaceKept_ = false;
+  uint16_t keptBlock_ = 1;
+  uint16_t keptOffset_ = 0;
+
+  std::array<uint8_t, kOutputBufferSize> output_{};
+  size_t writePos_ = 0;
+  uint16_t copyNextBlock_ = 1;
+
+  PromptBuffer deleteName_;
+};
+
+}  // namespace xj
+
+#endif  // XJ_MERGE_BLOCK_IO_H_

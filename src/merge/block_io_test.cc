@@ -1,0 +1,451 @@
+// Tests of the block input and output: filling and refilling the input buffers, the copy file's
+// blocks and padding, and the disk-full dialogue on an in-memory disk and on a real full one.
+#include "merge/block_io.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/file_services.h"
+#include "platform/host_dos.h"
+#include "platform/memory_dos.h"
+#include "platform/screen_dump.h"
+#include "platform/script_keyboard.h"
+
+namespace xj {
+namespace {
+
+/// Answers every message with Enter and notes which one it was (found on row 23, where the
+/// cursor stands while a message waits for its key); other keys come from a script. At each
+/// script key it notes rows 19 and 20 as they are shown.
+class MessageKeyboard : public Keyboard {
+ public:
+  MessageKeyboard(const CellVideo& video, const Gb2312& gb) : video_(video), gb_(gb) {}
+  void set_messages(const ErrorMessages* messages) { messages_ = messages; }
+
+  uint16_t ReadKey() override {
+    if (video_.GetCursor().row == 23) {
+      codes.push_back(CodeOnRow23());
+      return keys::kEnter;
+    }
+    Shot shot{
+        RowToUtf8(video_, 19, gb_) + "\n" + RowToUtf8(video_, 20, gb_), {}, video_.GetCursor()};
+    for (int col = 0; col < kScreenCols; ++col) {
+      shot.attrs[col] = video_.At({19, col}).attr;
+      shot.attrs[kScreenCols + col] = video_.At({20, col}).attr;
+    }
+    shots.push_back(shot);
+    return script.ReadKey();
+  }
+
+  /// Rows 19 and 20 as a script key was read.
+  struct Shot {
+    std::string text;                            ///< The two rows as UTF-8.
+    std::array<uint8_t, 2 * kScreenCols> attrs;  ///< Their attributes.
+    ScreenPos cursor;
+  };
+  /// How many times the prompt was shown afresh, waiting for the first key of a name.
+  int FreshPrompts(std::string_view fresh) const {
+    return static_cast<int>(
+        std::count_if(shots.begin(), shots.end(), [&](const Shot& s) { return s.text == fresh; }));
+  }
+  std::optional<uint16_t> PeekKey() override { return script.PeekKey(); }
+  uint8_t ShiftFlags() override { return script.ShiftFlags(); }
+
+  ScriptKeyboard script;
+  std::vector<int> codes;
+  std::vector<Shot> shots;
+
+ private:
+  int CodeOnRow23() const {
+    for (int code = 1; code <= 13; ++code) {
+      std::string_view text = messages_->Text(code);
+      text.remove_suffix(1);
+      bool shown = video_.GetCursor().col == static_cast<int>(text.size());
+      for (size_t i = 0; shown && i < text.size(); ++i) {
+        const Cell& cell = video_.At({23, static_cast<int>(i)});
+        shown = cell.ch == static_cast<uint8_t>(text[i]) && cell.attr == 0x46;
+      }
+      if (shown) return code;
+    }
+    return 0;
+  }
+
+  const CellVideo& video_;
+  const Gb2312& gb_;
+  const ErrorMessages* messages_ = nullptr;
+};
+
+/// Puts a DOS name, zero-terminated, into a prompt buffer.
+void SetName(PromptBuffer& buffer, std::string_view name) {
+  buffer.Assign(name);
+  buffer.bytes[2 + name.size()] = 0;
+}
+
+/// A test pattern of `n` bytes that is not periodic in 128 or 5,120.
+std::string Pattern(size_t n) {
+  std::string s(n, '\0');
+  for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>('!' + (i * 7 + i / 131) % 90);
+  return s;
+}
+
+/// What a copy file holds for a text: the text, 128 bytes 0x1A, and 0x1A to the block's end.
+std::string CopyFileOf(const std::string& text) {
+  size_t length = (text.size() + kBlockSize + kBlockSize - 1) / kBlockSize * kBlockSize;
+  return text + std::string(length - text.size(), '\x1A');
+}
+
+/// The machine of a run: screen, keys, a DOS and the block input and output on them.
+struct Rig {
+  explicit Rig(Dos& dos) : dos(dos) {
+    errors.BuildErrorTable();
+    keyboard.set_messages(&errors);
+  }
+  /// Opens the master file (and the data file, when given) for the run.
+  void OpenInputs(std::string_view master, std::string_view data) {
+    SetName(run.masterName, master);
+    run.masterHandle = OpenFile(dos, master).handle;
+    run.dataFileUsed = !data.empty();
+    if (run.dataFileUsed) {
+      SetName(run.dataName, data);
+      run.dataHandle = OpenFile(dos, data).handle;
+    }
+  }
+  /// Creates the copy file and starts its output.
+  void CreateCopy(std::string_view name) {
+    SetName(run.copyName, name);
+    FileResult created = CreateFile(dos, name, 0);
+    ASSERT_TRUE(created.ok);
+    run.copyHandle = created.handle;
+    io.StartCopyOutput();
+  }
+  /// Types keys from a script.
+  void Type(std::string_view script) {
+    std::vector<ScriptKey> keys;
+    std::string error;
+    ASSERT_TRUE(ParseKeyScript(script, gb, &keys, &error)) << error;
+    keyboard.script.Append(keys);
+  }
+  void Put(const std::string& text) {
+    for (char c : text) io.PutByte(static_cast<uint8_t>(c));
+  }
+
+  Dos& dos;
+  Gb2312 gb;
+  CellVideo video;
+  MessageKeyboard keyboard{video, gb};
+  Console console{video, keyboard};
+  RunState run;
+  ErrorMessages errors{console, dos, run.exitRequested};
+  BlockIo io{console, dos, run, errors};
+};
+
+TEST(BlockIoTest, DataInputFillsAndRefillsUntilTheShortBlock) {
+  struct Case {
+    size_t size;
+    std::vector<size_t> fills;  ///< `dataEnd` after the first fill and after every refill.
+  } cases[] = {
+      {0, {0}},       {100, {100}},      {128, {128}},
+      {5120, {5120}}, {5121, {5120, 1}}, {12345, {5120, 5120, 2105}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    MemoryDos dos;
+    const std::string data = Pattern(c.size);
+    dos.AddFile("D.DAT", data);
+    auto rig = std::make_unique<Rig>(dos);
+    rig->run.dataHandle = OpenFile(dos, "D.DAT").handle;
+    BlockIo& io = rig->io;
+
+    EXPECT_EQ(io.StartDataInput(), c.size == 0);
+    std::string got;
+    for (size_t i = 0; i < c.fills.size(); ++i) {
+      if (i > 0) {
+        ASSERT_TRUE(io.RefillDataBuffer());
+      }
+      ASSERT_EQ(io.dataEnd(), c.fills[i]) << "fill " << i;
+      EXPECT_EQ(io.dataPos(), 0u);
+      EXPECT_EQ(io.dataEof(), c.fills[i] % kDataBufferSize != 0 || c.fills[i] == 0);
+      EXPECT_EQ(io.dataNextBlock(), 1 + got.size() / kBlockSize + c.fills[i] / kBlockSize);
+      got.append(reinterpret_cast<const char*>(io.dataBuffer().data()), io.dataEnd());
+    }
+    EXPECT_EQ(got, data);
+    // A file that ended with a full buffer needs one more read to find its end; that read
+    // brings nothing and leaves the buffer as it was.
+    size_t calls = dos.calls().size();
+    bool needs_read = !io.dataEof();
+    size_t end = io.dataEnd();
+    EXPECT_FALSE(io.RefillDataBuffer());
+    EXPECT_EQ(dos.calls().size(), calls + (needs_read ? 1 : 0));
+    EXPECT_TRUE(io.dataEof());
+    EXPECT_EQ(io.dataEnd(), end);
+    calls = dos.calls().size();
+    EXPECT_FALSE(io.RefillDataBuffer());
+    EXPECT_EQ(dos.calls().size(), calls) << "no read once the end has been seen";
+  }
+}
+
+TEST(BlockIoTest, MasterInputRefillsBehindTheKeptBytesWithoutRepeatingAny) {
+  // Files without an end mark, consumed the way the master-file pass does it: when fewer than
+  // 3 unread bytes remain they are kept and the buffer is filled behind them.
+  for (size_t size :
+       {size_t{0}, size_t{1}, size_t{19456}, size_t{19457}, size_t{19456 * 2 + 5}, size_t{50000}}) {
+    SCOPED_TRACE(size);
+    MemoryDos dos;
+    const std::string master = Pattern(size);
+    dos.AddFile("M.TXT", master);
+    auto rig = std::make_unique<Rig>(dos);
+    rig->OpenInputs("M.TXT", "");
+    BlockIo& io = rig->io;
+
+    ASSERT_EQ(io.StartMasterInput(), size == 0);
+    EXPECT_EQ(io.masterEnd(), std::min(size, kMasterBufferSize));
+    EXPECT_EQ(io.masterNextBlock(), 1 + std::min(size, kMasterBufferSize) / kBlockSize);
+    std::string got;
+    size_t pos = 0;
+    for (int guard = 0; guard < 100; ++guard) {
+      while (io.masterEnd() - pos >= 3) got += static_cast<char>(io.masterBuffer()[pos++]);
+      bool more = io.RefillMasterBuffer(pos);
+      pos = 0;
+      if (!more) break;
+    }
+    got.append(reinterpret_cast<const char*>(io.masterBuffer().data()) + pos, io.masterEnd() - pos);
+    EXPECT_EQ(got, master);
+    EXPECT_TRUE(io.masterEof());
+  }
+}
+
+TEST(BlockIoTest, CopyFilesAreWholeBlocksEndedBy0x1A) {
+  struct Case {
+    size_t text;
+    size_t written_before_finish;  ///< Bytes in the file before the closing bytes are put.
+  } cases[] = {
+      {0, 0},    {1, 0},       {127, 0},     {128, 0},       {9087, 0},
+      {9088, 0}, {9216, 9216}, {9217, 9216}, {20000, 18432},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    MemoryDos dos;
+    auto rig = std::make_unique<Rig>(dos);
+    rig->CreateCopy("M.001");
+    const std::string text = Pattern(c.text);
+    rig->Put(text);
+    EXPECT_EQ(dos.File("M.001")->size(), c.written_before_finish);
+    EXPECT_EQ(rig->io.writePos(), c.text % kOutputBufferSize);
+    rig->io.FinishCopy();
+    EXPECT_EQ(*dos.File("M.001"), CopyFileOf(text));
+    EXPECT_EQ(rig->io.copyNextBlock(), 1 + CopyFileOf(text).size() / kBlockSize);
+  }
+}
+
+TEST(BlockIoTest, FinalFlushPadsTheLastBlockAndLineEndsArePut) {
+  MemoryDos dos;
+  auto rig = std::make_unique<Rig>(dos);
+  rig->CreateCopy("M.001");
+  rig->io.PutByte('x');
+  rig->io.FlushOutput(FlushMode::kFinal, 1);
+  EXPECT_EQ(*dos.File("M.001"), "x" + std::string(127, '\x1A'));
+  EXPECT_EQ(rig->io.copyNextBlock(), 2);
+
+  // The next copy file starts at its block 1 again.
+  rig->CreateCopy("M.002");
+  rig->io.PutByte('A');
+  rig->io.PutCrLf();
+  rig->io.PutByte('B');
+  rig->io.PutCrCrLf();
+  rig->io.FinishCopy();
+  EXPECT_EQ(*dos.File("M.002"), CopyFileOf("A\r\nB\r\r\n"));
+}
+
+constexpr size_t kFillerSize = 20000;
+
+/// A run with a master file, a data file and a filler file on a disk that fills while a copy
+/// of 10,000 bytes is written: the write of copy block `fail_block` comes back short.
+struct DiskFullRun {
+  explicit DiskFullRun(size_t fail_block) {
+    dos.AddFile("M.TXT", Pattern(200));
+    dos.AddFile("D.DAT", Pattern(100));
+    dos.AddFile("FILLER", std::string(kFillerSize, 'F'));
+    rig = std::make_unique<Rig>(dos);
+    rig->OpenInputs("M.TXT", "D.DAT");
+    rig->CreateCopy("M.001");
+    dos.set_capacity(200 + 100 + kFillerSize + (fail_block - 1) * kBlockSize + 50);
+    // Rows 19 and 20 hold old text that the dialogue must clear.
+    rig->video.WriteString({19, 0}, std::string(80, 'x'), 0x07);
+    rig->video.WriteString({20, 0}, std::string(80, 'y'), 0x07);
+  }
+  void WriteCopy() {
+    rig->Put(text);
+    rig->io.FinishCopy();
+  }
+
+  const std::string text = Pattern(10000);
+  MemoryDos dos;
+  std::unique_ptr<Rig> rig;
+};
+
+constexpr std::string_view kFreshPrompt =
+    "          磁盘满, 请输入欲删除的文件名(按PF1键, 则返回):\n"
+    "          (切不可删除当前正在使用的主文件和数据文件)";
+
+TEST(DiskFullTest, TheDialogueDeletesAFileAndTheBlockIsWrittenAgain) {
+  struct Case {
+    std::string_view label;
+    size_t fail_block;
+    std::string_view keys;
+    std::vector<int> codes;
+    int bells;
+    int prompts;  ///< Times the prompt was shown afresh.
+  } cases[] = {
+      {"filler deleted", 6, "FILLER<Enter>", {}, 0, 1},
+      {"disk full in the final flush", 75, "FILLER<Enter>", {}, 0, 1},
+      {"empty name", 6, "<Enter>FILLER<Enter>", {12}, 2, 2},
+      {"no such file", 6, "NOPE<Enter>FILLER<Enter>", {12}, 1, 2},
+      {"the run's own files are refused",
+       6,
+       "M.TXT<Enter>D.DAT<Enter>M.001<Enter>FILLER<Enter>",
+       {12, 12, 12},
+       3,
+       4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    DiskFullRun r(c.fail_block);
+    r.rig->Type(c.keys);
+    r.WriteCopy();
+    EXPECT_EQ(*r.dos.File("M.001"), CopyFileOf(r.text));
+    EXPECT_FALSE(r.dos.File("FILLER"));
+    EXPECT_EQ(r.dos.File("M.TXT"), Pattern(200));
+    EXPECT_EQ(r.dos.File("D.DAT"), Pattern(100));
+    EXPECT_EQ(r.rig->keyboard.codes, c.codes);
+    EXPECT_EQ(r.rig->video.bells(), c.bells);
+    EXPECT_EQ(r.rig->keyboard.FreshPrompts(kFreshPrompt), c.prompts);
+    EXPECT_EQ(r.rig->keyboard.script.remaining(), 0u);
+    for (int row : {19, 20}) {
+      for (int col = 0; col < kScreenCols; ++col) {
+        ASSERT_EQ(r.rig->video.At({row, col}), (Cell{0x20, 0x00})) << row << "," << col;
+      }
+    }
+  }
+}
+
+TEST(DiskFullTest, ThePromptIsShownOnRows19And20InThePromptColours) {
+  DiskFullRun r(6);
+  r.rig->Type("FILLER<Enter>");
+  r.WriteCopy();
+  const auto& shots = r.rig->keyboard.shots;
+  ASSERT_EQ(shots.size(), 7u);
+  EXPECT_EQ(shots[0].text, kFreshPrompt);
+  std::string prompt, warning;
+  ASSERT_TRUE(r.rig->gb.FromUtf8("磁盘满, 请输入欲删除的文件名(按PF1键, 则返回):", &prompt));
+  ASSERT_TRUE(r.rig->gb.FromUtf8("(切不可删除当前正在使用的主文件和数据文件)", &warning));
+  EXPECT_EQ(shots[0].cursor, (ScreenPos{19, 10 + static_cast<int>(prompt.size())}))
+      << "the name is read right after the prompt";
+  for (int col = 0; col < kScreenCols; ++col) {
+    bool in_prompt = col >= 10 && col < 10 + static_cast<int>(prompt.size());
+    bool in_warning = col >= 10 && col < 10 + static_cast<int>(warning.size());
+    EXPECT_EQ(shots[0].attrs[col], in_prompt ? 0x17 : 0x00) << "row 19, column " << col;
+    EXPECT_EQ(shots[0].attrs[kScreenCols + col], in_warning ? 0x17 : 0x00)
+        << "row 20, column " << col;
+  }
+  EXPECT_EQ(shots.back().text,
+            "          磁盘满, 请输入欲删除的文件名(按PF1键, 则返回):FILLER\n"
+            "          (切不可删除当前正在使用的主文件和数据文件)");
+}
+
+TEST(DiskFullTest, F1AtThePromptRemovesTheCopyFileAndEndsTheProgram) {
+  DiskFullRun r(6);
+  r.rig->Type("FI<F1>");
+  try {
+    r.WriteCopy();
+    FAIL() << "the copy was finished after F1";
+  } catch (const ProgramExit& e) {
+    EXPECT_EQ(e.code, 0);
+    EXPECT_FALSE(e.keys_ran_out);
+  }
+  EXPECT_FALSE(r.dos.File("M.001")) << "no copy file remains";
+  EXPECT_TRUE(r.dos.File("FILLER"));
+  EXPECT_TRUE(r.rig->run.exitRequested);
+  EXPECT_EQ(r.dos.open_handles(), 0) << "copy, data and master files closed";
+  EXPECT_EQ(r.dos.calls().back(), "terminate 0");
+}
+
+/// A copy written to a real file system that is full: a small tmpfs filled by a filler file.
+class FullFileSystemTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+    char tmpl[] = "/tmp/xj-diskfull-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    if (::mount("tmpfs", dir_.c_str(), "tmpfs", 0, "size=64k") != 0) {
+      std::string why = std::strerror(errno);
+      ::rmdir(dir_.c_str());
+      dir_.clear();
+      GTEST_SKIP() << "cannot mount a tmpfs: " << why;
+    }
+    mounted_ = true;
+  }
+  void TearDown() override {
+    if (mounted_) ::umount(dir_.c_str());
+    if (!dir_.empty()) ::rmdir(dir_.c_str());
+  }
+  std::string Read(const std::string& name) {
+    std::ifstream in(dir_ + "/" + name, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  /// Writes a file until the file system is full; returns its size.
+  size_t Fill(const std::string& name) {
+    int fd = ::open((dir_ + "/" + name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) return 0;
+    std::string chunk(512, 'F');
+    size_t total = 0;
+    for (;;) {
+      ssize_t n = ::write(fd, chunk.data(), chunk.size());
+      if (n <= 0) break;
+      total += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    return total;
+  }
+
+  std::string dir_;
+  bool mounted_ = false;
+};
+
+TEST_F(FullFileSystemTest, DeletingTheFillerLetsTheCopyFinishIntact) {
+  Gb2312 gb;
+  HostDos dos(dir_, gb);
+  { std::ofstream(dir_ + "/M.TXT", std::ios::binary) << "master"; }
+  auto rig = std::make_unique<Rig>(dos);
+  rig->OpenInputs("M.TXT", "");
+  rig->CreateCopy("M.001");
+  ASSERT_GT(Fill("FILLER"), 0u);
+  rig->Type("FILLER<Enter>");
+  const std::string text = Pattern(30000);
+  rig->Put(text);
+  rig->io.FinishCopy();
+  CloseFile(dos, rig->run.copyHandle);
+  CloseFile(dos, rig->run.masterHandle);
+  EXPECT_EQ(rig->keyboard.FreshPrompts(kFreshPrompt), 1) << "the disk was full once";
+  EXPECT_EQ(::access((dir_ + "/FILLER").c_str(), F_OK), -1);
+  EXPECT_EQ(Read("M.001"), CopyFileOf(text));
+  EXPECT_TRUE(rig->keyboard.codes.empty());
+}
+
+}  // namespace
+}  // namespace xj
