@@ -61,9 +61,11 @@ HeadlessSession::HeadlessSession() {
   if (char* made = mkdtemp(tmpl.data())) dir_ = made;
 }
 
+HeadlessSession::HeadlessSession(std::string dir) : dir_(std::move(dir)), owns_dir_(false) {}
+
 HeadlessSession::~HeadlessSession() {
   std::error_code ec;
-  if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
+  if (owns_dir_ && !dir_.empty()) std::filesystem::remove_all(dir_, ec);
 }
 
 void HeadlessSession::WriteFile(const std::string& name, std::string_view bytes) {

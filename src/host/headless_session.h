@@ -27,8 +27,10 @@ struct SessionResult {
 /// One session of the program.
 class HeadlessSession {
  public:
-  /// Makes a fresh temporary working folder.
+  /// Makes a fresh temporary working folder, removed again at the end.
   HeadlessSession();
+  /// Works in an existing folder, which is left in place.
+  explicit HeadlessSession(std::string dir);
   ~HeadlessSession();
   HeadlessSession(const HeadlessSession&) = delete;
   HeadlessSession& operator=(const HeadlessSession&) = delete;
@@ -62,6 +64,7 @@ class HeadlessSession {
 
  private:
   std::string dir_;
+  bool owns_dir_ = true;
   Gb2312 gb_;
   CellVideo video_;
   ScriptKeyboard keyboard_;

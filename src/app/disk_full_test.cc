@@ -1,0 +1,83 @@
+// A merge that fills a real file system: the disk-full dialogue lets the user delete a file and
+// the copy is finished intact.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "app/merge_test_support.h"
+
+namespace xj {
+namespace {
+
+using testing_support::CopyText;
+
+class FullDiskMergeTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+    char tmpl[] = "/tmp/xj-fulldisk-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    if (::mount("tmpfs", dir_.c_str(), "tmpfs", 0, "size=128k") != 0) {
+      std::string why = std::strerror(errno);
+      std::filesystem::remove(dir_);
+      dir_.clear();
+      GTEST_SKIP() << "cannot mount a tmpfs: " << why;
+    }
+    mounted_ = true;
+  }
+  void TearDown() override {
+    if (mounted_) ::umount(dir_.c_str());
+    if (!dir_.empty()) std::filesystem::remove(dir_);
+  }
+  std::string dir_;
+  bool mounted_ = false;
+};
+
+TEST_F(FullDiskMergeTest, DeletingAFillerAtThePromptFinishesTheCopy) {
+  HeadlessSession s(dir_);
+  // A letter of about 40 KB; the filler leaves room for less than half of its copy.
+  std::string line = "@3 W,world\r\n";
+  std::string expected;
+  for (int i = 0; i < 600; ++i) {
+    line += "Hello ^W^, this is line " + std::to_string(i) + " of the letter.\r\n";
+    expected += "Hello world, this is line " + std::to_string(i) + " of the letter.\r\n";
+  }
+  s.WriteFile("LETTER.TXT", line + "\x1A");
+  std::error_code ec;
+  auto space = std::filesystem::space(dir_, ec);
+  ASSERT_FALSE(ec);
+  s.WriteFile("FILLER", std::string(space.available - 16 * 1024, 'f'));
+  // Each message waits for a key (a space here) before the prompt comes back.
+  SessionResult r = s.Run("LETTER.TXT<Enter>n<Enter>a"
+                          "LETTER.TXT<Enter><Space><Enter><Space>NONE<Enter><Space>FILLER<Enter>");
+  EXPECT_EQ(r.status, 3);
+  // The master file is refused, an empty name and a missing file give message 12 each.
+  EXPECT_EQ(s.messages(), (std::vector<int>{12, 12, 12}));
+  EXPECT_FALSE(s.ReadFile("FILLER").has_value());
+  std::optional<std::string> copy = s.ReadFile("LETTER.001");
+  ASSERT_TRUE(copy.has_value());
+  bool ok = false;
+  EXPECT_EQ(CopyText(*copy, &ok), expected);
+  EXPECT_TRUE(ok);
+}
+
+TEST_F(FullDiskMergeTest, F1AtThePromptLeavesNoCopyFile) {
+  HeadlessSession s(dir_);
+  std::string letter;
+  for (int i = 0; i < 600; ++i) letter += "A line of text that fills the disk quickly enough.\r\n";
+  s.WriteFile("LETTER.TXT", letter + "\x1A");
+  auto space = std::filesystem::space(dir_);
+  s.WriteFile("FILLER", std::string(space.available - 8 * 1024, 'f'));
+  SessionResult r = s.Run("LETTER.TXT<Enter>n<Enter>a<F1>");
+  EXPECT_EQ(r.status, 0) << "F1 at the prompt ends the program";
+  EXPECT_FALSE(s.ReadFile("LETTER.001").has_value());
+  EXPECT_TRUE(s.ReadFile("FILLER").has_value());
+}
+
+}  // namespace
+}  // namespace xj
