@@ -23,7 +23,8 @@ std::string Letter() {
 
 std::string Addresses(int records) {
   std::string d;
-  for (int i = 0; i < records; ++i) d += "Name" + std::to_string(i) + ",'City, " + std::to_string(i) + "'\r\n";
+  for (int i = 0; i < records; ++i)
+    d += "Name" + std::to_string(i) + ",'City, " + std::to_string(i) + "'\r\n";
   return d;
 }
 

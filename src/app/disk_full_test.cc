@@ -53,8 +53,9 @@ TEST_F(FullDiskMergeTest, DeletingAFillerAtThePromptFinishesTheCopy) {
   ASSERT_FALSE(ec);
   s.WriteFile("FILLER", std::string(space.available - 16 * 1024, 'f'));
   // Each message waits for a key (a space here) before the prompt comes back.
-  SessionResult r = s.Run("LETTER.TXT<Enter>n<Enter>a"
-                          "LETTER.TXT<Enter><Space><Enter><Space>NONE<Enter><Space>FILLER<Enter>");
+  SessionResult r = s.Run(
+      "LETTER.TXT<Enter>n<Enter>a"
+      "LETTER.TXT<Enter><Space><Enter><Space>NONE<Enter><Space>FILLER<Enter>");
   EXPECT_EQ(r.status, 3);
   // The master file is refused, an empty name and a missing file give message 12 each.
   EXPECT_EQ(s.messages(), (std::vector<int>{12, 12, 12}));

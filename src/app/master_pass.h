@@ -48,8 +48,15 @@ class MasterPass {
  public:
   MasterPass(Dos& dos, RunState& run, ErrorMessages& errors, BlockIo& io, DataReader& reader,
              VariableTable& table, Declarations& declarations, Reflow& reflow, PassState& state)
-      : dos_(dos), run_(run), errors_(errors), io_(io), reader_(reader), table_(table),
-        declarations_(declarations), reflow_(reflow), st_(state) {}
+      : dos_(dos),
+        run_(run),
+        errors_(errors),
+        io_(io),
+        reader_(reader),
+        table_(table),
+        declarations_(declarations),
+        reflow_(reflow),
+        st_(state) {}
 
   /// Writes the copy into the open copy file; ends the run when a declaration abandons it (the
   /// unfinished copy file is then closed and deleted).

@@ -31,16 +31,24 @@ TEST(MasterPass, BodyLinesAndReferences) {
     std::string body;  // the copy's text before the closing 0x1A bytes
     std::vector<int> messages;
   } cases[] = {
-      {"two references and a hyphen", "@3 A,x\r\n@3 B,yy\r\n^A^^A^ ^A^-^B^\r\n\x1A", "xx x-yy\r\n",
+      {"two references and a hyphen",
+       "@3 A,x\r\n@3 B,yy\r\n^A^^A^ ^A^-^B^\r\n\x1A",
+       "xx x-yy\r\n",
        {}},
       {"a name across a line end", "@3 AB,joined\r\n^A\r\nB^ end\r\n\x1A", "joined end\r\n", {}},
-      {"@ with another byte is body", "@9 nine\r\n@ blank\r\n@\r\n\x1A",
-       "@9 nine\r\n@ blank\r\n@\r\n", {}},
-      {"a declaration counts from where it stands", "^C^\r\n@3 C,c\r\n^C^\r\n\x1A",
-       "^C^\r\nc\r\n", {kUndeclaredVariable}},
+      {"@ with another byte is body",
+       "@9 nine\r\n@ blank\r\n@\r\n\x1A",
+       "@9 nine\r\n@ blank\r\n@\r\n",
+       {}},
+      {"a declaration counts from where it stands",
+       "^C^\r\n@3 C,c\r\n^C^\r\n\x1A",
+       "^C^\r\nc\r\n",
+       {kUndeclaredVariable}},
       {"soft line ends are kept", "one\r\r\ntwo\r\n\x1A", "one\r\r\ntwo\r\n", {}},
-      {"leading NUL bytes are kept", std::string("\0\0\0indented\r\n\x1A", 14),
-       std::string("\0\0\0indented\r\n", 13), {}},
+      {"leading NUL bytes are kept",
+       std::string("\0\0\0indented\r\n\x1A", 14),
+       std::string("\0\0\0indented\r\n", 13),
+       {}},
       {"text after the last line end is not copied", "kept\r\ndropped\x1A", "kept\r\n", {}},
       {"an empty name keeps both carets", "a^^b\r\n\x1A", "a^^b\r\n", {kBadVariableName}},
       {"an undeclared name is copied", "x^NOPE^y\r\n\x1A", "x^NOPE^y\r\n", {kUndeclaredVariable}},
@@ -50,7 +58,8 @@ TEST(MasterPass, BodyLinesAndReferences) {
       {"header lines never reach the copy", "@R\r\n@3 X,1\r\n^X^\r\n\x1A", "1\r\n", {}},
       {"a reference in a Chinese line",
        "@3 \xD0\xD5,\xD5\xC5\r\n\xC4\xFA^\xD0\xD5^\x82\x4B\r\n\x1A",
-       "\xC4\xFA\xD5\xC5\x82\x4B\r\n", {}},
+       "\xC4\xFA\xD5\xC5\x82\x4B\r\n",
+       {}},
   };
   for (const Case& c : cases) {
     HeadlessSession s;

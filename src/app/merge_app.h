@@ -13,8 +13,8 @@
 #include "merge/data_reader.h"
 #include "merge/declarations.h"
 #include "merge/error_messages.h"
-#include "merge/variable_table.h"
 #include "merge/run_state.h"
+#include "merge/variable_table.h"
 #include "platform/dos.h"
 #include "print/print_module.h"
 

@@ -85,9 +85,7 @@ TEST_F(DialogTest, AMissingFileShowsMessage1AndAsksAgainWithTheNameBlanked) {
   EXPECT_EQ(opened.Row(12), "          有无数据文件名(Y/N)?");
 }
 
-TEST_F(DialogTest, F1AtAMessageLeavesAtOnce) {
-  EXPECT_EQ(Run("NOFILE<Enter><F1>").status, 0);
-}
+TEST_F(DialogTest, F1AtAMessageLeavesAtOnce) { EXPECT_EQ(Run("NOFILE<Enter><F1>").status, 0); }
 
 TEST_F(DialogTest, DataFileQuestionTakesOnlyNAsNo) {
   struct Case {
@@ -95,7 +93,7 @@ TEST_F(DialogTest, DataFileQuestionTakesOnlyNAsNo) {
     std::string_view shown;
     int copy_number_row;
   } cases[] = {
-      {"y", "Y", 14}, {"Y", "Y", 14}, {"1", "Y", 14}, {"中", "Y", 14},
+      {"y", "Y", 14},       {"Y", "Y", 14},     {"1", "Y", 14}, {"中", "Y", 14},
       {"<Enter>", "Y", 14}, {"<Esc>", "Y", 14}, {"N", "N", 13}, {"n", "N", 13},
   };
   for (const Case& c : cases) {

@@ -14,11 +14,11 @@ namespace xj {
 
 /// The pass state; all of it 0 at the start of every copy.
 struct PassState {
-  uint8_t lineType = 0;         ///< 1 when the current line ended with CR CR LF, 0 with CR LF.
-  uint8_t prevLineType = 0;     ///< `lineType` of the line before.
-  uint16_t lineWidth = 0;       ///< Width of the current line, indent included, trailing blanks not.
-  uint16_t prevLineWidth = 0;   ///< `lineWidth` of the previous body line.
-  uint16_t lineIndent = 0;      ///< Leading NUL bytes of the current line.
+  uint8_t lineType = 0;        ///< 1 when the current line ended with CR CR LF, 0 with CR LF.
+  uint8_t prevLineType = 0;    ///< `lineType` of the line before.
+  uint16_t lineWidth = 0;      ///< Width of the current line, indent included, trailing blanks not.
+  uint16_t prevLineWidth = 0;  ///< `lineWidth` of the previous body line.
+  uint16_t lineIndent = 0;     ///< Leading NUL bytes of the current line.
   uint16_t prevLineIndent = 0;  ///< `lineIndent` of the previous line (0 after a header line).
   uint16_t lineBytes = 0;       ///< Bytes of the current line not yet processed.
   bool varOpen = false;         ///< A bracketed variable is open across a line end.

@@ -8,24 +8,25 @@
 
 namespace xj::texts {
 
-extern const std::string_view kTitle;                    ///< "信件处理"
-extern const std::array<std::string_view, 10> kEnvelope; ///< The envelope picture, 44 bytes a line.
-extern const std::string_view kF1Hint;                   ///< " F1=返回到主命令表 "
-extern const std::string_view kAskMasterFile;            ///< Question 1.
-extern const std::string_view kAskDataFileUsed;          ///< Question 2.
-extern const std::string_view kAskDataFile;              ///< Question 3.
-extern const std::string_view kAskCopyNumber;            ///< Question 4.
-extern const std::string_view kAskCopyWay;               ///< Question 5.
-extern const std::string_view kCopyWayHelp;              ///< The explanation under question 5.
-extern const std::string_view kCopyNumberLabel;          ///< Status panel, copy number.
-extern const std::string_view kCopyWayLabel;             ///< Status panel, copy way.
-extern const std::string_view kMasterFileLabel;          ///< Status panel, master file.
-extern const std::string_view kDataFileLabel;            ///< Status panel, data file.
-extern const std::string_view kCopyFileLabel;            ///< The copy-file line.
-extern const std::string_view kDefaultNameExists;        ///< A default copy name exists.
-extern const std::string_view kTypedNameExists;          ///< A typed copy name exists.
-extern const std::string_view kAskNextCopyName;          ///< Asks for another copy name.
-extern const std::string_view kCounterLimit;             ///< The counter-limit question.
+extern const std::string_view kTitle;  ///< "信件处理"
+extern const std::array<std::string_view, 10>
+    kEnvelope;                                     ///< The envelope picture, 44 bytes a line.
+extern const std::string_view kF1Hint;             ///< " F1=返回到主命令表 "
+extern const std::string_view kAskMasterFile;      ///< Question 1.
+extern const std::string_view kAskDataFileUsed;    ///< Question 2.
+extern const std::string_view kAskDataFile;        ///< Question 3.
+extern const std::string_view kAskCopyNumber;      ///< Question 4.
+extern const std::string_view kAskCopyWay;         ///< Question 5.
+extern const std::string_view kCopyWayHelp;        ///< The explanation under question 5.
+extern const std::string_view kCopyNumberLabel;    ///< Status panel, copy number.
+extern const std::string_view kCopyWayLabel;       ///< Status panel, copy way.
+extern const std::string_view kMasterFileLabel;    ///< Status panel, master file.
+extern const std::string_view kDataFileLabel;      ///< Status panel, data file.
+extern const std::string_view kCopyFileLabel;      ///< The copy-file line.
+extern const std::string_view kDefaultNameExists;  ///< A default copy name exists.
+extern const std::string_view kTypedNameExists;    ///< A typed copy name exists.
+extern const std::string_view kAskNextCopyName;    ///< Asks for another copy name.
+extern const std::string_view kCounterLimit;       ///< The counter-limit question.
 
 }  // namespace xj::texts
 

@@ -17,7 +17,8 @@ class ConsoleTest : public testing::Test {
   }
   std::string Row(int row, int from, int count) {
     std::string s;
-    for (int c = from; c < from + count; ++c) s.push_back(static_cast<char>(video_.At({row, c}).ch));
+    for (int c = from; c < from + count; ++c)
+      s.push_back(static_cast<char>(video_.At({row, c}).ch));
     return s;
   }
   Gb2312 gb_;
@@ -62,7 +63,10 @@ TEST_F(ConsoleTest, ReadLineStopsAtCapacityAndRubsOutChineseAsOneCharacter) {
   PromptBuffer buffer;
   buffer.set_capacity(5);
   console_.SetCursor({5, 0});
-  Type("12345" "6" "<Enter>");
+  Type(
+      "12345"
+      "6"
+      "<Enter>");
   console_.ReadLine(buffer);
   EXPECT_EQ(buffer.text(), "12345");
   EXPECT_EQ(buffer.bytes[7], 0x0D);
@@ -105,7 +109,10 @@ TEST_F(ConsoleTest, ClearScreenLeavesRow24AndPutsTheCursorOnRow1) {
 }
 
 TEST_F(ConsoleTest, SnappingAndReadScreenCharFollowThePairs) {
-  video_.WriteString({8, 0}, "a\xB0\xA1" "b", 0x07);
+  video_.WriteString({8, 0},
+                     "a\xB0\xA1"
+                     "b",
+                     0x07);
   console_.SetCursor({0, 0});
   SnappedPos snapped = console_.SetCursorSnapped({8, 2});
   EXPECT_TRUE(snapped.snapped);

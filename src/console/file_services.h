@@ -44,8 +44,7 @@ bool CloseFile(Dos& dos, uint16_t handle);
 /// Deletes a file by name.
 FileResult DeleteFile(Dos& dos, std::string_view name);
 /// Reads record `number` (from 1) of `length` bytes into `buffer`.
-RecordRead ReadRecord(Dos& dos, uint16_t handle, uint32_t number, uint16_t length,
-                      uint8_t* buffer);
+RecordRead ReadRecord(Dos& dos, uint16_t handle, uint32_t number, uint16_t length, uint8_t* buffer);
 /// Writes record `number` (from 1) of `length` bytes from `buffer`; a short write fails.
 RecordWrite WriteRecord(Dos& dos, uint16_t handle, uint32_t number, uint16_t length,
                         const uint8_t* buffer);

@@ -23,7 +23,8 @@ class PromptEditorTest : public testing::Test {
   }
   std::string Row(int row, int from, int count) {
     std::string s;
-    for (int c = from; c < from + count; ++c) s.push_back(static_cast<char>(video_.At({row, c}).ch));
+    for (int c = from; c < from + count; ++c)
+      s.push_back(static_cast<char>(video_.At({row, c}).ch));
     return s;
   }
   Gb2312 gb_;
@@ -53,10 +54,8 @@ TEST_F(PromptEditorTest, RubOut) {
     std::string_view cells;  // the six cells from the start of the field
     int bells;
   } cases[] = {
-      {"<BS><Enter>", "", "      ", 1},
-      {"ab信<BS><Enter>", "ab", "ab    ", 0},
-      {"信<Left>x<Enter>", "x", "x     ", 0},
-      {"ab<BS><BS><BS>c<Enter>", "c", "c     ", 1},
+      {"<BS><Enter>", "", "      ", 1},          {"ab信<BS><Enter>", "ab", "ab    ", 0},
+      {"信<Left>x<Enter>", "x", "x     ", 0},    {"ab<BS><BS><BS>c<Enter>", "c", "c     ", 1},
       {"a<Tab><BS>b<Enter>", "ab", "ab    ", 0},
   };
   for (const Case& c : cases) {
@@ -85,7 +84,9 @@ TEST_F(PromptEditorTest, RubOutAtColumnZeroRemovesTheEndOfTheRowAbove) {
 TEST_F(PromptEditorTest, TabIsStoredAsTabAndEchoedAsTheFrameByte) {
   ASSERT_EQ(Edit(10, "a<Tab>b<Enter>"), EditEnd::kEnter);
   EXPECT_EQ(buffer_.text(), "a\tb");
-  EXPECT_EQ(Row(5, 10, 3), "a\x06" "b");
+  EXPECT_EQ(Row(5, 10, 3),
+            "a\x06"
+            "b");
 }
 
 TEST_F(PromptEditorTest, ControlAndAltKeysBeepAndStoreNothing) {
@@ -109,8 +110,9 @@ TEST_F(PromptEditorTest, ReadNumber) {
     uint16_t value;
     int bells;
   } cases[] = {
-      {"<Enter>", 1, 0},          {"0<Enter>", 0, 0},          {"  12<Enter>", 12, 0},
-      {"12 <Enter>7<Enter>", 7, 1}, {"65535<Enter>", 65535, 0}, {"65536<Enter>3<Enter>", 3, 1},
+      {"<Enter>", 1, 0},           {"0<Enter>", 0, 0},
+      {"  12<Enter>", 12, 0},      {"12 <Enter>7<Enter>", 7, 1},
+      {"65535<Enter>", 65535, 0},  {"65536<Enter>3<Enter>", 3, 1},
       {"1a<Enter>2<Enter>", 2, 1}, {"   <Enter>", 0, 0},
   };
   for (const Case& c : cases) {

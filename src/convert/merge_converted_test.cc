@@ -44,7 +44,8 @@ std::pair<std::string, std::string> MergeTwoCopies(const std::string& master,
   HeadlessSession s;
   s.WriteFile("LETTER.TXT", master);
   s.WriteFile("ADDRESS.DAT", data);
-  SessionResult r = s.Run("LETTER.TXT<Enter>yADDRESS.DAT<Enter>2<Enter>a1月8日<Enter>1月9日<Enter>");
+  SessionResult r =
+      s.Run("LETTER.TXT<Enter>yADDRESS.DAT<Enter>2<Enter>a1月8日<Enter>1月9日<Enter>");
   EXPECT_EQ(r.status, 3) << "the keys run out at the next dialog";
   EXPECT_TRUE(s.messages().empty());
   return {s.ReadFile("LETTER.001").value_or(""), s.ReadFile("LETTER.002").value_or("")};

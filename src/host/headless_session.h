@@ -6,8 +6,8 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 #include "platform/gb2312.h"
 #include "platform/host_dos.h"
@@ -19,9 +19,9 @@ namespace xj {
 
 /// How a session ended.
 struct SessionResult {
-  int status = 0;            ///< The host's exit status: 0 ended, 3 keys ran out.
-  bool keysRanOut = false;   ///< The script ended while the program waited for a key.
-  std::string scriptError;   ///< Set when the key script was malformed (nothing ran).
+  int status = 0;           ///< The host's exit status: 0 ended, 3 keys ran out.
+  bool keysRanOut = false;  ///< The script ended while the program waited for a key.
+  std::string scriptError;  ///< Set when the key script was malformed (nothing ran).
 };
 
 /// One session of the program.
@@ -60,7 +60,9 @@ class HeadlessSession {
   /// The numbered messages shown, in order (seen at the key each of them waits for).
   const std::vector<int>& messages() const { return messages_; }
   /// Called whenever the program is about to take a key, to look at the screen then.
-  void set_on_key_read(std::function<void(const CellVideo&)> hook) { on_key_read_ = std::move(hook); }
+  void set_on_key_read(std::function<void(const CellVideo&)> hook) {
+    on_key_read_ = std::move(hook);
+  }
 
  private:
   std::string dir_;

@@ -58,7 +58,8 @@ int main(int argc, char** argv) {
   xj::HostOptions options;
   std::string error;
   if (!xj::ParseHostOptions(std::vector<std::string>(argv + 1, argv + argc), &options, &error)) {
-    std::cerr << "xinjian: " << error << "\n" << "Try 'xinjian --help'.\n";
+    std::cerr << "xinjian: " << error << "\n"
+              << "Try 'xinjian --help'.\n";
     return 2;
   }
   if (options.help) {
@@ -118,12 +119,13 @@ int main(int argc, char** argv) {
     screen.SetStatus(status);
     video.set_bell_listener([&screen] { screen.Bell(); });
     xj::TerminalKeyboard keyboard(screen, gb);
-    auto program = std::make_unique<xj::Program>(xj::Machine{
-        video, keyboard, dos, offline, [&] {
-          if (!printer_note.empty()) screen.SetStatus(" " + printer_note);
-          screen.Draw();
-          PausePrinterPoll();
-        }});
+    auto program =
+        std::make_unique<xj::Program>(xj::Machine{video, keyboard, dos, offline, [&] {
+                                                    if (!printer_note.empty())
+                                                      screen.SetStatus(" " + printer_note);
+                                                    screen.Draw();
+                                                    PausePrinterPoll();
+                                                  }});
     exit = program->Run();
     video.set_bell_listener(nullptr);
   }

@@ -13,11 +13,11 @@ DecodeResult TerminalKeyDecoder::FunctionKey(int code) {
     uint16_t word;
   };
   static constexpr Mapping kMappings[] = {
-      {KEY_LEFT, keys::kLeft},      {KEY_RIGHT, keys::kRight}, {KEY_UP, keys::kUp},
-      {KEY_DOWN, keys::kDown},      {KEY_HOME, keys::kHome},   {KEY_END, keys::kEnd},
-      {KEY_PPAGE, keys::kPgUp},     {KEY_NPAGE, keys::kPgDn},  {KEY_IC, keys::kInsert},
-      {KEY_DC, keys::kDelete},      {KEY_BACKSPACE, keys::kBackspace},
-      {KEY_ENTER, keys::kEnter},    {KEY_BTAB, keys::kTab},
+      {KEY_LEFT, keys::kLeft},  {KEY_RIGHT, keys::kRight},         {KEY_UP, keys::kUp},
+      {KEY_DOWN, keys::kDown},  {KEY_HOME, keys::kHome},           {KEY_END, keys::kEnd},
+      {KEY_PPAGE, keys::kPgUp}, {KEY_NPAGE, keys::kPgDn},          {KEY_IC, keys::kInsert},
+      {KEY_DC, keys::kDelete},  {KEY_BACKSPACE, keys::kBackspace}, {KEY_ENTER, keys::kEnter},
+      {KEY_BTAB, keys::kTab},
   };
   if (code == KEY_RESIZE) return DecodeResult::kResize;
   for (int n = 1; n <= 10; ++n) {

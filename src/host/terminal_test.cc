@@ -1,7 +1,7 @@
 // The terminal host: the rules for a usable terminal, the key decoder, and the real program in
 // tmux.
-#include <gtest/gtest.h>
 #include <curses.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -59,9 +59,9 @@ TEST(TerminalKeyDecoder, MapsTerminalKeysToBiosKeyWords) {
   d.Character('N');
   d.Character(U'信');
   std::vector<TerminalKey> expected = {
-      {0x3B00, 0}, {0x4400, 0}, {0x4B00, 0}, {0x5200, 0}, {0x0E08, 0}, {0x1C0D, 0},
-      {0x0E08, 0}, {0x0F09, 0}, {0x011B, 0}, {0x2E03, 0x04}, {0x1E00, 0x08}, {0x314E, 0},
-      {0x00D0, 0}, {0x00C5, 0},
+      {0x3B00, 0},    {0x4400, 0}, {0x4B00, 0}, {0x5200, 0}, {0x0E08, 0},
+      {0x1C0D, 0},    {0x0E08, 0}, {0x0F09, 0}, {0x011B, 0}, {0x2E03, 0x04},
+      {0x1E00, 0x08}, {0x314E, 0}, {0x00D0, 0}, {0x00C5, 0},
   };
   EXPECT_EQ(std::vector<TerminalKey>(d.keys().begin(), d.keys().end()), expected);
   EXPECT_EQ(d.Character(U'😀'), DecodeResult::kMissingCharacter);

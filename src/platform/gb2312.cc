@@ -53,9 +53,7 @@ uint16_t Gb2312ToSymbolCode(uint16_t code) {
   return static_cast<uint16_t>((lead == 0xA1 ? 0x81 : 0x82) << 8 | out_trail);
 }
 
-char32_t FrameGlyph(uint8_t byte) {
-  return byte >= 1 && byte <= 6 ? kFrameGlyphs[byte - 1] : 0;
-}
+char32_t FrameGlyph(uint8_t byte) { return byte >= 1 && byte <= 6 ? kFrameGlyphs[byte - 1] : 0; }
 
 void AppendUtf8(std::string* out, char32_t cp) {
   if (cp < 0x80) {

@@ -82,7 +82,7 @@ TEST(Utf8, NextUtf8FlagsMalformedSequences) {
     std::string_view text;
     bool bad;
   } cases[] = {{"\xE4\xBF\xA1", false}, {"\xE4\xBF", true}, {"\xC0\x80", true},
-               {"\xED\xA0\x80", true}, {"\x80", true}, {"z", false}};
+               {"\xED\xA0\x80", true},  {"\x80", true},     {"z", false}};
   for (const Case& c : cases) {
     size_t pos = 0;
     bool bad = false;

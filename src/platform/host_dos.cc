@@ -41,7 +41,8 @@ uint16_t DosErrorOfErrno(int err, const std::string& path) {
   }
 }
 
-HostDos::HostDos(std::string base_dir, const Gb2312& gb) : base_dir_(std::move(base_dir)), gb_(gb) {}
+HostDos::HostDos(std::string base_dir, const Gb2312& gb)
+    : base_dir_(std::move(base_dir)), gb_(gb) {}
 
 HostDos::~HostDos() {
   for (Slot& slot : slots_) {

@@ -16,14 +16,14 @@ struct NamedKey {
 };
 
 constexpr NamedKey kNamedKeys[] = {
-    {"Enter", keys::kEnter}, {"Esc", keys::kEsc},       {"Tab", keys::kTab},
-    {"BS", keys::kBackspace}, {"Space", keys::kSpace},  {"Left", keys::kLeft},
-    {"Right", keys::kRight}, {"Up", keys::kUp},         {"Down", keys::kDown},
-    {"Ins", keys::kInsert},  {"Del", keys::kDelete},    {"Home", keys::kHome},
-    {"End", keys::kEnd},     {"PgUp", keys::kPgUp},     {"PgDn", keys::kPgDn},
-    {"F1", keys::Function(1)}, {"F2", keys::Function(2)}, {"F3", keys::Function(3)},
-    {"F4", keys::Function(4)}, {"F5", keys::Function(5)}, {"F6", keys::Function(6)},
-    {"F7", keys::Function(7)}, {"F8", keys::Function(8)}, {"F9", keys::Function(9)},
+    {"Enter", keys::kEnter},     {"Esc", keys::kEsc},       {"Tab", keys::kTab},
+    {"BS", keys::kBackspace},    {"Space", keys::kSpace},   {"Left", keys::kLeft},
+    {"Right", keys::kRight},     {"Up", keys::kUp},         {"Down", keys::kDown},
+    {"Ins", keys::kInsert},      {"Del", keys::kDelete},    {"Home", keys::kHome},
+    {"End", keys::kEnd},         {"PgUp", keys::kPgUp},     {"PgDn", keys::kPgDn},
+    {"F1", keys::Function(1)},   {"F2", keys::Function(2)}, {"F3", keys::Function(3)},
+    {"F4", keys::Function(4)},   {"F5", keys::Function(5)}, {"F6", keys::Function(6)},
+    {"F7", keys::Function(7)},   {"F8", keys::Function(8)}, {"F9", keys::Function(9)},
     {"F10", keys::Function(10)},
 };
 
@@ -71,7 +71,8 @@ bool ParseKeyScript(std::string_view script, const Gb2312& gb, std::vector<Scrip
     if (c == '<') {
       size_t close = script.find('>', pos);
       size_t newline = script.find('\n', pos);
-      if (close == std::string_view::npos || (newline != std::string_view::npos && newline < close)) {
+      if (close == std::string_view::npos ||
+          (newline != std::string_view::npos && newline < close)) {
         return fail("'<' without a closing '>' (write <lt> for a literal '<')");
       }
       std::string_view token = script.substr(pos + 1, close - pos - 1);

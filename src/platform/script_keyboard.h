@@ -16,9 +16,9 @@ namespace xj {
 
 /// One key press of a script.
 struct ScriptKey {
-  uint16_t word = 0;   ///< The BIOS key word.
-  uint8_t shift = 0;   ///< The shift-flag byte while the key is down.
-  bool poll = false;   ///< The key is already waiting while the program is busy.
+  uint16_t word = 0;  ///< The BIOS key word.
+  uint8_t shift = 0;  ///< The shift-flag byte while the key is down.
+  bool poll = false;  ///< The key is already waiting while the program is busy.
   bool operator==(const ScriptKey&) const = default;
 };
 
@@ -35,7 +35,9 @@ class ScriptKeyboard : public Keyboard {
   ScriptKeyboard() = default;
   explicit ScriptKeyboard(std::vector<ScriptKey> keys) { Append(keys); }
   /// Adds keys at the end of the script.
-  void Append(const std::vector<ScriptKey>& keys) { keys_.insert(keys_.end(), keys.begin(), keys.end()); }
+  void Append(const std::vector<ScriptKey>& keys) {
+    keys_.insert(keys_.end(), keys.begin(), keys.end());
+  }
   /// Adds plain key words at the end of the script.
   void AppendWords(std::initializer_list<uint16_t> words);
 

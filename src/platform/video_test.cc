@@ -10,7 +10,9 @@ namespace {
 
 TEST(ClassifyRowCell, PairsAreFoundByWalkingFromColumnZero) {
   // 'a', pair B0 A1, pair 81 40, 'b'; a byte 0x80+ in a trail place does not start a pair.
-  std::string row = "a\xB0\xA1\x81\x40" "b";
+  std::string row =
+      "a\xB0\xA1\x81\x40"
+      "b";
   row.resize(kScreenCols, ' ');
   struct Case {
     int col;
@@ -76,7 +78,10 @@ TEST(ScreenDump, ShowsPairsFramesAndUnreadableCells) {
   Gb2312 gb;
   ASSERT_TRUE(gb.ok());
   CellVideo video;
-  video.WriteString({0, 0}, "\x01\x06\x02 \xD0\xC5\x81\x42 \xFF" "x", 0x07);
+  video.WriteString({0, 0},
+                    "\x01\x06\x02 \xD0\xC5\x81\x42 \xFF"
+                    "x",
+                    0x07);
   video.WriteString({1, 0}, std::string("a\0b", 3), 0x07);
   std::string dump = ScreenToUtf8(video, gb);
   EXPECT_EQ(dump.substr(0, dump.find('\n')), "┌─┐ 信。 ??");
