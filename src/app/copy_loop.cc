@@ -37,8 +37,8 @@ std::string_view FormDefaultCopyName(std::string_view master_name, uint16_t coun
   for (char c : stem) (*out)[n++] = c;
   (*out)[n++] = '.';
   int digits = 3;
-  std::array<char, 4> hex = print_only ? std::array<char, 4>{'0', '0', '0', 0}
-                                       : FormatHex3(counter, &digits);
+  std::array<char, 4> hex =
+      print_only ? std::array<char, 4>{'0', '0', '0', 0} : FormatHex3(counter, &digits);
   for (int i = 0; i < digits; ++i) (*out)[n++] = hex[i];
   return std::string_view(out->data(), n);
 }
@@ -61,8 +61,8 @@ void CopyLoop::CheckCounterLimit() {
 
 CopyLoop::Step CopyLoop::NameAndCreate() {
   std::array<char, 64> name;
-  run_.copyName.Assign(FormDefaultCopyName(run_.masterNameCopy.text(), defaultCounter,
-                                           run_.printOnly, &name));
+  run_.copyName.Assign(
+      FormDefaultCopyName(run_.masterNameCopy.text(), defaultCounter, run_.printOnly, &name));
   run_.copyName.bytes[2 + run_.copyName.count()] = 0;
   nameTyped = false;
   for (;;) {

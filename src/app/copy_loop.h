@@ -36,8 +36,15 @@ class CopyLoop {
  public:
   CopyLoop(Console& console, Dos& dos, RunState& run, ErrorMessages& errors, BlockIo& io,
            VariableTable& table, MasterPass& pass, PrintModule& print, MergeApp& app)
-      : console_(console), dos_(dos), run_(run), errors_(errors), io_(io), table_(table),
-        pass_(pass), print_(print), app_(app) {}
+      : console_(console),
+        dos_(dos),
+        run_(run),
+        errors_(errors),
+        io_(io),
+        table_(table),
+        pass_(pass),
+        print_(print),
+        app_(app) {}
 
   /// Runs the loop; returns when the run ends (the copy file closed).
   void RunCopyLoop();
