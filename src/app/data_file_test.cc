@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/merge_test_support.h"
+#include "merge/data_spelling.h"
 #include "merge/error_messages.h"
 
 namespace xj {
@@ -16,30 +17,7 @@ using testing_support::CopyText;
 using testing_support::Enters;
 using testing_support::RunCopies;
 
-/// The cases' spelling: ↵ CR LF, ␍ a lone CR, ␠ a blank, ^Z the byte 0x1A, 张 a GB2312
-/// character; every other byte stands for itself.
-std::string Spell(std::string_view text) {
-  struct Glyph {
-    std::string_view glyph;
-    std::string_view bytes;
-  };
-  constexpr Glyph kGlyphs[] = {
-      {"↵", "\r\n"}, {"␍", "\r"}, {"␠", " "}, {"^Z", "\x1A"}, {"张", "\xD5\xC5"}};
-  std::string bytes;
-  for (size_t i = 0; i < text.size();) {
-    bool spelled = false;
-    for (const Glyph& g : kGlyphs) {
-      if (text.substr(i).starts_with(g.glyph)) {
-        bytes += g.bytes;
-        i += g.glyph.size();
-        spelled = true;
-        break;
-      }
-    }
-    if (!spelled) bytes += text[i++];
-  }
-  return bytes;
-}
+using testing_support::Spell;
 
 /// A master file that declares `variables` kind-1 names and shows each value in brackets.
 std::string MasterFor(int variables) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/file_services.h"
+#include "merge/data_spelling.h"
 #include "merge/run_state.h"
 #include "platform/memory_dos.h"
 #include "platform/script_keyboard.h"
@@ -72,30 +73,7 @@ struct Rig {
   DataReader reader{io, errors};
 };
 
-/// The cases' spelling: ↵ CR LF, ␍ a lone CR, ␠ a blank, ^Z the byte 0x1A, 张 and 三 GB2312
-/// characters, ¿ a lone lead byte; every other ASCII byte stands for itself.
-std::string Spell(std::string_view text) {
-  struct Glyph {
-    std::string_view glyph;
-    std::string_view bytes;
-  };
-  constexpr Glyph kGlyphs[] = {{"↵", "\r\n"},      {"␍", "\r"},        {"␠", " "},   {"^Z", "\x1A"},
-                               {"张", "\xD5\xC5"}, {"三", "\xC8\xFD"}, {"¿", "\xB0"}};
-  std::string bytes;
-  for (size_t i = 0; i < text.size();) {
-    bool spelled = false;
-    for (const Glyph& g : kGlyphs) {
-      if (text.substr(i).starts_with(g.glyph)) {
-        bytes += g.bytes;
-        i += g.glyph.size();
-        spelled = true;
-        break;
-      }
-    }
-    if (!spelled) bytes += text[i++];
-  }
-  return bytes;
-}
+using testing_support::Spell;
 
 struct Case {
   std::string label;
