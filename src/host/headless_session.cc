@@ -26,28 +26,13 @@ class WatchingKeyboard : public Keyboard {
 
   uint16_t ReadKey() override {
     if (hook_) hook_(video_);
-    if (int code = MessageOnScreen()) messages_.push_back(code);
+    if (int code = ErrorMessages::WaitingMessage(video_)) messages_.push_back(code);
     return inner_.ReadKey();
   }
   std::optional<uint16_t> PeekKey() override { return inner_.PeekKey(); }
   uint8_t ShiftFlags() override { return inner_.ShiftFlags(); }
 
  private:
-  int MessageOnScreen() const {
-    ScreenPos cursor = video_.GetCursor();
-    if (cursor.row != 23) return 0;
-    for (int code = 1; code <= 13; ++code) {
-      std::string_view text = ErrorMessages::MessageText(code);
-      if (static_cast<int>(text.size()) != cursor.col) continue;
-      bool same = true;
-      for (size_t i = 0; i < text.size() && same; ++i) {
-        same = video_.At({23, static_cast<int>(i)}).ch == static_cast<uint8_t>(text[i]);
-      }
-      if (same) return code;
-    }
-    return 0;
-  }
-
   Keyboard& inner_;
   const CellVideo& video_;
   std::vector<int>& messages_;

@@ -33,11 +33,10 @@ namespace {
 class MessageKeyboard : public Keyboard {
  public:
   MessageKeyboard(const CellVideo& video, const Gb2312& gb) : video_(video), gb_(gb) {}
-  void set_messages(const ErrorMessages* messages) { messages_ = messages; }
 
   uint16_t ReadKey() override {
     if (video_.GetCursor().row == 23) {
-      codes.push_back(CodeOnRow23());
+      codes.push_back(ErrorMessages::WaitingMessage(video_));
       return keys::kEnter;
     }
     Shot shot{
@@ -69,23 +68,8 @@ class MessageKeyboard : public Keyboard {
   std::vector<Shot> shots;
 
  private:
-  int CodeOnRow23() const {
-    for (int code = 1; code <= 13; ++code) {
-      std::string_view text = messages_->Text(code);
-      text.remove_suffix(1);
-      bool shown = video_.GetCursor().col == static_cast<int>(text.size());
-      for (size_t i = 0; shown && i < text.size(); ++i) {
-        const Cell& cell = video_.At({23, static_cast<int>(i)});
-        shown = cell.ch == static_cast<uint8_t>(text[i]) && cell.attr == 0x46;
-      }
-      if (shown) return code;
-    }
-    return 0;
-  }
-
   const CellVideo& video_;
   const Gb2312& gb_;
-  const ErrorMessages* messages_ = nullptr;
 };
 
 /// Puts a DOS name, zero-terminated, into a prompt buffer.
@@ -109,10 +93,7 @@ std::string CopyFileOf(const std::string& text) {
 
 /// The machine of a run: screen, keys, a DOS and the block input and output on them.
 struct Rig {
-  explicit Rig(Dos& dos) : dos(dos) {
-    errors.BuildErrorTable();
-    keyboard.set_messages(&errors);
-  }
+  explicit Rig(Dos& dos) : dos(dos) { errors.BuildErrorTable(); }
   /// Opens the master file (and the data file, when given) for the run.
   void OpenInputs(std::string_view master, std::string_view data) {
     SetName(run.masterName, master);

@@ -23,11 +23,10 @@ namespace {
 class MessageKeyboard : public Keyboard {
  public:
   explicit MessageKeyboard(const CellVideo& video) : video_(video) {}
-  void set_messages(const ErrorMessages* messages) { messages_ = messages; }
 
   uint16_t ReadKey() override {
     if (video_.GetCursor().row != 23) throw ProgramExit{3, true};
-    codes.push_back(CodeOnRow23());
+    codes.push_back(ErrorMessages::WaitingMessage(video_));
     return keys::kEnter;
   }
   std::optional<uint16_t> PeekKey() override { return std::nullopt; }
@@ -36,29 +35,13 @@ class MessageKeyboard : public Keyboard {
   std::vector<int> codes;
 
  private:
-  int CodeOnRow23() const {
-    for (int code = 1; code <= 13; ++code) {
-      std::string_view text = messages_->Text(code);
-      text.remove_suffix(1);
-      bool shown = video_.GetCursor().col == static_cast<int>(text.size());
-      for (size_t i = 0; shown && i < text.size(); ++i) {
-        const Cell& cell = video_.At({23, static_cast<int>(i)});
-        shown = cell.ch == static_cast<uint8_t>(text[i]) && cell.attr == 0x46;
-      }
-      if (shown) return code;
-    }
-    return 0;
-  }
-
   const CellVideo& video_;
-  const ErrorMessages* messages_ = nullptr;
 };
 
 /// A data file opened for a run, with the reader on it.
 struct Rig {
   explicit Rig(const std::string& data) {
     errors.BuildErrorTable();
-    keyboard.set_messages(&errors);
     dos.AddFile("D.DAT", data);
     run.dataFileUsed = true;
     run.dataHandle = OpenFile(dos, "D.DAT").handle;

@@ -65,6 +65,22 @@ std::string_view ErrorMessages::Text(int code) const {
 
 std::string_view ErrorMessages::MessageText(int code) { return kTexts[code - 1]; }
 
+int ErrorMessages::WaitingMessage(const CellVideo& video) {
+  ScreenPos cursor = video.GetCursor();
+  if (cursor.row != 23) return 0;
+  for (int code = 1; code <= static_cast<int>(std::size(kTexts)); ++code) {
+    std::string_view text = kTexts[code - 1];
+    if (static_cast<int>(text.size()) != cursor.col) continue;
+    bool shown = true;
+    for (size_t i = 0; shown && i < text.size(); ++i) {
+      const Cell& cell = video.At({23, static_cast<int>(i)});
+      shown = cell.ch == static_cast<uint8_t>(text[i]) && cell.attr == 0x46;
+    }
+    if (shown) return code;
+  }
+  return 0;
+}
+
 void ErrorMessages::ShowError(int code) {
   console_.Beep();
   console_.SetCursor({23, 0});

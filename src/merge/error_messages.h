@@ -41,6 +41,9 @@ class ErrorMessages {
   std::string_view Text(int code) const;
   /// The text of message `code` (1 to 13) without its '$', before any table is built.
   static std::string_view MessageText(int code);
+  /// The message that waits for its key on `video` (its text on row 23 from column 0 in 0x46,
+  /// the cursor right after it), or 0 when none does.
+  static int WaitingMessage(const CellVideo& video);
   /// Bell, the message on row 23 in 0x46, a key; F1 ends the program, any other key returns.
   void ShowError(int code);
 
