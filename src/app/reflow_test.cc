@@ -22,6 +22,7 @@ namespace xj {
 namespace {
 
 using testing_support::CopyText;
+using testing_support::Enters;
 using testing_support::RunCopies;
 
 // Bytes with '~' as 0x00.
@@ -83,15 +84,16 @@ struct Case {
   std::string_view name;
   std::string master;
   std::string copy;  // the copy's text before the closing 0x1A bytes
+  std::vector<int> messages = {};
 };
 
 void RunCases(const std::vector<Case>& cases) {
   for (const Case& c : cases) {
     HeadlessSession s;
-    RunCopies(s, {c.master, "", 1, ""});
+    RunCopies(s, {c.master, "", 1, Enters(4)});
     std::string copy = CopyOf(s);
     EXPECT_EQ(Escape(copy), Escape(c.copy)) << c.name;
-    EXPECT_TRUE(s.messages().empty()) << c.name;
+    EXPECT_EQ(s.messages(), c.messages) << c.name;
   }
 }
 
@@ -126,6 +128,11 @@ TEST(Reflow, ParagraphsThroughWholeCopies) {
        Master(x, Z("~~~~aaa bbb ^N^ ccc ddd \r\r\neee fff ggg hhh iii jjj \r\r\nkkk lll mmm\r\n")),
        Z("~~~~aaa ~bbb ~X ccc ddd \r\r\n~~~~eee fff ggg hhh iii \r\r\njjj kkk lll mmm\r\n"
          "end\r\n")},
+      // The line after a header line takes the indent 0 as the previous line's indent: the
+      // first line's pending text is finished with the width 15 and no indent.
+      {"a declaration line inside a paragraph",
+       Master(x, Z("~~~~aaa ^N^ bbb \r\r\n@3 M,Y\r\nccc ddd eee fff \r\r\nggg\r\n")),
+       Z("aaa ~X ~bbb ccc \r\r\nddd eee fff ggg\r\nend\r\n")},
       {"the last line grows up to the soft line's width without a cut",
        Master("@3 N,0123456789ABCDE\r\n", "aaa bbb ccc ddd eee fff \r\r\nggg ^N^ hhh\r\n"),
        "aaa bbb ccc ddd eee fff \r\r\nggg 0123456789ABCDE hhh\r\nend\r\n"},
@@ -146,6 +153,14 @@ TEST(Reflow, ParagraphsThroughWholeCopies) {
       {"a soft line end before the end mark: all the pending text is written",
        x + "@R\r\naaa bbb ^N^ ccc \r\r\nddd eee\r\r\n\x1A",
        Z("aaa ~bbb ~X ccc \r\r\nddd eee\r\r\n")},
+      {"the file ends inside a name: the pending text is written without a line end",
+       x + "@R\r\naaa ^N\r\r\n\x1A",
+       "aaa ",
+       {kBadVariableName}},
+      {"an undeclared reference is kept",
+       Master("", "aaa ^Q^ bbb\r\n"),
+       "aaa ^Q^ bbb\r\nend\r\n",
+       {kUndeclaredVariable}},
   });
 }
 
@@ -182,6 +197,11 @@ TEST(Reflow, ExactFitsEmptyLinesAndReferencesInsideWords) {
       {"a value that fills the width exactly: the blanks after it are skipped",
        Master("@3 N,0123456789A\r\n", "aaa ^N^ bbb ccc \r\r\nddd\r\n"),
        "aaa 0123456789A\r\r\nbbb ccc ddd\r\nend\r\n"},
+      // The exact fit ends its line with a soft line end; the blank skipped after it uses the
+      // last line up, whose own line end then follows on a line of its own.
+      {"an exact fit at the end of the last line",
+       Master("@3 N,0123456789ABCDE\r\n", "aaa bbb ccc ddd \r\r\n^N^ \r\n"),
+       "aaa bbb ccc ddd \r\r\n0123456789ABCDE\r\r\n\r\nend\r\n"},
       {"an exact fit on a line working behind takes the line's own indent",
        Master("@3 N,X\r\n@3 M,Y\r\n", Z("~~~~aaa ^N^ bbb \r\r\n^M^ ccc ddd \r\r\neee\r\n")),
        "aaa X bbb Y\r\r\nccc ddd eee\r\nend\r\n"},
@@ -195,6 +215,26 @@ TEST(Reflow, ExactFitsEmptyLinesAndReferencesInsideWords) {
        Master(x + "@3 M,MMMM\r\n", "aaaa bbb ^N^\r\r\ncc^M^dd eee\r\n"),
        Z("aaaa ~~~~bbb \r\r\nXccMMMMdd eee\r\nend\r\n")},
   });
+}
+
+// Whether a cut may fall after the last single-byte unit is kept from one copy to the next. The
+// paragraph's first line holds only a value and two-byte characters, so its first cut depends on
+// what the copy before left: in the first copy the word is extended by one character and the
+// straddling character goes to the next line (a filler at the script change widens the line);
+// the first copy ends on a blank, so in the second the straddler stays on the line.
+TEST(Reflow, TheBreakAfterTheLastUnitCarriesOverToTheNextCopy) {
+  HeadlessSession s;
+  RunCopies(s, {Master("@3 N,XYZWVU\r\n", "^N^" + kC1 + kC2 + kC3 + kC4 + kC5 + kC1 + kC2 + kC3 +
+                                              "\r\r\n" + kC4 + " \r\n"),
+                "", 2, ""});
+  EXPECT_EQ(Escape(CopyOf(s)), Escape(Z("XYZWVU~") + kC1 + kC2 + kC3 + kC4 + kC5 + kC1 + "\r\r\n" +
+                                      kC2 + kC3 + kC4 + " \r\nend\r\n"));
+  std::optional<std::string> second = s.ReadFile("LETTER.002");
+  ASSERT_TRUE(second.has_value());
+  bool ok = false;
+  EXPECT_EQ(Escape(CopyText(*second, &ok)), Escape("XYZWVU" + kC1 + kC2 + kC3 + kC4 + kC5 + kC1 +
+                                                   kC2 + "\r\r\n" + kC3 + kC4 + " \r\nend\r\n"));
+  EXPECT_TRUE(s.messages().empty());
 }
 
 // Text of a copy without its 0x00 bytes and line ends.
@@ -254,12 +294,18 @@ class ParagraphGenerator {
 
   const std::vector<Variable>& variables() const { return variables_; }
 
-  /// The lines of one paragraph, each without its line end; all but the last are soft.
+  /// The lines of one paragraph, each without its line end. Lines that begin with '@' are
+  /// header lines (a re-flow mark, or a declaration that gives a variable its value again);
+  /// of the others all but the last are soft.
   std::vector<std::string> Paragraph() {
     std::vector<std::string> lines;
     int soft = Uniform(0, 6);
     for (int i = 0; i <= soft; ++i) {
       bool last = i == soft;
+      if (Uniform(0, 11) == 0) {
+        const Variable& v = variables_[Uniform(0, 15)];
+        lines.push_back(Uniform(0, 1) ? "@3 " + v.name + "," + v.value : "@R again");
+      }
       if (!last && i > 0 && Uniform(0, 15) == 0) {
         lines.emplace_back();  // an empty soft line
         continue;
@@ -372,6 +418,7 @@ std::vector<Piece> Expected(const std::vector<std::string>& lines,
   bool in_name = false;
   std::string name;
   for (const std::string& line : lines) {
+    if (line.starts_with('@')) continue;  // a header line never reaches the copy
     size_t i = 0;
     size_t n = line.size();
     if (!in_name) {
@@ -500,7 +547,8 @@ TEST(Reflow, GeneratedParagraphsKeepTheirText) {
       master += k % 2 ? "@r\r\n" : "@R\r\n";
       const auto& lines = paragraphs.back();
       for (size_t i = 0; i < lines.size(); ++i) {
-        master += lines[i] + (i + 1 < lines.size() ? "\r\r\n" : "\r\n");
+        bool soft = lines[i].starts_with('@') || i + 1 < lines.size();
+        master += lines[i] + (soft ? "\r\r\n" : "\r\n");
       }
       master += "|" + std::to_string(k) + "|\r\n";  // a plain line after the paragraph
     }
