@@ -38,6 +38,16 @@ void CollectNameByte(PassState& st, uint8_t byte, ErrorMessages& errors) {
   }
 }
 
+int CollectNameUpToCaret(PassState& st, const uint8_t* text, int pos, int n,
+                         ErrorMessages& errors) {
+  while (pos < n && text[pos] != kCaret) {
+    int size = text[pos] >= 0x80 && pos + 1 < n ? 2 : 1;
+    for (int k = 0; k < size; ++k) CollectNameByte(st, text[pos + k], errors);
+    pos += size;
+  }
+  return pos;
+}
+
 int MasterPass::Peek(int k) {
   size_t want = readPos_ + static_cast<size_t>(k);
   if (want >= io_.masterEnd() && !io_.masterEof()) {
@@ -153,16 +163,7 @@ void MasterPass::CopyLine() {
   while (i < n) {
     if (st_.varOpen) {
       // Inside a name: collect up to the closing caret.
-      while (i < n && text[i] != kCaret) {
-        if (text[i] >= 0x80 && i + 1 < n) {
-          CollectNameByte(st_, text[i], errors_);
-          CollectNameByte(st_, text[i + 1], errors_);
-          i += 2;
-        } else {
-          CollectNameByte(st_, text[i], errors_);
-          i += 1;
-        }
-      }
+      i = CollectNameUpToCaret(st_, text, i, n, errors_);
       if (i >= n) break;
       ++i;  // the closing caret
       st_.varOpen = false;

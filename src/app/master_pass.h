@@ -43,6 +43,10 @@ Substitution ResolveReference(std::string_view name, const VariableTable& table,
 /// once, later ones are dropped.
 void CollectNameByte(PassState& st, uint8_t byte, ErrorMessages& errors);
 
+/// Adds the bytes of `text` from `pos` up to the next caret (or the end, `n`) to the open name,
+/// two-byte characters whole; returns the position of the caret, or `n`.
+int CollectNameUpToCaret(PassState& st, const uint8_t* text, int pos, int n, ErrorMessages& errors);
+
 /// Writes one copy from the master file.
 class MasterPass {
  public:

@@ -147,16 +147,7 @@ void Reflow::AttachClosingMarks(bool after_variable) {
 }
 
 bool Reflow::ContinueName() {
-  while (pos_ < length_ && text_[pos_] != kCaret) {
-    if (text_[pos_] >= 0x80 && pos_ + 1 < length_) {
-      CollectNameByte(st_, text_[pos_], errors_);
-      CollectNameByte(st_, text_[pos_ + 1], errors_);
-      pos_ += 2;
-    } else {
-      CollectNameByte(st_, text_[pos_], errors_);
-      pos_ += 1;
-    }
-  }
+  pos_ = CollectNameUpToCaret(st_, text_, pos_, length_, errors_);
   if (pos_ >= length_) {
     st_.varOpen = true;
     if (st_.endMarkSeen && !st_.lineContinues) errors_.ShowError(kBadVariableName);
