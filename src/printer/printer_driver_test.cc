@@ -142,6 +142,10 @@ TEST(PrinterDriver, WaitsThroughAnOfflinePrinter) {
   OfflinePrinterPort offline(port, 3);
   int idles = 0;
   PrinterDriver driver(offline, [&idles] { ++idles; });
+  // An empty block sends nothing and so does not wait for the printer at all.
+  PrintBlocks(driver, {""});
+  EXPECT_EQ(idles, 0);
+  EXPECT_EQ(port.sent, "");
   PrintBlocks(driver, {"ab\r"});
   EXPECT_EQ(idles, 3);
   EXPECT_EQ(port.status_reads, 3);
