@@ -173,6 +173,16 @@ TEST_F(DialogTest, A63ByteNameIsAcceptedAndThe64thByteBeeps) {
   EXPECT_EQ(session_.Row(12), "AAAA.TXT  有无数据文件名(Y/N)?");
 }
 
+TEST_F(DialogTest, RubbingOutAChineseCharacterTypedAtTheRowEndRemovesItWhole) {
+  // The name starts in column 25, so its 55th byte is typed in column 79.
+  std::string name(54, 'A');
+  session_.WriteFile(name, "x\r\n\x1A");
+  Run(name + "信<BS><Enter>");
+  EXPECT_TRUE(session_.messages().empty()) << "the name without the character opens";
+  EXPECT_EQ(session_.Row(12), "          有无数据文件名(Y/N)?");
+  EXPECT_EQ(session_.Row(11), "          请输入主文件名:" + name);
+}
+
 TEST_F(DialogTest, CopyNumberRejectsWhatIsNotANumber) {
   Run("LETTER.TXT<Enter>n12x<Enter>");
   EXPECT_EQ(Bells(), 1);

@@ -79,6 +79,24 @@ TEST_F(PromptEditorTest, RubOutAtColumnZeroRemovesTheEndOfTheRowAbove) {
   ASSERT_EQ(Edit(20, "a信<BS>z<Enter>", {5, 77}), EditEnd::kEnter);
   EXPECT_EQ(buffer_.text(), "az");
   EXPECT_EQ(Row(5, 77, 3), "az ");
+
+  // A Chinese character typed in column 79 is shown at the start of the next row; rubbing it out
+  // removes both of its bytes, and the next rub-out takes the last byte of the row above.
+  struct Case {
+    std::string_view script;
+    std::string_view text;
+    std::string_view row5;  // columns 77 to 79
+  } cases[] = {
+      {"ab信<BS><Enter>", "ab", "ab "},
+      {"ab信<BS><BS>z<Enter>", "az", "az "},
+  };
+  for (const Case& c : cases) {
+    video_.ScrollUp({5, 0}, {6, 79}, 0, 0x07);
+    ASSERT_EQ(Edit(20, c.script, {5, 77}), EditEnd::kEnter) << c.script;
+    EXPECT_EQ(buffer_.text(), c.text) << c.script;
+    EXPECT_EQ(Row(5, 77, 3), c.row5) << c.script;
+    EXPECT_EQ(Row(6, 0, 2), "  ") << c.script;
+  }
 }
 
 TEST_F(PromptEditorTest, TabIsStoredAsTabAndEchoedAsTheFrameByte) {

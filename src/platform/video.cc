@@ -10,6 +10,7 @@ CellVideo::CellVideo() { cells_.fill(Cell{0x20, 0x07}); }
 void CellVideo::SetCursor(ScreenPos pos) {
   cursor_.row = std::clamp(pos.row, 0, kScreenRows - 1);
   cursor_.col = std::clamp(pos.col, 0, kScreenCols - 1);
+  trailPending_ = false;
   ++generation_;
 }
 
@@ -74,6 +75,16 @@ void CellVideo::Teletype(uint8_t ch) {
       }
       break;
     default:
+      if (trailPending_) {
+        trailPending_ = false;
+      } else if (ch >= 0x80) {
+        // A pair is never split over two rows.
+        if (cursor_.col == kScreenCols - 1) {
+          At(cursor_).ch = ' ';
+          AdvanceCursor();
+        }
+        trailPending_ = true;
+      }
       At(cursor_).ch = ch;
       AdvanceCursor();
       break;

@@ -50,7 +50,9 @@ class Video {
   /// Writes one character at the cursor keeping the cell's attribute, cursor stays (0Ah).
   virtual void WriteChar(uint8_t ch) = 0;
   /// Teletype output (0Eh): BEL rings, BS, CR and LF move, other bytes are written and the cursor
-  /// advances with wrap at column 79 and a scroll of the whole screen past row 24.
+  /// advances with wrap at column 79 and a scroll of the whole screen past row 24. The display
+  /// system keeps a double-byte character on one row: a lead byte that would fall in column 79
+  /// leaves that cell blank and starts the next row.
   virtual void Teletype(uint8_t ch) = 0;
   /// Writes a string in one attribute from a position, cursor ends after it (13h, mode 1).
   virtual void WriteString(ScreenPos pos, std::string_view bytes, uint8_t attr) = 0;
@@ -92,6 +94,7 @@ class CellVideo : public Video {
   std::array<Cell, kScreenRows * kScreenCols> cells_;
   ScreenPos cursor_;
   int bells_ = 0;
+  bool trailPending_ = false;  ///< The last byte written by teletype was a lead byte.
   uint64_t generation_ = 0;
   std::function<void()> bell_listener_;
 };

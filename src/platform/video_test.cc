@@ -46,6 +46,30 @@ TEST(CellVideo, TeletypeWrapsAtColumn79AndScrollsPastTheLastRow) {
   EXPECT_NE(video.At({0, 0}).ch, 'X');
 }
 
+TEST(CellVideo, TeletypeKeepsADoubleByteCharacterOnOneRow) {
+  struct Case {
+    int col;          // where the lead byte is written
+    ScreenPos lead;   // where it ends up
+    ScreenPos after;  // the cursor after the trail byte
+    uint8_t col79;    // what row 3 shows in column 79 afterwards
+  } cases[] = {
+      {78, {3, 78}, {4, 0}, 0xC5},  // the trail byte in column 79 stays there
+      {79, {4, 0}, {4, 2}, ' '},
+  };
+  for (const Case& c : cases) {
+    CellVideo video;
+    video.SetCursor({3, 79});
+    video.WriteChar('x');
+    video.SetCursor({3, c.col});
+    video.Teletype(0xD0);
+    video.Teletype(0xC5);
+    EXPECT_EQ(video.At(c.lead).ch, 0xD0) << c.col;
+    EXPECT_EQ(video.At({c.lead.row, c.lead.col + 1}).ch, 0xC5) << c.col;
+    EXPECT_EQ(video.GetCursor(), c.after) << c.col;
+    EXPECT_EQ(video.At({3, 79}).ch, c.col79) << c.col;
+  }
+}
+
 TEST(CellVideo, TeletypeControlBytesMoveTheCursorAndBellRings) {
   CellVideo video;
   video.SetCursor({5, 10});
