@@ -88,7 +88,9 @@ MasterPass::LineRead MasterPass::ReadLine() {
         ending = 2;
       }
       if (ending) {
-        st_.endMarkSeen = Peek(ending) == kEndMark;
+        // The physical end of a master file without end mark counts as its end mark.
+        int after = Peek(ending);
+        st_.endMarkSeen = after == kEndMark || after < 0;
         Take(ending);
         return LineRead::kLine;
       }
