@@ -1,6 +1,8 @@
 // The master-file pass and substitution.
 #include "app/master_pass.h"
 
+#include <cstring>
+
 #include "app/reflow.h"
 #include "console/file_services.h"
 
@@ -63,7 +65,8 @@ int MasterPass::Peek(int k) {
 void MasterPass::Take(int n) { readPos_ += static_cast<size_t>(n); }
 
 MasterPass::LineRead MasterPass::ReadLine() {
-  lineLength_ = 0;
+  lineLength_ = carried_;
+  carried_ = 0;
   st_.lineContinues = false;
   for (;;) {
     int b = Peek(0);
@@ -200,8 +203,36 @@ void MasterPass::CopyLine() {
   }
 }
 
+DeclarationResult MasterPass::Declare(int length, int kind) {
+  // The line end goes behind the declaration for the time of the call; the bytes it covers
+  // may be the start of the rest of a long line.
+  uint8_t covered[2] = {line_[length], line_[length + 1]};
+  line_[length] = kCr;
+  line_[length + 1] = kLf;
+  std::string_view decl(reinterpret_cast<const char*>(line_.data()),
+                        static_cast<size_t>(length + 2));
+  DeclarationResult result = declarations_.HandleDeclarationLine(decl, kind);
+  line_[length] = covered[0];
+  line_[length + 1] = covered[1];
+  return result;
+}
+
+int MasterPass::LastNameSeparator() const {
+  int last = -1;
+  for (int i = 3; i < lineLength_;) {
+    if (line_[i] >= 0x80) {
+      i += 2;
+      continue;
+    }
+    if (line_[i] == ',') last = i;
+    ++i;
+  }
+  return last;
+}
+
 PassResult MasterPass::Run() {
   st_ = PassState{};
+  carried_ = 0;
   reader_.StartRecord();
   io_.StartCopyOutput();
   reflow_.StartCopy();
@@ -224,12 +255,26 @@ PassResult MasterPass::Run() {
         st_.lineType = st_.prevLineType;
         continue;
       }
+      if (k == '1' && continuation) {
+        int cut = LastNameSeparator();
+        if (cut >= 0) {
+          // A list of names longer than the line buffer: the names before the last comma are
+          // declared now, and the rest goes on as a kind-1 line of its own.
+          if (Declare(cut, 1) == DeclarationResult::kAbandonCopy) {
+            CloseFile(dos_, run_.copyHandle);
+            DeleteFile(dos_, DosName(run_.copyName));
+            return PassResult::kEndRun;
+          }
+          int rest = lineLength_ - cut - 1;
+          std::memmove(line_.data() + 3, line_.data() + cut + 1, static_cast<size_t>(rest));
+          carried_ = 3 + rest;
+          continuation = false;
+          st_.lineType = st_.prevLineType;
+          continue;
+        }
+      }
       if (k == '1' || k == '2' || k == '3') {
-        line_[lineLength_] = kCr;
-        line_[lineLength_ + 1] = kLf;
-        std::string_view decl(reinterpret_cast<const char*>(line_.data()),
-                              static_cast<size_t>(lineLength_ + 2));
-        DeclarationResult result = declarations_.HandleDeclarationLine(decl, k - '0');
+        DeclarationResult result = Declare(lineLength_, k - '0');
         if (result == DeclarationResult::kAbandonCopy) {
           CloseFile(dos_, run_.copyHandle);
           DeleteFile(dos_, DosName(run_.copyName));

@@ -84,6 +84,11 @@ class MasterPass {
   void CopyLine();
   /// Puts the value a closed reference stands for.
   void PutReference();
+  /// Hands a declaration line of the line buffer (its first `length` bytes) to the declarations.
+  DeclarationResult Declare(int length, int kind);
+  /// Position of the last comma that separates two names of a kind-1 declaration in the line
+  /// buffer, or -1 when it has none.
+  int LastNameSeparator() const;
 
   Dos& dos_;
   RunState& run_;
@@ -96,6 +101,9 @@ class MasterPass {
   PassState& st_;
   std::array<uint8_t, kLineBufferBytes + 2> line_{};
   int lineLength_ = 0;
+  /// Bytes already at the line buffer's start when the next line is read: the rest of a kind-1
+  /// declaration too long for the buffer, which goes on as a declaration of its own.
+  int carried_ = 0;
   size_t readPos_ = 0;
 };
 

@@ -110,6 +110,54 @@ TEST(MasterPass, LongLinesKeepEveryByte) {
   EXPECT_TRUE(ok);
 }
 
+TEST(MasterPass, AListOfNamesLongerThanTheLineBufferDeclaresEveryName) {
+  // 90 names of 23 or 24 bytes make a kind-1 line of over 2,000 bytes; some names are Chinese,
+  // so that a cut between their bytes would show.
+  std::string declaration = "@1 ";
+  std::string body;
+  std::string record;
+  std::string expected;
+  for (int i = 0; i < 90; ++i) {
+    std::string name = (i % 3 == 0 ? std::string("\xD0\xD5\xC3\xFB") : std::string("name")) +
+                       std::string(18, 'x') + std::to_string(i);
+    declaration += (i ? "," : "") + name;
+    body += "^" + name + "^ ";
+    record += (i ? "," : "") + std::string("v") + std::to_string(i);
+    expected += "v" + std::to_string(i) + " ";
+  }
+  ASSERT_GT(declaration.size(), 2048u);
+  HeadlessSession s;
+  RunCopies(s, {declaration + "\r\n" + body + "\r\n\x1A", record + "\r\n", 1, ""});
+  bool ok = false;
+  EXPECT_EQ(CopyText(*s.ReadFile("LETTER.001"), &ok), expected + "\r\n");
+  EXPECT_EQ(s.messages(), std::vector<int>{});
+}
+
+TEST(MasterPass, TheRestOfADeclarationBeyondTheLineBufferIsSkippedWithMessage11) {
+  struct Case {
+    std::string_view name;
+    std::string declaration;
+    std::string copy;
+    std::vector<int> messages;
+  } cases[] = {
+      {"a constant",
+       "@3 V," + std::string(1100, 'c'),
+       "[" + std::string(100, 'c') + "]",
+       {kValueTooLong, kBadVariableName}},
+      {"one kind-1 name without a comma in the buffer",
+       "@1 " + std::string(1100, 'x') + ",V",
+       "[^V^]",
+       {kBadVariableName, kBadVariableName, kUndeclaredVariable}},
+  };
+  for (const Case& c : cases) {
+    HeadlessSession s;
+    RunCopies(s, {c.declaration + "\r\n[^V^]\r\nnext\r\n\x1A", "d1,d2\r\n", 1, Enters(3)});
+    bool ok = false;
+    EXPECT_EQ(CopyText(*s.ReadFile("LETTER.001"), &ok), c.copy + "\r\nnext\r\n") << c.name;
+    EXPECT_EQ(s.messages(), c.messages) << c.name;
+  }
+}
+
 TEST(MasterPass, MasterFilesLargerThanTheBuffer) {
   std::string master;
   std::string body;
