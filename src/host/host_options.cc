@@ -80,8 +80,9 @@ std::string HostUsage() {
          "  --help                 show this text\n"
          "  --version              show the version\n"
          "\n"
-         "Exit status: 0 when the program ended, 2 for a bad option or a terminal that cannot\n"
-         "be used, 3 when the key script ran out while the program waited for a key.\n";
+         "Exit status: 0 when the program ended, 2 for a bad option, a key script that cannot\n"
+         "be read or is malformed, or a terminal that cannot be used, 3 when the key script ran\n"
+         "out while the program waited for a key.\n";
 }
 
 }  // namespace xj

@@ -1,6 +1,15 @@
 #include "host/host_options.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
 
 namespace xj {
 namespace {
@@ -43,6 +52,64 @@ TEST(HostOptions, BadOptionsAreRefusedWithAReason) {
     std::string error;
     EXPECT_FALSE(ParseHostOptions(c.args, &o, &error)) << c.args[0];
     EXPECT_NE(error.find(c.error_part), std::string::npos) << error;
+  }
+}
+
+// Reads a whole file, or nothing when it is missing.
+std::optional<std::string> Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+TEST(HeadlessHost, ExitStatusAndDumpsOfTheRealProgram) {
+  const char* build = std::getenv("XJ_BUILD_DIR");
+  if (!build) GTEST_SKIP() << "XJ_BUILD_DIR is not set (run through ctest)";
+  struct Case {
+    std::string args;    // after the program name; KEYS is the key script's path
+    std::string script;  // written to KEYS
+    int status;
+    std::string_view error_part;  // in stderr; empty: stderr is empty
+    bool dumps;                   // the screen and attribute dumps are written
+  } cases[] = {
+      {"--keys KEYS", "<F1>", 0, "", true},
+      {"--keys KEYS", "NOFILE<Enter>", 3, "", true},
+      {"--keys KEYS", "ab\n<Foo>", 2, "line 2, column 1", false},
+      {"--keys KEYS", "a\n\n  \xE2\x82\xAC", 2, "line 3, column 3", false},
+      {"--keys .", "", 2, "cannot read key script", false},
+      {"--keys missing.keys", "", 2, "cannot read key script", false},
+      {"--keys KEYS --bogus", "<F1>", 2, "unknown option", false},
+      {"--keys KEYS --printer-offline -3", "<F1>", 2, "--printer-offline", false},
+  };
+  for (const Case& c : cases) {
+    char dir_template[] = "/tmp/xj-headless-XXXXXX";
+    ASSERT_NE(mkdtemp(dir_template), nullptr);
+    const std::string dir = dir_template;
+    std::ofstream(dir + "/KEYS", std::ios::binary) << c.script;
+    std::string args = c.args;
+    if (size_t at = args.find("KEYS"); at != std::string::npos) args.replace(at, 4, dir + "/KEYS");
+    const std::string command = "cd '" + dir + "' && '" + build + "/xinjian' " + args +
+                                " --dump-screen screen.txt --dump-attrs attrs.txt 2> err.txt";
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw)) << c.args;
+    EXPECT_EQ(WEXITSTATUS(raw), c.status) << c.args << " " << c.script;
+    const std::string err = Slurp(dir + "/err.txt").value_or("");
+    if (c.error_part.empty()) {
+      EXPECT_EQ(err, "") << c.args;
+    } else {
+      EXPECT_NE(err.find(c.error_part), std::string::npos) << c.args << ": " << err;
+    }
+    const std::optional<std::string> screen = Slurp(dir + "/screen.txt");
+    const std::optional<std::string> attrs = Slurp(dir + "/attrs.txt");
+    EXPECT_EQ(screen.has_value(), c.dumps) << c.args << " " << c.script;
+    EXPECT_EQ(attrs.has_value(), c.dumps) << c.args << " " << c.script;
+    if (screen && attrs) {
+      EXPECT_EQ(std::count(screen->begin(), screen->end(), '\n'), 25) << *screen;
+      EXPECT_EQ(attrs->size(), 25u * 80 * 3) << *attrs;
+    }
+    std::system(("rm -rf '" + dir + "'").c_str());
   }
 }
 

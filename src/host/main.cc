@@ -2,6 +2,7 @@
 // headless. Only wires the pieces together.
 #include <clocale>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -19,6 +20,9 @@
 namespace {
 
 bool ReadWholeFile(const std::string& path, std::string* out) {
+  // A folder opens as a stream that reads as empty.
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return false;
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   std::stringstream ss;
@@ -108,7 +112,7 @@ int main(int argc, char** argv) {
 
   std::string problem = xj::CheckRealTerminal();
   if (!problem.empty()) {
-    std::cerr << "xinjian: " << problem << "\n";
+    std::cerr << problem << "\n";  // it names the program itself
     return 2;
   }
   xj::CatchTerminationSignals();

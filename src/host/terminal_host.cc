@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <cwchar>
 
 #include "platform/dos.h"
 #include "platform/screen_dump.h"
@@ -33,15 +35,15 @@ void ThrowIfSignalled() {
 }  // namespace
 
 std::string TerminalProblem(bool stdin_is_tty, bool stdout_is_tty, const std::string& codeset,
-                            int rows, int cols) {
+                            const std::string& locale_variable, int rows, int cols) {
   if (!stdin_is_tty || !stdout_is_tty) {
     return "xinjian needs a terminal (standard input and output must be a terminal); "
            "use --keys FILE to run it without one";
   }
   if (codeset != "UTF-8") {
     return "xinjian needs a UTF-8 locale to show Chinese text (the locale's character set is " +
-           (codeset.empty() ? std::string("unknown") : codeset) +
-           "); start it with LANG=C.UTF-8 or another UTF-8 locale";
+           (codeset.empty() ? std::string("unknown") : codeset) + "); start it with " +
+           locale_variable + "=C.UTF-8 or another UTF-8 locale";
   }
   if (rows < 25 || cols < 80) {
     return "xinjian needs a terminal of at least 80 x 25 (this one is " + std::to_string(cols) +
@@ -59,8 +61,17 @@ std::string CheckRealTerminal() {
     cols = ws.ws_col;
   }
   const char* codeset = nl_langinfo(CODESET);
+  // The first of these that is set and not empty decides the character set.
+  std::string locale_variable = "LANG";
+  for (const char* name : {"LC_ALL", "LC_CTYPE"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') {
+      locale_variable = name;
+      break;
+    }
+  }
   return TerminalProblem(isatty(STDIN_FILENO) != 0, isatty(STDOUT_FILENO) != 0,
-                         codeset ? codeset : "", rows, cols);
+                         codeset ? codeset : "", locale_variable, rows, cols);
 }
 
 void CatchTerminationSignals() {
@@ -105,28 +116,33 @@ int TerminalScreen::PairFor(uint8_t attr) const {
 }
 
 void TerminalScreen::DrawRow(int row) {
-  for (int c = 0; c < kScreenCols; ++c) {
-    const Cell& cell = video_.At({row, c});
+  // Puts one character with the colours of `cell` at `col`.
+  auto put = [&](int col, wchar_t ch, const Cell& cell) {
     attr_t attrs = A_NORMAL;
     if ((cell.attr & 0x08) && !bright_colours_) attrs |= A_BOLD;
     short pair = static_cast<short>(has_colors() ? PairFor(cell.attr) : 0);
-    wchar_t text[3] = {0, 0, 0};
-    int width = 1;
-    if (cell.ch >= 0x80 && c + 1 < kScreenCols) {
-      char32_t cp = gb_.Decode(cell.ch, video_.At({row, c + 1}).ch);
-      if (cp != 0) {
-        text[0] = static_cast<wchar_t>(cp);
-        width = 2;
-      } else {
-        text[0] = L'?';
-      }
-    } else {
-      text[0] = static_cast<wchar_t>(SingleCellGlyph(cell.ch));
-    }
+    wchar_t text[2] = {ch, 0};
     cchar_t cc;
     setcchar(&cc, text, attrs, pair, nullptr);
-    mvadd_wch(row, c, &cc);
-    if (width == 2) ++c;
+    mvadd_wch(row, col, &cc);
+  };
+  for (int c = 0; c < kScreenCols; ++c) {
+    const Cell& cell = video_.At({row, c});
+    if (cell.ch < 0x80 || c + 1 == kScreenCols) {
+      put(c, static_cast<wchar_t>(SingleCellGlyph(cell.ch)), cell);
+      continue;
+    }
+    // A pair always takes its two cells: a wide character, or a narrow one and a blank, or
+    // '?' in both when it stands for no character.
+    const Cell& trail = video_.At({row, c + 1});
+    const wchar_t ch = static_cast<wchar_t>(gb_.Decode(cell.ch, trail.ch));
+    if (ch != 0 && wcwidth(ch) == 2) {
+      put(c, ch, cell);
+    } else {
+      put(c, ch != 0 ? ch : L'?', cell);
+      put(c + 1, ch != 0 ? L' ' : L'?', trail);
+    }
+    ++c;
   }
 }
 

@@ -13,9 +13,10 @@
 namespace xj {
 
 /// Why a terminal cannot be used, or empty when it can. Facts are passed in, so the rule is
-/// tested without a terminal.
+/// tested without a terminal. `locale_variable` is the environment variable that chose the
+/// locale's character set (LC_ALL, LC_CTYPE or LANG), the one to set to mend it.
 std::string TerminalProblem(bool stdin_is_tty, bool stdout_is_tty, const std::string& codeset,
-                            int rows, int cols);
+                            const std::string& locale_variable, int rows, int cols);
 
 /// Looks at the real terminal and returns `TerminalProblem` for it.
 std::string CheckRealTerminal();

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "host/terminal_host.h"
 #include "host/terminal_keys.h"
@@ -21,19 +22,24 @@ TEST(TerminalProblem, RefusesWhatCannotShowTheProgram) {
   struct Case {
     bool in_tty, out_tty;
     std::string codeset;
+    std::string locale_variable;  // the variable that chose the locale
     int rows, cols;
     std::string_view problem_part;  // empty: usable
   } cases[] = {
-      {true, true, "UTF-8", 25, 80, ""},
-      {true, true, "UTF-8", 50, 132, ""},
-      {false, true, "UTF-8", 25, 80, "needs a terminal"},
-      {true, false, "UTF-8", 25, 80, "needs a terminal"},
-      {true, true, "ANSI_X3.4-1968", 25, 80, "LANG=C.UTF-8"},
-      {true, true, "UTF-8", 24, 80, "80 x 25"},
-      {true, true, "UTF-8", 25, 79, "80 x 25"},
+      {true, true, "UTF-8", "LANG", 25, 80, ""},
+      {true, true, "UTF-8", "LANG", 50, 132, ""},
+      {false, true, "UTF-8", "LANG", 25, 80, "needs a terminal"},
+      {true, false, "UTF-8", "LANG", 25, 80, "needs a terminal"},
+      {true, true, "ANSI_X3.4-1968", "LANG", 25, 80, "LANG=C.UTF-8"},
+      // LANG=C.UTF-8 would not help while LC_ALL or LC_CTYPE names another locale.
+      {true, true, "ANSI_X3.4-1968", "LC_ALL", 25, 80, "LC_ALL=C.UTF-8"},
+      {true, true, "ISO-8859-1", "LC_CTYPE", 25, 80, "LC_CTYPE=C.UTF-8"},
+      {true, true, "UTF-8", "LANG", 24, 80, "80 x 25"},
+      {true, true, "UTF-8", "LANG", 25, 79, "80 x 25"},
   };
   for (const Case& c : cases) {
-    std::string problem = TerminalProblem(c.in_tty, c.out_tty, c.codeset, c.rows, c.cols);
+    std::string problem =
+        TerminalProblem(c.in_tty, c.out_tty, c.codeset, c.locale_variable, c.rows, c.cols);
     if (c.problem_part.empty()) {
       EXPECT_EQ(problem, "") << c.codeset << " " << c.rows << "x" << c.cols;
     } else {
@@ -81,39 +87,129 @@ std::string Capture(const std::string& command) {
   return out;
 }
 
+// The real program in a tmux session of its own, in a fresh working folder.
+class TmuxProgram {
+ public:
+  // Starts `build/xinjian` in an 80 x 25 window; `ok()` tells whether it could.
+  TmuxProgram(const std::string& build) {
+    char dir_template[] = "/tmp/xj-tmux-XXXXXX";
+    if (mkdtemp(dir_template) == nullptr) return;
+    dir_ = dir_template;
+    tmux_ = "tmux -L xj-test-" + std::to_string(getpid()) + " ";
+    std::string start = tmux_ + "new-session -d -x 80 -y 25 -s main \"cd '" + dir_ +
+                        "' && LANG=C.UTF-8 '" + build + "/xinjian'; echo \\$? > '" + StatusFile() +
+                        "'; sleep 30\"";
+    ok_ = std::system(start.c_str()) == 0;
+  }
+  ~TmuxProgram() {
+    if (ok_) std::system((tmux_ + "kill-server 2>/dev/null").c_str());
+    if (!dir_.empty()) std::system(("rm -rf '" + dir_ + "'").c_str());
+  }
+  bool ok() const { return ok_; }
+  // Writes a file in the program's working folder.
+  void WriteFile(const std::string& name, std::string_view bytes) {
+    std::ofstream(dir_ + "/" + name, std::ios::binary) << bytes;
+  }
+
+  std::string Screen() { return Capture(tmux_ + "capture-pane -p -t main"); }
+  // The screen once it shows `text`, or as it is after a few seconds.
+  std::string ScreenWith(std::string_view text) {
+    std::string screen = Screen();
+    for (int i = 0; i < 100 && screen.find(text) == std::string::npos; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      screen = Screen();
+    }
+    return screen;
+  }
+  void Run(const std::string& tmux_command) { std::system((tmux_ + tmux_command).c_str()); }
+  // The program's exit status once it has ended, or empty.
+  std::string ExitStatus() {
+    std::string status;
+    for (int i = 0; i < 100 && status.empty(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      std::ifstream in(StatusFile());
+      std::getline(in, status);
+    }
+    return status;
+  }
+
+ private:
+  std::string StatusFile() const { return dir_ + "/status"; }
+
+  std::string dir_;
+  std::string tmux_;
+  bool ok_ = false;
+};
+
 TEST(TerminalHost, ShowsTheTitleScreenInTmuxAndLeavesWithF1) {
   const char* build = std::getenv("XJ_BUILD_DIR");
   if (!build) GTEST_SKIP() << "XJ_BUILD_DIR is not set (run through ctest)";
   if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is missing";
-  char dir_template[] = "/tmp/xj-tmux-XXXXXX";
-  ASSERT_NE(mkdtemp(dir_template), nullptr);
-  std::string dir = dir_template;
-  std::string socket = "xj-test-" + std::to_string(getpid());
-  std::string tmux = "tmux -L " + socket + " ";
-  std::string status_file = dir + "/status";
-  std::string start = tmux + "new-session -d -x 80 -y 25 -s main \"cd '" + dir +
-                      "' && LANG=C.UTF-8 '" + build + "/xinjian'; echo \\$? > '" + status_file +
-                      "'; sleep 30\"";
-  ASSERT_EQ(std::system(start.c_str()), 0);
-  std::string screen;
-  for (int i = 0; i < 100 && screen.find("请输入主文件名:") == std::string::npos; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    screen = Capture(tmux + "capture-pane -p -t main");
-  }
+  TmuxProgram program(build);
+  ASSERT_TRUE(program.ok());
+  std::string screen = program.ScreenWith("请输入主文件名:");
   EXPECT_NE(screen.find("信件处理"), std::string::npos) << screen;
   EXPECT_NE(screen.find("┌──"), std::string::npos) << screen;
   EXPECT_NE(screen.find("F1=返回到主命令表"), std::string::npos) << screen;
   EXPECT_NE(screen.find("          请输入主文件名:"), std::string::npos) << screen;
-  std::system((tmux + "send-keys -t main F1").c_str());
-  std::string status;
-  for (int i = 0; i < 100 && status.empty(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::ifstream in(status_file);
-    std::getline(in, status);
+  program.Run("send-keys -t main F1");
+  EXPECT_EQ(program.ExitStatus(), "0");
+}
+
+TEST(TerminalHost, ShowsEveryPairInItsTwoCells) {
+  const char* build = std::getenv("XJ_BUILD_DIR");
+  if (!build) GTEST_SKIP() << "XJ_BUILD_DIR is not set (run through ctest)";
+  if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is missing";
+  // The prompts of a master file's @2 lines stand on row 17 with their bytes as they are.
+  struct Case {
+    std::string master;
+    std::string keys;  // tmux keys after the answers of the dialog
+    std::string row17;
+  } cases[] = {
+      // A pair that stands for no character shows '?' in both cells, so the pairs after it keep
+      // their place.
+      {"@2 'ab\x80\xB0\xB0\xA1x\xD0\xC5'NAME\r\n^NAME^\r\n\x1A", "", "ab??啊x信"},
+      // A character the terminal shows narrow leaves the pair's second cell blank, not what an
+      // earlier prompt had there.
+      {"@2 'abcd'A\r\n@2 '\xA1\xB0\xA1\xB1'B\r\n^A^^B^\r\n\x1A", " q Enter", "“ ”"},
+  };
+  for (const Case& c : cases) {
+    TmuxProgram program(build);
+    ASSERT_TRUE(program.ok());
+    program.WriteFile("M.TXT", c.master);
+    program.ScreenWith("请输入主文件名:");
+    program.Run("send-keys -t main M.TXT Enter N Enter A" + c.keys);
+    std::string screen = program.ScreenWith(c.row17);
+    std::vector<std::string> rows;
+    std::istringstream lines(screen);
+    for (std::string line; std::getline(lines, line);) rows.push_back(line);
+    ASSERT_GT(rows.size(), 17u) << screen;
+    EXPECT_EQ(rows[17].substr(0, rows[17].find_last_not_of(' ') + 1), c.row17) << screen;
+    program.Run("send-keys -t main F1");
+    EXPECT_EQ(program.ExitStatus(), "0");
   }
-  std::system((tmux + "kill-server 2>/dev/null").c_str());
-  std::system(("rm -rf '" + dir + "'").c_str());
-  EXPECT_EQ(status, "0");
+}
+
+TEST(TerminalHost, RedrawsTheWholeScreenAfterAResize) {
+  const char* build = std::getenv("XJ_BUILD_DIR");
+  if (!build) GTEST_SKIP() << "XJ_BUILD_DIR is not set (run through ctest)";
+  if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is missing";
+  TmuxProgram program(build);
+  ASSERT_TRUE(program.ok());
+  const std::string before = program.ScreenWith("请输入主文件名:");
+  ASSERT_NE(before.find("请输入主文件名:"), std::string::npos) << before;
+  // Shrinking the window cuts its rows; the program redraws them once it is large again.
+  program.Run("resize-window -t main -x 60 -y 20");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  program.Run("resize-window -t main -x 80 -y 25");
+  std::string after = program.Screen();
+  for (int i = 0; i < 40 && after != before; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    after = program.Screen();
+  }
+  EXPECT_EQ(after, before);
+  program.Run("send-keys -t main F1");
+  EXPECT_EQ(program.ExitStatus(), "0");
 }
 
 }  // namespace

@@ -39,6 +39,23 @@ bool ParseHex(std::string_view text, size_t max_digits, unsigned* value) {
   return true;
 }
 
+// The text of a token for a message: bytes other than printable ASCII as \xHH, so that
+// nothing of the script reaches the terminal as a control sequence.
+std::string Printable(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F) {
+      out.push_back(c);
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+      out += hex;
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 bool ParseKeyScript(std::string_view script, const Gb2312& gb, std::vector<ScriptKey>* keys,
@@ -102,7 +119,7 @@ bool ParseKeyScript(std::string_view script, const Gb2312& gb, std::vector<Scrip
       } else if (token.starts_with("shift:") && ParseHex(token.substr(6), 2, &value)) {
         shift = static_cast<uint8_t>(value);
       } else {
-        return fail("unknown key token <" + std::string(token) + ">");
+        return fail("unknown key token <" + Printable(token) + ">");
       }
       col += static_cast<int>(close - pos + 1);
       pos = close + 1;

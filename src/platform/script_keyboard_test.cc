@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/dos.h"
 
 namespace xj {
@@ -18,6 +20,11 @@ TEST(ParseKeyScript, TurnsCharactersAndTokensIntoKeyWords) {
       {"a\nb\r\n", {0x1E61, 0x3062}},
       {"<Enter><Esc><Tab><BS><Space>", {0x1C0D, 0x011B, 0x0F09, 0x0E08, 0x3920}},
       {"<F1><F10><Left><Ins>", {0x3B00, 0x4400, 0x4B00, 0x5200}},
+      {"<Right><Up><Down><Del><Home><End><PgUp><PgDn>",
+       {0x4D00, 0x4800, 0x5000, 0x5300, 0x4700, 0x4F00, 0x4900, 0x5100}},
+      {"<F2><F3><F4><F5><F6><F7><F8><F9>",
+       {0x3C00, 0x3D00, 0x3E00, 0x3F00, 0x4000, 0x4100, 0x4200, 0x4300}},
+      {"<C-z><A-a>\t", {0x2C1A, 0x1E00, 0x0F09}},
       {"<C-a><A-z>", {0x1E01, 0x2C00}},
       {"<lt>>", {0x333C, 0x343E}},
       {"<key:1c0d><key:7>", {0x1C0D, 0x0007}},
@@ -50,15 +57,23 @@ TEST(ParseKeyScript, MalformedTokensNameTheirLineAndColumn) {
     std::string_view script;
     std::string_view error_start;
   } cases[] = {
-      {"ab\n<Foo>", "line 2, column 1:"},    {"abc<Enter", "line 1, column 4:"},
-      {"x<key:12345>", "line 1, column 2:"}, {"信<C-1>", "line 1, column 2:"},
-      {"a\n😀", "line 2, column 1:"},         {"<poll>", "line 1, column 7:"},
+      {"ab\n<Foo>", "line 2, column 1:"},
+      {"abc<Enter", "line 1, column 4:"},
+      {"x<key:12345>", "line 1, column 2:"},
+      {"信<C-1>", "line 1, column 2:"},
+      {"a\n😀", "line 2, column 1:"},
+      {"<poll>", "line 1, column 7:"},
+      {"x<\x1B]2;x\x07>", "line 1, column 2:"},
   };
   for (const Case& c : cases) {
     std::vector<ScriptKey> keys;
     std::string error;
     EXPECT_FALSE(ParseKeyScript(c.script, gb, &keys, &error)) << c.script;
     EXPECT_TRUE(error.starts_with(c.error_start)) << c.script << " gave: " << error;
+    // The message goes to the user's terminal: the script's bytes in it are printable ASCII.
+    EXPECT_TRUE(
+        std::all_of(error.begin(), error.end(), [](char ch) { return ch >= 0x20 && ch < 0x7F; }))
+        << c.script << " gave: " << error;
   }
 }
 
