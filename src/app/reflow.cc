@@ -56,19 +56,22 @@ void Reflow::StartCopy() {
 
 Reflow::Geometry Reflow::Choose() {
   Geometry g;
+  usePrevGeometry = false;
   if (st_.lineType == 1) {
     if (st_.prevNoOwnBreak) {
       g = {st_.prevLineWidth - st_.prevLineIndent, st_.prevLineIndent, false};
+      usePrevGeometry = true;
     } else {
       g = {st_.lineWidth - st_.lineIndent, st_.lineIndent, true};
     }
   } else if (st_.prevLineType == 1 && st_.prevLineWidth >= st_.lineWidth) {
-    g = {st_.prevLineWidth - st_.lineIndent, st_.lineIndent, true};
+    // The last line may be as wide as the soft line before it; a cut with that width is not
+    // one of the line's own.
+    g = {st_.prevLineWidth - st_.lineIndent, st_.lineIndent, false};
   } else {
     g = {st_.lineWidth - st_.lineIndent, st_.lineIndent, true};
   }
   g.width = std::max(g.width, 0);
-  usePrevGeometry = !g.own;
   return g;
 }
 

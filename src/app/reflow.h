@@ -46,7 +46,7 @@ class Reflow {
   struct Geometry {
     int width = 0;
     int indent = 0;
-    bool own = true;
+    bool own = true;  ///< The line's own width and indent: a cut with them clears `noOwnBreak`.
   };
   enum class After { kGoOn, kLineDone };
 

@@ -217,6 +217,23 @@ TEST(Reflow, ExactFitsEmptyLinesAndReferencesInsideWords) {
   });
 }
 
+// A paragraph that follows another directly (only a re-flow mark between) starts one line behind
+// when the other's last line made no cut with its own width and indent: its first line is then cut
+// with the width of that last line and the indent 0 of the mark. A cut with the soft line's width
+// (a last line that grew beyond its own width) is not one of the line's own.
+TEST(Reflow, AParagraphAfterALastLineWithoutCutOfItsOwnStartsBehind) {
+  const std::string second = "@R\r\n" + Z("~~~~aa bb cc dd ee ff \r\r\ngg\r\n");
+  const std::string behind = "aa bb cc dd \r\r\nee ff gg\r\nend\r\n";
+  RunCases({
+      {"the last line shrank and made no cut", Master("@3 N,X\r\n", "aaa ^N^ bbb\r\n" + second),
+       "aaa X bbb\r\n" + behind},
+      {"the last line was cut with the width of the soft line before it",
+       Master("@3 N,0123456789ABCDEFG\r\n",
+              "aaa bbb ccc ddd eee fff \r\r\nggg ^N^ hhh\r\n" + second),
+       Z("aaa bbb ccc ddd eee fff \r\r\nggg ~~0123456789ABCDEFG \r\r\nhhh\r\n") + behind},
+  });
+}
+
 // Whether a cut may fall after the last single-byte unit is kept from one copy to the next. The
 // paragraph's first line holds only a value and two-byte characters, so its first cut depends on
 // what the copy before left: in the first copy the word is extended by one character and the
