@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -426,6 +427,35 @@ TEST_F(FullFileSystemTest, DeletingTheFillerLetsTheCopyFinishIntact) {
   EXPECT_EQ(::access((dir_ + "/FILLER").c_str(), F_OK), -1);
   EXPECT_EQ(Read("M.001"), CopyFileOf(text));
   EXPECT_TRUE(rig->keyboard.codes.empty());
+}
+
+TEST_F(FullFileSystemTest, TheMasterFileIsRefusedUnderEveryNameThatReachesIt) {
+  ASSERT_EQ(::mkdir((dir_ + "/a").c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir((dir_ + "/b").c_str(), 0755), 0);
+  { std::ofstream(dir_ + "/a/M.TXT", std::ios::binary) << "master"; }
+  // The folder a is seen a second time as b: the same file under a path that resolves apart.
+  if (::mount((dir_ + "/a").c_str(), (dir_ + "/b").c_str(), nullptr, MS_BIND, nullptr) != 0) {
+    GTEST_SKIP() << "cannot bind a folder: " << std::strerror(errno);
+  }
+  struct Unbind {
+    std::string path;
+    ~Unbind() { ::umount(path.c_str()); }
+  } unbind{dir_ + "/b"};
+  Gb2312 gb;
+  HostDos dos(dir_, gb);
+  auto rig = std::make_unique<Rig>(dos);
+  rig->OpenInputs("a/M.TXT", "");
+  rig->CreateCopy("M.001");
+  ASSERT_GT(Fill("FILLER"), 0u);
+  rig->Type("b/M.TXT<Enter>a/./M.TXT<Enter>b/../a/M.TXT<Enter>FILLER<Enter>");
+  const std::string text = Pattern(30000);
+  rig->Put(text);
+  rig->io.FinishCopy();
+  CloseFile(dos, rig->run.copyHandle);
+  CloseFile(dos, rig->run.masterHandle);
+  EXPECT_EQ(rig->keyboard.codes, (std::vector<int>{12, 12, 12}));
+  EXPECT_EQ(Read("a/M.TXT"), "master");
+  EXPECT_EQ(Read("M.001"), CopyFileOf(text));
 }
 
 }  // namespace

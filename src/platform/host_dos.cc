@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 
 namespace xj {
@@ -41,8 +42,11 @@ uint16_t DosErrorOfErrno(int err, const std::string& path) {
   }
 }
 
-HostDos::HostDos(std::string base_dir, const Gb2312& gb)
-    : base_dir_(std::move(base_dir)), gb_(gb) {}
+HostDos::HostDos(std::string base_dir, const Gb2312& gb) : base_dir_(std::move(base_dir)), gb_(gb) {
+  // A write that would grow a file past the host's file size limit must come back refused
+  // (EFBIG), as a full disk does, instead of the signal ending the program.
+  std::signal(SIGXFSZ, SIG_IGN);
+}
 
 HostDos::~HostDos() {
   for (Slot& slot : slots_) {
@@ -178,7 +182,11 @@ std::string HostDos::Identify(std::string_view name) {
   if (path.empty()) return path;
   char resolved[PATH_MAX];
   if (!::realpath(path.c_str(), resolved)) return std::string();
-  return resolved;
+  // The same file can be reached under paths that do not resolve alike (a folder mounted twice,
+  // a folder that ignores case); the device and the inode name the file itself.
+  struct stat st;
+  if (::stat(resolved, &st) != 0) return std::string();
+  return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
 }
 
 }  // namespace xj

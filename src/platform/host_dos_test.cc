@@ -1,12 +1,16 @@
 #include "platform/host_dos.h"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string_view>
+#include <vector>
 
 namespace xj {
 namespace {
@@ -93,6 +97,72 @@ TEST_F(HostDosTest, DeleteRemovesFilesButNotFolders) {
   EXPECT_TRUE(dos.Delete("gone").ok);
   EXPECT_FALSE(dos.Open("gone", 2).ok);
   EXPECT_EQ(dos.Delete("d").value, dos_error::kAccessDenied);
+}
+
+/// A write of `n` bytes at `pos` that should write `count` of them.
+struct SizeLimitCase {
+  uint32_t pos;
+  size_t n;
+  uint16_t count;
+};
+/// In a child process: limits files to 1,000 bytes and makes the writes of the cases to a new
+/// file; exits with 0 when each wrote its count, else with the first bad case's index plus 10.
+[[noreturn]] void WriteUnderASizeLimit(const std::string& dir, const Gb2312& gb,
+                                       const std::vector<SizeLimitCase>& cases) {
+  struct rlimit limit = {1000, 1000};
+  if (setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(2);
+  HostDos dos(dir, gb);
+  DosResult h = dos.Create("big", 0);
+  if (!h.ok) std::_Exit(3);
+  std::vector<uint8_t> bytes(500, 'b');
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const SizeLimitCase& c = cases[i];
+    dos.Seek(h.value, c.pos);
+    DosResult w = dos.Write(h.value, std::span<const uint8_t>(bytes.data(), c.n));
+    if (!w.ok || w.value != c.count) std::_Exit(10 + static_cast<int>(i));
+  }
+  std::_Exit(0);
+}
+
+TEST_F(HostDosTest, AWritePastTheHostsFileSizeLimitComesBackShort) {
+  // A write that would grow the file past the limit writes what fits and reports the rest
+  // unwritten, as a full disk does.
+  const std::vector<SizeLimitCase> cases = {
+      {0, 500, 500}, {900, 200, 100}, {1000, 10, 0}, {4000, 10, 0}};
+  EXPECT_EXIT(WriteUnderASizeLimit(dir_, gb_, cases), testing::ExitedWithCode(0), "");
+}
+
+TEST_F(HostDosTest, NamesOfOneFileIdentifyAlike) {
+  mkdir((dir_ + "/a").c_str(), 0755);
+  mkdir((dir_ + "/b").c_str(), 0755);
+  Put("a/M.TXT", "master");
+  Put("a/N.TXT", "other");
+  ASSERT_EQ(symlink("a/M.TXT", (dir_ + "/LINK").c_str()), 0);
+  // The folder a seen a second time as b, where that can be arranged.
+  bool bound = geteuid() == 0 &&
+               mount((dir_ + "/a").c_str(), (dir_ + "/b").c_str(), nullptr, MS_BIND, nullptr) == 0;
+  struct Unbind {
+    bool bound;
+    std::string path;
+    ~Unbind() {
+      if (bound) umount(path.c_str());
+    }
+  } unbind{bound, dir_ + "/b"};
+  HostDos dos(dir_, gb_);
+  struct Case {
+    std::string_view other;
+    bool same;
+    bool needs_bind;
+  } cases[] = {
+      {"a\\.\\M.TXT", true, false}, {"b/../a/M.TXT", true, false}, {"LINK", true, false},
+      {"b\\M.TXT", true, true},     {"a/N.TXT", false, false},
+  };
+  const std::string master = dos.Identify("a/M.TXT");
+  ASSERT_FALSE(master.empty());
+  for (const Case& c : cases) {
+    if (c.needs_bind && !bound) continue;
+    EXPECT_EQ(dos.Identify(c.other) == master, c.same) << c.other;
+  }
 }
 
 TEST_F(HostDosTest, TerminateThrowsTheExitType) {

@@ -93,10 +93,13 @@ DosResult MemoryDos::Write(uint16_t handle, std::span<const uint8_t> bytes) {
   size_t pos = it->second.position;
   size_t n = bytes.size();
   if (capacity_) {
-    size_t grow = pos + n > data.size() ? pos + n - data.size() : 0;
+    // The file can end at most `room` bytes past its present end; a write that starts beyond
+    // that (the gap before it fills the disk too) writes nothing.
     size_t used = UsedBytes();
     size_t room = *capacity_ > used ? *capacity_ - used : 0;
-    if (grow > room) n = n - (grow - room);
+    size_t limit = data.size() + room;
+    if (pos >= limit) return {true, 0};
+    n = std::min(n, limit - pos);
   }
   if (pos + n > data.size()) data.resize(pos + n, '\0');
   std::copy_n(bytes.begin(), n, data.begin() + static_cast<std::ptrdiff_t>(pos));

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+
 namespace xj {
 namespace {
 
@@ -17,6 +20,46 @@ TEST(MemoryDos, WritesPastTheCapacityComeBackShortUntilAFileIsDeleted) {
   EXPECT_EQ(dos.Write(h.value, bytes).value, 0);
   EXPECT_TRUE(dos.Delete("FILLER").ok);
   EXPECT_EQ(dos.Write(h.value, bytes).value, 100);
+}
+
+TEST(MemoryDos, AWriteOnAFullDiskNeverGrowsTheFilePastTheCapacity) {
+  // A file of `file` bytes alone on a disk of `capacity` bytes; `n` bytes 'w' are written at
+  // `pos`. Bytes over the file's end, the gap before a write past it included, take room.
+  struct Case {
+    std::string_view label;
+    size_t file;
+    size_t capacity;
+    uint32_t pos;
+    size_t n;
+    uint16_t count;
+    size_t size_after;
+  } cases[] = {
+      {"room enough", 0, 100, 0, 50, 50, 50},
+      {"cut at the capacity", 0, 100, 60, 50, 40, 100},
+      {"overwriting takes no room", 100, 100, 0, 100, 100, 100},
+      {"a gap that leaves room", 10, 100, 50, 100, 50, 100},
+      {"a gap that takes all the room", 10, 100, 100, 10, 0, 10},
+      {"a gap larger than the room", 10, 100, 300, 10, 0, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    MemoryDos dos;
+    dos.AddFile("OUT", std::string(c.file, 'f'));
+    dos.set_capacity(c.capacity);
+    DosResult h = dos.Open("OUT", 2);
+    ASSERT_TRUE(h.ok);
+    std::string block(c.n, 'w');
+    std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(block.data()), block.size());
+    ASSERT_TRUE(dos.Seek(h.value, c.pos).ok);
+    DosResult w = dos.Write(h.value, bytes);
+    EXPECT_TRUE(w.ok);
+    EXPECT_EQ(w.value, c.count);
+    std::string after = *dos.File("OUT");
+    ASSERT_EQ(after.size(), c.size_after);
+    if (c.count > 0) {
+      EXPECT_EQ(after.substr(c.pos), std::string(c.count, 'w'));
+    }
+  }
 }
 
 TEST(MemoryDos, FoldersAndReadOnlyFilesGiveDosErrors) {
