@@ -64,7 +64,8 @@ bool ParseKeyScript(std::string_view script, const Gb2312& gb, std::vector<Scrip
   int col = 1;
   uint8_t shift = 0;
   bool poll = false;
-  size_t pos = 0;
+  // A byte-order mark that an editor put at the start is no key.
+  size_t pos = script.starts_with("\xEF\xBB\xBF") ? 3 : 0;
   auto fail = [&](const std::string& what) {
     *error = "line " + std::to_string(line) + ", column " + std::to_string(col) + ": " + what;
     return false;

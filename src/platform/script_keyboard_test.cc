@@ -17,6 +17,9 @@ TEST(ParseKeyScript, TurnsCharactersAndTokensIntoKeyWords) {
   } cases[] = {
       {"ab", {0x1E61, 0x3062}},
       {"A1", {0x1E41, 0x0231}},
+      {"\xEF\xBB\xBF"
+       "ab",
+       {0x1E61, 0x3062}},  // a byte-order mark at the start
       {"a\nb\r\n", {0x1E61, 0x3062}},
       {"<Enter><Esc><Tab><BS><Space>", {0x1C0D, 0x011B, 0x0F09, 0x0E08, 0x3920}},
       {"<F1><F10><Left><Ins>", {0x3B00, 0x4400, 0x4B00, 0x5200}},
