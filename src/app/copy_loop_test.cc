@@ -15,7 +15,7 @@
 namespace xj {
 namespace {
 
-using testing_support::CopyText;
+using testing_support::CopyFileText;
 
 // A master file with one typed variable, so that every copy waits for a key while it is made;
 // the copy's text is the answer.
@@ -39,15 +39,6 @@ std::string Counter(const CellVideo& v) {
 // True when the program waits for the answer of a typed variable (its first key).
 bool AtAnswer(const CellVideo& v) { return v.GetCursor() == ScreenPos{18, 0}; }
 
-// The text of a copy file, or "<missing>" / "<bad blocks>".
-std::string Text(const HeadlessSession& s, const std::string& name) {
-  std::optional<std::string> file = s.ReadFile(name);
-  if (!file) return "<missing>";
-  bool ok = false;
-  std::string text = CopyText(*file, &ok);
-  return ok ? text : "<bad blocks>";
-}
-
 TEST(CopyLoop, ThreeCopiesAreNumbered001To003WhileTheCounterShows1To3) {
   HeadlessSession s;
   std::vector<std::string> counters;
@@ -58,9 +49,9 @@ TEST(CopyLoop, ThreeCopiesAreNumbered001To003WhileTheCounterShows1To3) {
   SessionResult r = s.Run("LETTER.TXT<Enter>n3<Enter>aone<Enter>two<Enter>three<Enter>");
   EXPECT_EQ(r.status, 3) << "the keys run out at the next dialog";
   EXPECT_EQ(counters, (std::vector<std::string>{"1", "2", "3"}));
-  EXPECT_EQ(Text(s, "LETTER.001"), "one\r\n");
-  EXPECT_EQ(Text(s, "LETTER.002"), "two\r\n");
-  EXPECT_EQ(Text(s, "LETTER.003"), "three\r\n");
+  EXPECT_EQ(CopyFileText(s, "LETTER.001"), "one\r\n");
+  EXPECT_EQ(CopyFileText(s, "LETTER.002"), "two\r\n");
+  EXPECT_EQ(CopyFileText(s, "LETTER.003"), "three\r\n");
   EXPECT_FALSE(s.ReadFile("LETTER.004").has_value());
   EXPECT_FALSE(s.ReadFile("LETTER.000").has_value());
   EXPECT_EQ(s.Row(11), kFirstQuestion) << "a new dialog follows the run";
@@ -82,9 +73,9 @@ TEST(CopyLoop, ASecondRunAsksAboutTheDefaultNamesItFindsAgain) {
   std::string second = "LETTER.TXT<Enter>n2<Enter>aNNEW.TXT<Enter>c<Enter>yd<Enter>";
   s.Run(first + second);
   EXPECT_EQ(counters, (std::vector<std::string>{"1", "2", "1", "2"}));
-  EXPECT_EQ(Text(s, "LETTER.001"), "a\r\n") << "kept after the N answer";
-  EXPECT_EQ(Text(s, "NEW.TXT"), "c\r\n");
-  EXPECT_EQ(Text(s, "LETTER.002"), "d\r\n") << "overwritten";
+  EXPECT_EQ(CopyFileText(s, "LETTER.001"), "a\r\n") << "kept after the N answer";
+  EXPECT_EQ(CopyFileText(s, "NEW.TXT"), "c\r\n");
+  EXPECT_EQ(CopyFileText(s, "LETTER.002"), "d\r\n") << "overwritten";
   EXPECT_FALSE(s.ReadFile("LETTER.003").has_value());
   ASSERT_EQ(row16.size(), 3u);
   EXPECT_EQ(row16[0], kDefaultQuestion);
@@ -115,7 +106,7 @@ TEST(CopyLoop, AnyKeyButNAndF1Overwrites) {
     keys += std::string(c.key) + "new<Enter>";
     s.Run(keys);
     std::string file = c.typed ? "OTHER.TXT" : "LETTER.001";
-    EXPECT_EQ(Text(s, file), "new\r\n") << c.key << " typed=" << c.typed;
+    EXPECT_EQ(CopyFileText(s, file), "new\r\n") << c.key << " typed=" << c.typed;
     EXPECT_EQ(row16, std::string(c.typed ? kTypedQuestion : kDefaultQuestion) + "Y")
         << c.key << " typed=" << c.typed;
     if (c.typed) {
@@ -138,7 +129,7 @@ TEST(CopyLoop, NAtATypedNameAsksForAnotherNameAndAnEmptyNameBeeps) {
   s.WriteFile("LETTER.001", "old");
   s.WriteFile("OTHER.TXT", "old");
   s.Run("LETTER.TXT<Enter>n1<Enter>aN<Enter>OTHER.TXT<Enter>nTHIRD.TXT<Enter>v<Enter>");
-  EXPECT_EQ(Text(s, "THIRD.TXT"), "v\r\n");
+  EXPECT_EQ(CopyFileText(s, "THIRD.TXT"), "v\r\n");
   EXPECT_EQ(*s.ReadFile("OTHER.TXT"), "old");
   EXPECT_EQ(*s.ReadFile("LETTER.001"), "old");
   EXPECT_FALSE(s.ReadFile("LETTER.002").has_value());
@@ -193,8 +184,8 @@ TEST(CopyLoop, DefaultNamesComeFromTheMasterNameUpToItsFirstDot) {
     std::replace(stored.begin(), stored.end(), '\\', '/');
     s.WriteFile(stored, "x\r\n\x1A");
     s.Run(c.master + "<Enter>n2<Enter>a");
-    EXPECT_EQ(Text(s, c.first), "x\r\n") << c.master;
-    EXPECT_EQ(Text(s, c.second), "x\r\n") << c.master;
+    EXPECT_EQ(CopyFileText(s, c.first), "x\r\n") << c.master;
+    EXPECT_EQ(CopyFileText(s, c.second), "x\r\n") << c.master;
     int files = 0;
     for (const auto& e : std::filesystem::recursive_directory_iterator(s.dir())) {
       files += e.is_regular_file();
@@ -231,10 +222,10 @@ TEST(CopyLoop, TheCounterLimitQuestionComesAfter4094Copies) {
   EXPECT_EQ(at_limit[2].bells, at_limit[0].bells + 2) << "F1 beeps";
   EXPECT_EQ(at_limit[3].counter, "4096");
   EXPECT_EQ(at_limit[4].counter, "4097");
-  EXPECT_EQ(Text(s, "LETTER.FFE"), "x\r\n");
-  EXPECT_EQ(Text(s, "LETTER.FFF"), "x\r\n");
-  EXPECT_EQ(Text(s, "LETTER.1000"), "x\r\n");
-  EXPECT_EQ(Text(s, "LETTER.001"), "x\r\n");
+  EXPECT_EQ(CopyFileText(s, "LETTER.FFE"), "x\r\n");
+  EXPECT_EQ(CopyFileText(s, "LETTER.FFF"), "x\r\n");
+  EXPECT_EQ(CopyFileText(s, "LETTER.1000"), "x\r\n");
+  EXPECT_EQ(CopyFileText(s, "LETTER.001"), "x\r\n");
   EXPECT_FALSE(s.ReadFile("LETTER.1001").has_value());
   EXPECT_FALSE(s.ReadFile("LETTER.000").has_value());
   EXPECT_EQ(row16, (std::vector<std::string>{std::string(kDefaultQuestion)}))

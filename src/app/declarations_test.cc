@@ -15,20 +15,12 @@
 namespace xj {
 namespace {
 
-using testing_support::CopyText;
+using testing_support::CopyFileText;
 using testing_support::Enters;
 using testing_support::MergeRun;
 using testing_support::RunCopies;
 
 constexpr std::string_view kMissing = "<missing>";
-
-std::string Text(const HeadlessSession& s, const std::string& name) {
-  std::optional<std::string> file = s.ReadFile(name);
-  if (!file) return std::string(kMissing);
-  bool ok = false;
-  std::string text = CopyText(*file, &ok);
-  return ok ? text : "<bad blocks>";
-}
 
 // True when the program waits for the first key of a typed variable's answer.
 bool AtAnswer(const CellVideo& v) { return v.GetCursor() == ScreenPos{18, 0}; }
@@ -196,7 +188,7 @@ TEST(Declarations, LinesThroughWholeCopies) {
     s.set_on_key_read([&](const CellVideo& v) { questions += AtAnswer(v); });
     std::string master = c.lines + "\r\n" + c.body + "\r\n\x1A";
     RunCopies(s, {master, c.data, 1, c.keys});
-    EXPECT_EQ(Text(s, "LETTER.001"), c.copy) << c.name;
+    EXPECT_EQ(CopyFileText(s, "LETTER.001"), c.copy) << c.name;
     EXPECT_EQ(s.messages(), c.messages) << c.name;
     EXPECT_EQ(questions, c.questions) << c.name;
     EXPECT_EQ(s.video().bells(), static_cast<int>(c.messages.size()) + c.extra_bells) << c.name;
@@ -215,7 +207,7 @@ TEST(Declarations, The101stNameIsNotStoredButKnownNamesCanBeDeclaredAgain) {
   int questions = 0;
   s.set_on_key_read([&](const CellVideo& v) { questions += AtAnswer(v); });
   RunCopies(s, {master, "F1,F2\r\n", 1, Enters(3) + "nine<Enter>" + Enters(1)});
-  EXPECT_EQ(Text(s, "LETTER.001"), "0 again F1 nine 99 ^extra^\r\n");
+  EXPECT_EQ(CopyFileText(s, "LETTER.001"), "0 again F1 nine 99 ^extra^\r\n");
   EXPECT_EQ(s.messages(), (std::vector<int>{kTooManyVariables, kTooManyVariables, kTooManyVariables,
                                             kUndeclaredVariable}));
   EXPECT_EQ(questions, 1) << "only the known name v9 is asked";
@@ -248,8 +240,8 @@ TEST(Declarations, ATypedVariableIsAskedOnRow17And18ForEveryCopy) {
       seen.push_back(one);
     });
     RunCopies(s, {c.line + "\r\n^who^\r\n\x1A", "", 2, "first<Enter>second<Enter>"});
-    EXPECT_EQ(Text(s, "LETTER.001"), "first\r\n") << c.name;
-    EXPECT_EQ(Text(s, "LETTER.002"), "second\r\n") << c.name;
+    EXPECT_EQ(CopyFileText(s, "LETTER.001"), "first\r\n") << c.name;
+    EXPECT_EQ(CopyFileText(s, "LETTER.002"), "second\r\n") << c.name;
     ASSERT_EQ(seen.size(), 2u) << c.name;
     for (const Seen& one : seen) {
       EXPECT_EQ(one.row17, c.prompt) << c.name;
@@ -292,7 +284,8 @@ TEST(Declarations, PromptTextsOf79BytesOrMoreShowMessage9) {
                   Enters(static_cast<int>(c.messages.size())) + "Li<Enter>"});
     EXPECT_EQ(row17, c.shown) << c.name;
     EXPECT_EQ(s.messages(), c.messages) << c.name;
-    EXPECT_EQ(Text(s, "LETTER.001"), "Li\r\n") << c.name << ": the name after the apostrophe";
+    EXPECT_EQ(CopyFileText(s, "LETTER.001"), "Li\r\n")
+        << c.name << ": the name after the apostrophe";
   }
 }
 

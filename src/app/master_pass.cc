@@ -255,38 +255,27 @@ PassResult MasterPass::Run() {
         st_.lineType = st_.prevLineType;
         continue;
       }
-      if (k == '1' && continuation) {
-        int cut = LastNameSeparator();
-        if (cut >= 0) {
-          // A list of names longer than the line buffer: the names before the last comma are
-          // declared now, and the rest goes on as a kind-1 line of its own.
-          if (Declare(cut, 1) == DeclarationResult::kAbandonCopy) {
-            CloseFile(dos_, run_.copyHandle);
-            DeleteFile(dos_, DosName(run_.copyName));
-            return PassResult::kEndRun;
-          }
-          int rest = lineLength_ - cut - 1;
-          std::memmove(line_.data() + 3, line_.data() + cut + 1, static_cast<size_t>(rest));
-          carried_ = 3 + rest;
-          continuation = false;
-          st_.lineType = st_.prevLineType;
-          continue;
-        }
-      }
       if (k == '1' || k == '2' || k == '3') {
-        DeclarationResult result = Declare(lineLength_, k - '0');
-        if (result == DeclarationResult::kAbandonCopy) {
+        // A list of names longer than the line buffer is declared up to its last comma in the
+        // buffer, and the rest goes on as a kind-1 line of its own.
+        int cut = k == '1' && continuation ? LastNameSeparator() : -1;
+        if (Declare(cut >= 0 ? cut : lineLength_, k - '0') == DeclarationResult::kAbandonCopy) {
           CloseFile(dos_, run_.copyHandle);
           DeleteFile(dos_, DosName(run_.copyName));
           return PassResult::kEndRun;
         }
-        if (continuation) {
-          // A declaration longer than the line buffer: the part beyond it is skipped, and said so.
+        if (cut >= 0) {
+          int rest = lineLength_ - cut - 1;
+          std::memmove(line_.data() + 3, line_.data() + cut + 1, static_cast<size_t>(rest));
+          carried_ = 3 + rest;
+        } else if (continuation) {
+          // Any other declaration longer than the line buffer: the part beyond it is skipped,
+          // and said so.
           errors_.ShowError(kBadVariableName);
           while (st_.lineContinues && ReadLine() == LineRead::kLine) {
           }
-          continuation = false;
         }
+        continuation = false;
         st_.lineType = st_.prevLineType;
         continue;
       }

@@ -8,6 +8,7 @@
 namespace xj {
 namespace {
 
+using testing_support::CopyFileText;
 using testing_support::CopyText;
 using testing_support::Enters;
 using testing_support::MergeRun;
@@ -86,15 +87,14 @@ TEST(MasterPass, NamesAreCutTo40BytesOnBothSides) {
   ASSERT_EQ(name41.size(), 41u);
   HeadlessSession s;
   RunCopies(s, {"@3 " + name41 + ",found\r\n[^" + name41 + "^]\r\n\x1A", "", 1, Enters(4)});
-  bool ok = false;
-  EXPECT_EQ(CopyText(*s.ReadFile("LETTER.001"), &ok), "[found]\r\n");
+  EXPECT_EQ(CopyFileText(s, "LETTER.001"), "[found]\r\n");
   EXPECT_EQ(s.messages(), (std::vector<int>{kBadVariableName, kBadVariableName}));
 
   // The 40-byte cut falls inside a two-byte character: both sides keep its first byte only.
   std::string chinese = std::string(39, 'x') + "\xD0\xD5";
   HeadlessSession t;
   RunCopies(t, {"@3 " + chinese + ",cut\r\n^" + chinese + "^\r\n\x1A", "", 1, Enters(4)});
-  EXPECT_EQ(CopyText(*t.ReadFile("LETTER.001"), &ok), "cut\r\n");
+  EXPECT_EQ(CopyFileText(t, "LETTER.001"), "cut\r\n");
 }
 
 TEST(MasterPass, LongLinesKeepEveryByte) {
@@ -105,9 +105,7 @@ TEST(MasterPass, LongLinesKeepEveryByte) {
   expected.replace(1500, 3, "value");
   HeadlessSession s;
   RunCopies(s, {"@3 V,value\r\n" + line + "\r\nnext\r\n\x1A", "", 1, ""});
-  bool ok = false;
-  EXPECT_EQ(CopyText(*s.ReadFile("LETTER.001"), &ok), expected + "\r\nnext\r\n");
-  EXPECT_TRUE(ok);
+  EXPECT_EQ(CopyFileText(s, "LETTER.001"), expected + "\r\nnext\r\n");
 }
 
 TEST(MasterPass, AListOfNamesLongerThanTheLineBufferDeclaresEveryName) {
@@ -128,8 +126,7 @@ TEST(MasterPass, AListOfNamesLongerThanTheLineBufferDeclaresEveryName) {
   ASSERT_GT(declaration.size(), 2048u);
   HeadlessSession s;
   RunCopies(s, {declaration + "\r\n" + body + "\r\n\x1A", record + "\r\n", 1, ""});
-  bool ok = false;
-  EXPECT_EQ(CopyText(*s.ReadFile("LETTER.001"), &ok), expected + "\r\n");
+  EXPECT_EQ(CopyFileText(s, "LETTER.001"), expected + "\r\n");
   EXPECT_EQ(s.messages(), std::vector<int>{});
 }
 
@@ -152,8 +149,7 @@ TEST(MasterPass, TheRestOfADeclarationBeyondTheLineBufferIsSkippedWithMessage11)
   for (const Case& c : cases) {
     HeadlessSession s;
     RunCopies(s, {c.declaration + "\r\n[^V^]\r\nnext\r\n\x1A", "d1,d2\r\n", 1, Enters(3)});
-    bool ok = false;
-    EXPECT_EQ(CopyText(*s.ReadFile("LETTER.001"), &ok), c.copy + "\r\nnext\r\n") << c.name;
+    EXPECT_EQ(CopyFileText(s, "LETTER.001"), c.copy + "\r\nnext\r\n") << c.name;
     EXPECT_EQ(s.messages(), c.messages) << c.name;
   }
 }
@@ -173,8 +169,7 @@ TEST(MasterPass, MasterFilesLargerThanTheBuffer) {
   std::string expected = master.substr(8, master.size() - 9);
   size_t at;
   while ((at = expected.find("^N^")) != std::string::npos) expected.replace(at, 3, "n");
-  bool ok = false;
-  EXPECT_EQ(CopyText(*s.ReadFile("LETTER.001"), &ok), expected);
+  EXPECT_EQ(CopyFileText(s, "LETTER.001"), expected);
 }
 
 TEST(MasterPass, ACopyOfExactly9216BytesBeforeItsClosingBytes) {

@@ -2,6 +2,7 @@
 #ifndef XJ_APP_MERGE_TEST_SUPPORT_H_
 #define XJ_APP_MERGE_TEST_SUPPORT_H_
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,16 @@ inline std::string CopyText(const std::string& file, bool* ok) {
   if ((end + 128 + 127) / 128 * 128 != file.size()) return {};
   *ok = true;
   return file.substr(0, end);
+}
+
+/// The text of copy file `name` of a session, or "<missing>" when there is no such file, or
+/// "<bad blocks>" when it is not made of whole blocks ending in 0x1A.
+inline std::string CopyFileText(const HeadlessSession& s, const std::string& name) {
+  std::optional<std::string> file = s.ReadFile(name);
+  if (!file) return "<missing>";
+  bool ok = false;
+  std::string text = CopyText(*file, &ok);
+  return ok ? text : "<bad blocks>";
 }
 
 /// `n` Enter keys, for messages that wait for a key.

@@ -21,7 +21,7 @@
 namespace xj {
 namespace {
 
-using testing_support::CopyText;
+using testing_support::CopyFileText;
 using testing_support::Enters;
 using testing_support::RunCopies;
 
@@ -55,15 +55,6 @@ std::string Escape(std::string_view bytes) {
   return out;
 }
 
-// The copy's text, or a note of what is wrong with the copy file.
-std::string CopyOf(const HeadlessSession& s) {
-  std::optional<std::string> file = s.ReadFile("LETTER.001");
-  if (!file) return "<no copy file>";
-  bool ok = false;
-  std::string text = CopyText(*file, &ok);
-  return ok ? text : "<copy file not in whole blocks ending in 0x1A>";
-}
-
 // Two-byte characters: four GB2312 characters and the full-width marks that the line breaking
 // treats as closing ones.
 const std::string kC1 = "\xB0\xA1";
@@ -91,7 +82,7 @@ void RunCases(const std::vector<Case>& cases) {
   for (const Case& c : cases) {
     HeadlessSession s;
     RunCopies(s, {c.master, "", 1, Enters(4)});
-    std::string copy = CopyOf(s);
+    std::string copy = CopyFileText(s, "LETTER.001");
     EXPECT_EQ(Escape(copy), Escape(c.copy)) << c.name;
     EXPECT_EQ(s.messages(), c.messages) << c.name;
   }
@@ -244,13 +235,12 @@ TEST(Reflow, TheBreakAfterTheLastUnitCarriesOverToTheNextCopy) {
   RunCopies(s, {Master("@3 N,XYZWVU\r\n", "^N^" + kC1 + kC2 + kC3 + kC4 + kC5 + kC1 + kC2 + kC3 +
                                               "\r\r\n" + kC4 + " \r\n"),
                 "", 2, ""});
-  EXPECT_EQ(Escape(CopyOf(s)), Escape(Z("XYZWVU~") + kC1 + kC2 + kC3 + kC4 + kC5 + kC1 + "\r\r\n" +
-                                      kC2 + kC3 + kC4 + " \r\nend\r\n"));
-  std::optional<std::string> second = s.ReadFile("LETTER.002");
-  ASSERT_TRUE(second.has_value());
-  bool ok = false;
-  EXPECT_EQ(Escape(CopyText(*second, &ok)), Escape("XYZWVU" + kC1 + kC2 + kC3 + kC4 + kC5 + kC1 +
-                                                   kC2 + "\r\r\n" + kC3 + kC4 + " \r\nend\r\n"));
+  EXPECT_EQ(Escape(CopyFileText(s, "LETTER.001")),
+            Escape(Z("XYZWVU~") + kC1 + kC2 + kC3 + kC4 + kC5 + kC1 + "\r\r\n" + kC2 + kC3 + kC4 +
+                   " \r\nend\r\n"));
+  EXPECT_EQ(Escape(CopyFileText(s, "LETTER.002")),
+            Escape("XYZWVU" + kC1 + kC2 + kC3 + kC4 + kC5 + kC1 + kC2 + "\r\r\n" + kC3 + kC4 +
+                   " \r\nend\r\n"));
   EXPECT_TRUE(s.messages().empty());
 }
 
@@ -272,7 +262,7 @@ TEST(Reflow, AnUnbrokenWordOverManySoftLinesLosesNoByte) {
   }
   HeadlessSession s;
   RunCopies(s, {Master("", paragraph), "", 1, ""});
-  EXPECT_EQ(CopyOf(s), paragraph + "end\r\n");
+  EXPECT_EQ(CopyFileText(s, "LETTER.001"), paragraph + "end\r\n");
 
   // Lines of seven bytes whose reference stands for 100 letters: every line is cut once while
   // its text grows by 104 bytes, so the word pending grows far beyond the re-flow buffer.
@@ -286,7 +276,7 @@ TEST(Reflow, AnUnbrokenWordOverManySoftLinesLosesNoByte) {
   }
   HeadlessSession t;
   RunCopies(t, {Master("@3 V," + value + "\r\n", grown), "", 1, ""});
-  std::string copy = CopyOf(t);
+  std::string copy = CopyFileText(t, "LETTER.001");
   ASSERT_GE(copy.size(), 5u);
   EXPECT_EQ(copy.substr(copy.size() - 5), "end\r\n");
   EXPECT_EQ(Stripped(copy.substr(0, copy.size() - 5)), expected);
@@ -574,7 +564,7 @@ TEST(Reflow, GeneratedParagraphsKeepTheirText) {
     HeadlessSession s;
     RunCopies(s, {master, "", 1, ""});
     EXPECT_TRUE(s.messages().empty()) << "paragraphs from " << first;
-    std::string copy = CopyOf(s);
+    std::string copy = CopyFileText(s, "LETTER.001");
     size_t at = 0;
     for (int k = first; k < first + kPerCopy && failures < 5; ++k) {
       std::string marker = "|" + std::to_string(k) + "|\r\n";

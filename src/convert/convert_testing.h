@@ -28,11 +28,11 @@ inline const Gb2312& TestTables() {
   return gb;
 }
 
-/// Converts `input` to the program's form, `chunk` bytes at a time.
-inline Converted RunToGb(std::string_view input, FileKind kind, size_t chunk = 4096) {
+/// Runs a converter of type `C` over `input`, `chunk` bytes at a time.
+template <typename C>
+Converted RunConverter(std::string_view input, FileKind kind, size_t chunk) {
   Converted result;
-  ToGbConverter converter(TestTables(), kind,
-                          [&](const Diagnostic& d) { result.warnings.push_back(d); });
+  C converter(TestTables(), kind, [&](const Diagnostic& d) { result.warnings.push_back(d); });
   std::istringstream in{std::string(input)};
   std::ostringstream out;
   result.ok = ConvertStream(converter, in, out, chunk, &result.error);
@@ -40,16 +40,14 @@ inline Converted RunToGb(std::string_view input, FileKind kind, size_t chunk = 4
   return result;
 }
 
+/// Converts `input` to the program's form, `chunk` bytes at a time.
+inline Converted RunToGb(std::string_view input, FileKind kind, size_t chunk = 4096) {
+  return RunConverter<ToGbConverter>(input, kind, chunk);
+}
+
 /// Converts the program's form `input` to UTF-8, `chunk` bytes at a time.
 inline Converted RunToUtf8(std::string_view input, FileKind kind, size_t chunk = 4096) {
-  Converted result;
-  ToUtf8Converter converter(TestTables(), kind,
-                            [&](const Diagnostic& d) { result.warnings.push_back(d); });
-  std::istringstream in{std::string(input)};
-  std::ostringstream out;
-  result.ok = ConvertStream(converter, in, out, chunk, &result.error);
-  result.output = out.str();
-  return result;
+  return RunConverter<ToUtf8Converter>(input, kind, chunk);
 }
 
 /// Chunk sizes that cut every multi-byte character and line end somewhere, and one that cuts
