@@ -1,10 +1,11 @@
-# Wraps CMake: `make run` builds and starts the program in examples/, `make test` builds and runs
-# every test, once normally and once under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Wraps CMake: `make run` builds and starts the program in examples/, `make test` checks the
+# formatting, builds with warnings as errors and runs every test, once normally and once under
+# AddressSanitizer and UndefinedBehaviorSanitizer. `make format` formats every source file.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps build run test test-plain test-asan bench clean
+.PHONY: all deps build run test test-plain test-asan format-check format bench clean
 
 all: build
 
@@ -12,7 +13,7 @@ deps:
 	@sh scripts/check-deps.sh
 
 build: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DXJ_WERROR=ON >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
 # The program shows GB2312 through a UTF-8 terminal; without a UTF-8 locale it runs in C.UTF-8.
@@ -20,13 +21,19 @@ run: build
 	@cd examples && if locale charmap 2>/dev/null | grep -qi 'utf-\?8'; then \
 	  ../$(BUILD)/xinjian; else LC_ALL=C.UTF-8 ../$(BUILD)/xinjian; fi
 
-test: test-plain test-asan
+test: format-check test-plain test-asan
+
+format-check: deps
+	@sh scripts/check-format.sh
+
+format: deps
+	@sh scripts/check-format.sh --fix
 
 test-plain: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-asan: deps
-	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DXJ_SANITIZE=ON >/dev/null
+	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DXJ_SANITIZE=ON -DXJ_WERROR=ON >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)

@@ -12,6 +12,7 @@ need cmake command -v cmake
 need g++ command -v g++
 need make command -v make
 need tmux command -v tmux
+need clang-format command -v clang-format
 need libncurses-dev have_file /usr/include/ncursesw/curses.h /usr/include/ncurses.h
 need libgtest-dev have_file /usr/lib/x86_64-linux-gnu/cmake/GTest/GTestConfig.cmake \
   /usr/lib/cmake/GTest/GTestConfig.cmake /usr/lib/aarch64-linux-gnu/cmake/GTest/GTestConfig.cmake \

@@ -42,8 +42,8 @@ TEST_F(DialogTest, TitleScreenAndFirstQuestion) {
   EXPECT_EQ(session_.Row(23), std::string(59, ' ') + "F1=返回到主命令表");
   EXPECT_EQ(Cursor(), (ScreenPos{11, 25}));
   for (int c = 0; c < 8; ++c) EXPECT_EQ(Attr(0, c), 0x46) << c;
-  for (int r = 0; r < 10; ++r) {
-    for (int c = 15; c < 59; ++c) ASSERT_EQ(Attr(r, c), 0x64) << r << "," << c;
+  for (int row = 0; row < 10; ++row) {
+    for (int c = 15; c < 59; ++c) ASSERT_EQ(Attr(row, c), 0x64) << row << "," << c;
   }
   for (int c = 10; c < 25; ++c) EXPECT_EQ(Attr(11, c), 0x17);
   for (int c = 58; c < 77; ++c) EXPECT_EQ(Attr(23, c), 0x17);

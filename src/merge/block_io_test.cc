@@ -94,7 +94,7 @@ std::string CopyFileOf(const std::string& text) {
 
 /// The machine of a run: screen, keys, a DOS and the block input and output on them.
 struct Rig {
-  explicit Rig(Dos& dos) : dos(dos) { errors.BuildErrorTable(); }
+  explicit Rig(Dos& disk) : dos(disk) { errors.BuildErrorTable(); }
   /// Opens the master file (and the data file, when given) for the run.
   void OpenInputs(std::string_view master, std::string_view data) {
     SetName(run.masterName, master);
