@@ -53,7 +53,11 @@ bool WriteDumps(const xj::HostOptions& options, const xj::CellVideo& video, cons
   return ok;
 }
 
-void PausePrinterPoll() { std::this_thread::sleep_for(std::chrono::milliseconds(5)); }
+// Gives up the processor between two reads of a printer that is not ready; the wait goes on.
+xj::PrinterWait PausePrinterPoll() {
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  return xj::PrinterWait::kKeepWaiting;
+}
 
 }  // namespace
 
@@ -128,7 +132,7 @@ int main(int argc, char** argv) {
                                                     if (!printer_note.empty())
                                                       screen.SetStatus(" " + printer_note);
                                                     screen.Draw();
-                                                    PausePrinterPoll();
+                                                    return PausePrinterPoll();
                                                   }});
     exit = program->Run();
     video.set_bell_listener(nullptr);

@@ -22,7 +22,7 @@ struct Machine {
   Keyboard& keyboard;
   Dos& dos;
   PrinterPort& printer;
-  PrinterIdle printerIdle;  ///< Called while the printer is polled and not ready.
+  PrinterIdle printerIdle;  ///< Asked while the printer is polled and not ready.
 };
 
 /// The whole program, created once at start-up.

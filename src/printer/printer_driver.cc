@@ -25,11 +25,12 @@ void PrinterDriver::BeginDocument() {
   columnCount_ = 0;
 }
 
-int PrinterDriver::PrintBlock(const uint8_t* data, uint16_t count) {
-  if (count == 0) return 0;
+PrintOutcome PrinterDriver::PrintBlock(const uint8_t* data, uint16_t count,
+                                       const PrinterIdle& check) {
+  if (count == 0) return PrintOutcome::kDone;
   composer_.ResetBlockLine();
   for (uint16_t i = 0; i < count; ++i) {
-    AwaitPrinterReady();
+    if (!AwaitPrinterReady(check)) return PrintOutcome::kStopped;
     HandleByte(data[i]);
   }
   // Prints what the block left composed; the spaces take the print head back to the column
@@ -40,12 +41,14 @@ int PrinterDriver::PrintBlock(const uint8_t* data, uint16_t count) {
   composer_.ComposeByte(kCarriageReturn);
   if (prefix_left) composer_.ComposeByte(kCarriageReturn);
   for (int i = 0; i < columnCount_; ++i) SendPrinterByte(kSpace);
-  return 0;
+  return PrintOutcome::kDone;
 }
 
 void PrinterDriver::SendPrinterByte(uint8_t b) { xj::SendPrinterByte(port_, b); }
 
-void PrinterDriver::AwaitPrinterReady() { xj::AwaitPrinterReady(port_, idle_); }
+bool PrinterDriver::AwaitPrinterReady(const PrinterIdle& check) {
+  return xj::AwaitPrinterReady(port_, idle_, check);
+}
 
 void PrinterDriver::HandleByte(uint8_t b) {
   switch (b) {

@@ -12,11 +12,17 @@
 
 namespace xj {
 
+/// How `PrintBlock` ended.
+enum class PrintOutcome {
+  kDone,     ///< Every byte of the block was handled.
+  kStopped,  ///< A hook of the printer wait said stop; the rest of the block was not handled.
+};
+
 /// The printer driver with its column count and its composer; create one for the whole run.
 class PrinterDriver {
  public:
-  /// Prints through `port`, which must outlive the driver; `idle` is called while the wait for a
-  /// ready printer finds it not ready (none: poll without a pause).
+  /// Prints through `port`, which must outlive the driver; `idle` is asked while the wait for a
+  /// ready printer finds it not ready (none: poll without a pause and keep waiting).
   explicit PrinterDriver(PrinterPort& port, PrinterIdle idle = {});
   PrinterDriver(const PrinterDriver&) = delete;
   PrinterDriver& operator=(const PrinterDriver&) = delete;
@@ -24,16 +30,19 @@ class PrinterDriver {
   /// Starts a document: resets the composed line and the column count; prints nothing.
   void BeginDocument();
 
-  /// Prints `count` bytes of text with control codes from `data`; always returns 0. A block that
-  /// does not end with a carriage return (or ends with a control prefix) is printed all the same,
-  /// and the print head is brought back to the column where its text ended.
-  int PrintBlock(const uint8_t* data, uint16_t count);
+  /// Prints `count` bytes of text with control codes from `data`. A block that does not end with
+  /// a carriage return (or ends with a control prefix) is printed all the same, and the print head
+  /// is brought back to the column where its text ended. While the printer is not ready the wait
+  /// asks the driver's idle hook and then `check`; when one says stop, the block ends there with
+  /// nothing more sent (what it composed is dropped by the next block) and `kStopped` comes back.
+  PrintOutcome PrintBlock(const uint8_t* data, uint16_t count, const PrinterIdle& check = {});
 
   /// Puts one byte on the printer port, past the composer and without waiting.
   void SendPrinterByte(uint8_t b);
 
-  /// Waits until the printer has paper and is selected.
-  void AwaitPrinterReady();
+  /// Waits until the printer has paper and is selected (true), or until the idle hook or `check`
+  /// says stop (false).
+  bool AwaitPrinterReady(const PrinterIdle& check = {});
 
   /// The columns used on the printed line as the driver counts them (wraps after 255).
   uint8_t columnCount() const { return columnCount_; }

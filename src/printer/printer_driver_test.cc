@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,13 +17,14 @@ using namespace std::string_view_literals;
 
 #define UNDER "\xFF\x03"
 
-// Prints each block in turn and checks that every block returns 0.
+PrintOutcome Print(PrinterDriver& driver, std::string_view block, const PrinterIdle& check = {}) {
+  return driver.PrintBlock(reinterpret_cast<const uint8_t*>(block.data()),
+                           static_cast<uint16_t>(block.size()), check);
+}
+
+// Prints each block in turn and checks that every block is printed to its end.
 void PrintBlocks(PrinterDriver& driver, const std::vector<std::string>& blocks) {
-  for (const std::string& block : blocks) {
-    EXPECT_EQ(driver.PrintBlock(reinterpret_cast<const uint8_t*>(block.data()),
-                                static_cast<uint16_t>(block.size())),
-              0);
-  }
+  for (const std::string& block : blocks) EXPECT_EQ(Print(driver, block), PrintOutcome::kDone);
 }
 
 std::string Spaces(int n) { return std::string(n, ' '); }
@@ -128,7 +130,10 @@ TEST(PrinterDriver, WaitsForAReadyPrinterBeforeEachByteOfABlock) {
   WatchedPort port;
   port.scripted_status = {printer_status::kPaperOut, 0x80, 0x30};
   int idles = 0;
-  PrinterDriver driver(port, [&idles] { ++idles; });
+  PrinterDriver driver(port, [&idles] {
+    ++idles;
+    return PrinterWait::kKeepWaiting;
+  });
   PrintBlocks(driver, {"\na\tb\n"});
   // Three reads find the printer not ready before the first line feed goes out; then one read
   // before each further byte of the block, none for the tab's spaces or the passes.
@@ -141,7 +146,10 @@ TEST(PrinterDriver, WaitsThroughAnOfflinePrinter) {
   RecordingPrinterPort port;
   OfflinePrinterPort offline(port, 3);
   int idles = 0;
-  PrinterDriver driver(offline, [&idles] { ++idles; });
+  PrinterDriver driver(offline, [&idles] {
+    ++idles;
+    return PrinterWait::kKeepWaiting;
+  });
   // An empty block sends nothing and so does not wait for the printer at all.
   PrintBlocks(driver, {""});
   EXPECT_EQ(idles, 0);
@@ -150,6 +158,64 @@ TEST(PrinterDriver, WaitsThroughAnOfflinePrinter) {
   EXPECT_EQ(idles, 3);
   EXPECT_EQ(port.status_reads, 3);
   EXPECT_EQ(port.sent, "ab\r\r");
+}
+
+TEST(PrinterDriver, AWaitThatIsToldToStopEndsTheBlockThere) {
+  // Where the printer goes off line, which hook says stop after how many idle rounds, and what
+  // has reached the printer by then.
+  struct StopCase {
+    std::string_view name;
+    std::deque<uint8_t> status;  // scripted status reads; ready once they run out
+    bool idle_stops;             // the driver's own idle hook says stop (else the block's check)
+    int rounds_before_stop;      // not-ready reads the hook lets pass before it says stop
+    std::string_view sent;
+    int idle_calls;
+    int check_calls;
+  } cases[] = {
+      {"check stops at the first not-ready read", {0x30}, false, 0, "", 1, 1},
+      {"check stops after two rounds", {0x30, 0x30, 0x30}, false, 2, "", 3, 3},
+      {"idle hook stops: the check is not asked", {0x30}, true, 0, "", 1, 0},
+      // Ready for "a" and the line feed, then off line before "b": the line feed went out at
+      // once, "a" stays composed and is not printed.
+      {"stop in the middle of a block", {0x90, 0x90, 0x30}, false, 0, "\n", 1, 1},
+  };
+  for (const StopCase& c : cases) {
+    RecordingPrinterPort port;
+    port.scripted_status = c.status;
+    int idle_calls = 0;
+    int check_calls = 0;
+    auto countdown = [&c](int calls) {
+      return calls > c.rounds_before_stop ? PrinterWait::kStop : PrinterWait::kKeepWaiting;
+    };
+    PrinterDriver driver(port, [&] {
+      ++idle_calls;
+      return c.idle_stops ? countdown(idle_calls) : PrinterWait::kKeepWaiting;
+    });
+    PrintOutcome outcome = Print(driver, "a\nb\r", [&] {
+      ++check_calls;
+      return countdown(check_calls);
+    });
+    EXPECT_EQ(outcome, PrintOutcome::kStopped) << c.name;
+    EXPECT_EQ(port.sent, c.sent) << c.name;
+    EXPECT_EQ(idle_calls, c.idle_calls) << c.name;
+    EXPECT_EQ(check_calls, c.check_calls) << c.name;
+    // The next block starts afresh and is printed whole once the printer is ready.
+    EXPECT_EQ(Print(driver, "cd\r"), PrintOutcome::kDone) << c.name;
+    EXPECT_EQ(port.sent.substr(c.sent.size()), "cd\r\r") << c.name;
+  }
+}
+
+TEST(PrinterDriver, AReadyPrinterNeverAsksTheHooks) {
+  RecordingPrinterPort port;
+  int calls = 0;
+  auto stop = [&calls] {
+    ++calls;
+    return PrinterWait::kStop;
+  };
+  PrinterDriver driver(port, stop);
+  EXPECT_EQ(Print(driver, "ab\r", stop), PrintOutcome::kDone);
+  EXPECT_EQ(port.sent, "ab\r\r");
+  EXPECT_EQ(calls, 0);
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 
 namespace xj {
 
-void AwaitPrinterReady(PrinterPort& port, const PrinterIdle& idle) {
+bool AwaitPrinterReady(PrinterPort& port, const PrinterIdle& idle, const PrinterIdle& check) {
   while (!PrinterReady(port.Status())) {
-    if (idle) idle();
+    if (idle && idle() == PrinterWait::kStop) return false;
+    if (check && check() == PrinterWait::kStop) return false;
   }
+  return true;
 }
 
 }  // namespace xj

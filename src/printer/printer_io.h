@@ -1,5 +1,6 @@
 // The two printer-port calls the printer driver makes: one byte out, and the wait for a printer
-// that has paper and is on line before each byte of a block is handled.
+// that has paper and is on line before each byte of a block is handled. The wait asks its hooks
+// after every status read that found the printer not ready, and any of them can end it.
 #ifndef XJ_PRINTER_PRINTER_IO_H_
 #define XJ_PRINTER_PRINTER_IO_H_
 
@@ -10,9 +11,12 @@
 
 namespace xj {
 
-/// Called between two status reads that found the printer not ready, so that the wait can give
-/// up the processor; an empty hook makes the wait poll without a pause.
-using PrinterIdle = std::function<void()>;
+/// What a hook of the printer wait says after a status read that found the printer not ready.
+enum class PrinterWait { kKeepWaiting, kStop };
+
+/// Called between two status reads that found the printer not ready: it may give up the
+/// processor, and it says whether to keep waiting. An empty hook keeps waiting without a pause.
+using PrinterIdle = std::function<PrinterWait()>;
 
 /// Puts one byte on the printer port; whatever the port would answer is ignored.
 inline void SendPrinterByte(PrinterPort& port, uint8_t b) { port.Send(b); }
@@ -23,9 +27,9 @@ constexpr bool PrinterReady(uint8_t status) {
   return (status & printer_status::kOutOfPaper) == 0 && (status & printer_status::kSelected) != 0;
 }
 
-/// Reads the printer status until `PrinterReady`, calling `idle` after every read that was not;
-/// there is no time-out and no way out.
-void AwaitPrinterReady(PrinterPort& port, const PrinterIdle& idle);
+/// Reads the printer status until `PrinterReady`; after every read that was not, asks `idle` and
+/// then `check`. Returns true when the printer is ready, false when a hook said stop.
+bool AwaitPrinterReady(PrinterPort& port, const PrinterIdle& idle, const PrinterIdle& check = {});
 
 }  // namespace xj
 
