@@ -102,12 +102,10 @@ CopyLoop::Step CopyLoop::NameAndCreate() {
     nameTyped = true;
     run_.copyName.bytes[2 + run_.copyName.count()] = 0;
   }
-  FileResult created = CreateFile(dos_, DosName(run_.copyName), 0);
-  if (!created.ok) {
+  if (!files_.CreateCopy().ok) {
     errors_.ShowError(kCannotCreate);
-    ExitToDos(dos_, 0);
+    files_.Exit(RunEnd::kCannotCreate);
   }
-  run_.copyHandle = created.handle;
   return Step::kGoOn;
 }
 
@@ -129,11 +127,11 @@ void CopyLoop::RunCopyLoop() {
       bool stopped = print_.PrintCopy(run_.copyHandle);
       console_.ClearWindow({23, 0}, {23, 58}, 0x00);
       console_.SetCursor({23, 58});
-      CloseFile(dos_, run_.copyHandle);
-      if (run_.printOnly) DeleteFile(dos_, DosName(run_.copyName));
+      files_.CloseCopy();
+      if (run_.printOnly) files_.DeleteCopy();
       if (stopped) return;
     } else {
-      CloseFile(dos_, run_.copyHandle);
+      files_.CloseCopy();
     }
     if (--run_.copiesRemaining == 0) return;
     ++run_.copyCounter;

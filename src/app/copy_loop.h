@@ -12,6 +12,7 @@
 #include "console/console.h"
 #include "merge/block_io.h"
 #include "merge/error_messages.h"
+#include "merge/run_files.h"
 #include "merge/run_state.h"
 #include "merge/variable_table.h"
 #include "platform/dos.h"
@@ -34,11 +35,12 @@ std::string_view FormDefaultCopyName(std::string_view master_name, uint16_t coun
 /// Makes the copies of a run.
 class CopyLoop {
  public:
-  CopyLoop(Console& console, Dos& dos, RunState& run, ErrorMessages& errors, BlockIo& io,
+  CopyLoop(Console& console, RunFiles& files, ErrorMessages& errors, BlockIo& io,
            VariableTable& table, MasterPass& pass, PrintModule& print, MergeApp& app)
       : console_(console),
-        dos_(dos),
-        run_(run),
+        files_(files),
+        dos_(files.dos()),
+        run_(files.run()),
         errors_(errors),
         io_(io),
         table_(table),
@@ -64,6 +66,7 @@ class CopyLoop {
   bool AskYesNoStrict();
 
   Console& console_;
+  RunFiles& files_;
   Dos& dos_;
   RunState& run_;
   ErrorMessages& errors_;

@@ -313,11 +313,12 @@ class MessageRowsTest : public testing::Test {
   Console console_{video_, keyboard_};
   MemoryDos dos_;
   RunState run_;
-  ErrorMessages errors_{console_, dos_, run_.exitRequested};
+  RunFiles files_{dos_, run_};
+  ErrorMessages errors_{console_, files_};
   VariableTable table_{errors_};
-  BlockIo io_{console_, dos_, run_, errors_};
+  BlockIo io_{console_, files_, errors_};
   DataReader reader_{io_, errors_};
-  Declarations declarations_{console_, dos_, run_, errors_, table_, reader_};
+  Declarations declarations_{console_, files_, errors_, table_, reader_};
 };
 
 TEST_F(MessageRowsTest, Messages2And6MoveUpToRow22) {

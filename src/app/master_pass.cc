@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "app/reflow.h"
-#include "console/file_services.h"
 
 namespace xj {
 
@@ -260,8 +259,7 @@ PassResult MasterPass::Run() {
         // buffer, and the rest goes on as a kind-1 line of its own.
         int cut = k == '1' && continuation ? LastNameSeparator() : -1;
         if (Declare(cut >= 0 ? cut : lineLength_, k - '0') == DeclarationResult::kAbandonCopy) {
-          CloseFile(dos_, run_.copyHandle);
-          DeleteFile(dos_, DosName(run_.copyName));
+          files_.DeleteCopy();
           return PassResult::kEndRun;
         }
         if (cut >= 0) {

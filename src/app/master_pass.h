@@ -15,9 +15,8 @@
 #include "merge/data_reader.h"
 #include "merge/declarations.h"
 #include "merge/error_messages.h"
-#include "merge/run_state.h"
+#include "merge/run_files.h"
 #include "merge/variable_table.h"
-#include "platform/dos.h"
 
 namespace xj {
 
@@ -50,10 +49,9 @@ int CollectNameUpToCaret(PassState& st, const uint8_t* text, int pos, int n, Err
 /// Writes one copy from the master file.
 class MasterPass {
  public:
-  MasterPass(Dos& dos, RunState& run, ErrorMessages& errors, BlockIo& io, DataReader& reader,
+  MasterPass(RunFiles& files, ErrorMessages& errors, BlockIo& io, DataReader& reader,
              VariableTable& table, Declarations& declarations, Reflow& reflow, PassState& state)
-      : dos_(dos),
-        run_(run),
+      : files_(files),
         errors_(errors),
         io_(io),
         reader_(reader),
@@ -90,8 +88,7 @@ class MasterPass {
   /// buffer, or -1 when it has none.
   int LastNameSeparator() const;
 
-  Dos& dos_;
-  RunState& run_;
+  RunFiles& files_;
   ErrorMessages& errors_;
   BlockIo& io_;
   DataReader& reader_;

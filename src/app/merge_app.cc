@@ -2,7 +2,6 @@
 #include "app/merge_app.h"
 
 #include "app/screen_texts.h"
-#include "console/file_services.h"
 #include "console/prompt_editor.h"
 
 namespace xj {
@@ -20,16 +19,16 @@ void TerminateForDos(PromptBuffer& name) { name.bytes[2 + name.count()] = 0; }
 
 MergeApp::MergeApp(Console& console, Dos& dos, PrintModule& print)
     : console_(console),
-      dos_(dos),
       print_(print),
-      errors_(console, dos, run_.exitRequested),
-      io_(console, dos, run_, errors_),
+      files_(dos, run_),
+      errors_(console, files_),
+      io_(console, files_, errors_),
       reader_(io_, errors_),
       table_(errors_),
-      declarations_(console, dos, run_, errors_, table_, reader_),
+      declarations_(console, files_, errors_, table_, reader_),
       reflow_(errors_, io_, table_, passState_),
-      pass_(dos, run_, errors_, io_, reader_, table_, declarations_, reflow_, passState_),
-      copyLoop_(console, dos, run_, errors_, io_, table_, pass_, print, *this) {
+      pass_(files_, errors_, io_, reader_, table_, declarations_, reflow_, passState_),
+      copyLoop_(console, files_, errors_, io_, table_, pass_, print, *this) {
   run_.masterName.set_capacity(kNameCapacity);
   run_.masterNameCopy.set_capacity(kNameCapacity);
   run_.dataName.set_capacity(kNameCapacity);
@@ -39,7 +38,8 @@ MergeApp::MergeApp(Console& console, Dos& dos, PrintModule& print)
 void MergeApp::RunMerge() {
   for (;;) {
     RunOnce();
-    if (run_.exitRequested) ExitToDos(dos_, 0);
+    // Only F1 at a question of the run sets the flag; the run's end has closed its files.
+    if (run_.exitRequested) files_.Exit(RunEnd::kF1AtPrompt);
   }
 }
 
@@ -89,11 +89,11 @@ void MergeApp::RunOnce() {
     ended = true;
   }
   if (!ended) RunCopyLoop();
-  CloseRunFiles();
+  files_.End(RunEnd::kEndOfRun);
 }
 
-MergeApp::Flow MergeApp::AskAndOpen(PromptBuffer& name, int row, int answer_col, uint16_t* handle,
-                                    bool* opened) {
+MergeApp::Flow MergeApp::AskAndOpen(PromptBuffer& name, int row, int answer_col,
+                                    FileResult (RunFiles::*open)()) {
   for (;;) {
     name.set_capacity(kNameCapacity);
     if (EditPromptLine(console_, name, run_.exitRequested) == EditEnd::kF1) return Flow::kEndRun;
@@ -103,12 +103,7 @@ MergeApp::Flow MergeApp::AskAndOpen(PromptBuffer& name, int row, int answer_col,
     }
     if (&name == &run_.masterName) run_.masterNameCopy = run_.masterName;
     TerminateForDos(name);
-    FileResult file = OpenFile(dos_, DosName(name));
-    if (file.ok) {
-      *handle = file.handle;
-      *opened = true;
-      return Flow::kGoOn;
-    }
+    if ((files_.*open)().ok) return Flow::kGoOn;
     errors_.ShowError(kNoSuchFile);
     console_.BlankRowTail(row, answer_col, 79 - answer_col);
     console_.ClearWindow({23, 0}, {23, 57}, 0x00);
@@ -119,7 +114,7 @@ MergeApp::Flow MergeApp::AskAndOpen(PromptBuffer& name, int row, int answer_col,
 MergeApp::Flow MergeApp::AskMasterFile() {
   console_.SetCursor({11, 10});
   console_.WriteStringAt(texts::kAskMasterFile, {11, 10}, kPromptAttr);
-  return AskAndOpen(run_.masterName, 11, 25, &run_.masterHandle, &masterOpen_);
+  return AskAndOpen(run_.masterName, 11, 25, &RunFiles::OpenMaster);
 }
 
 MergeApp::Flow MergeApp::AskDataFileUsed() {
@@ -139,7 +134,7 @@ MergeApp::Flow MergeApp::AskDataFileUsed() {
 MergeApp::Flow MergeApp::AskDataFile() {
   console_.SetCursor({13, 10});
   console_.WriteStringAt(texts::kAskDataFile, {13, 10}, kPromptAttr);
-  return AskAndOpen(run_.dataName, 13, 27, &run_.dataHandle, &dataOpen_);
+  return AskAndOpen(run_.dataName, 13, 27, &RunFiles::OpenData);
 }
 
 MergeApp::Flow MergeApp::AskCopyNumber() {
@@ -203,11 +198,5 @@ MergeApp::Flow MergeApp::AskCopyWay() {
 }
 
 void MergeApp::RunCopyLoop() { copyLoop_.RunCopyLoop(); }
-
-void MergeApp::CloseRunFiles() {
-  if (dataOpen_) CloseFile(dos_, run_.dataHandle);
-  if (masterOpen_) CloseFile(dos_, run_.masterHandle);
-  dataOpen_ = masterOpen_ = false;
-}
 
 }  // namespace xj

@@ -13,6 +13,7 @@
 #include "merge/data_reader.h"
 #include "merge/declarations.h"
 #include "merge/error_messages.h"
+#include "merge/run_files.h"
 #include "merge/run_state.h"
 #include "merge/variable_table.h"
 #include "platform/dos.h"
@@ -52,16 +53,15 @@ class MergeApp {
   Flow AskDataFile();
   Flow AskCopyNumber();
   Flow AskCopyWay();
-  /// Reads a file name at a question and opens it; asks again after message 1.
-  Flow AskAndOpen(PromptBuffer& name, int row, int answer_col, uint16_t* handle, bool* opened);
+  /// Reads a file name at a question and opens it with `open`; asks again after message 1.
+  Flow AskAndOpen(PromptBuffer& name, int row, int answer_col, FileResult (RunFiles::*open)());
   /// Makes the copies of the run.
   void RunCopyLoop();
-  void CloseRunFiles();
 
   Console& console_;
-  Dos& dos_;
   PrintModule& print_;
   RunState run_;
+  RunFiles files_;
   ErrorMessages errors_;
   BlockIo io_;
   DataReader reader_;
@@ -71,8 +71,6 @@ class MergeApp {
   Reflow reflow_;
   MasterPass pass_;
   CopyLoop copyLoop_;
-  bool masterOpen_ = false;
-  bool dataOpen_ = false;
 };
 
 }  // namespace xj

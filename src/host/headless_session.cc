@@ -48,12 +48,18 @@ HeadlessSession::HeadlessSession() {
 
 HeadlessSession::HeadlessSession(std::string dir) : dir_(std::move(dir)), owns_dir_(false) {}
 
+HeadlessSession::HeadlessSession(MemoryDos& disk) : owns_dir_(false), memory_(&disk) {}
+
 HeadlessSession::~HeadlessSession() {
   std::error_code ec;
   if (owns_dir_ && !dir_.empty()) std::filesystem::remove_all(dir_, ec);
 }
 
 void HeadlessSession::WriteFile(const std::string& name, std::string_view bytes) {
+  if (memory_ != nullptr) {
+    memory_->AddFile(name, std::string(bytes));
+    return;
+  }
   std::filesystem::path path = std::filesystem::path(dir_) / name;
   std::filesystem::create_directories(path.parent_path());
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -61,6 +67,7 @@ void HeadlessSession::WriteFile(const std::string& name, std::string_view bytes)
 }
 
 std::optional<std::string> HeadlessSession::ReadFile(const std::string& name) const {
+  if (memory_ != nullptr) return memory_->File(name);
   std::ifstream in(std::filesystem::path(dir_) / name, std::ios::binary);
   if (!in) return std::nullopt;
   std::stringstream ss;
@@ -82,9 +89,12 @@ SessionResult HeadlessSession::Run(std::string_view script) {
     return result;
   }
   keyboard_.Append(keys);
-  HostDos dos(dir_, gb_);
+  // Every run on the host's files starts with no handle open, as a program started afresh does.
+  std::optional<HostDos> host_dos;
+  Dos* dos = memory_;
+  if (dos == nullptr) dos = &host_dos.emplace(dir_, gb_);
   WatchingKeyboard watching(keyboard_, video_, messages_, on_key_read_);
-  auto program = std::make_unique<Program>(Machine{video_, watching, dos, printer_, {}});
+  auto program = std::make_unique<Program>(Machine{video_, watching, *dos, printer_, {}});
   ProgramExit exit = program->Run();
   result.keysRanOut = exit.keys_ran_out;
   result.status = exit.keys_ran_out ? 3 : 0;

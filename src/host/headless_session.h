@@ -1,5 +1,6 @@
 // The headless host in process: a stand-in PC with scripted keys, the cell screen, files in a
-// temporary working folder and a recording printer. Tests drive whole sessions through it.
+// temporary working folder (or on an in-memory disk) and a recording printer. Tests drive whole
+// sessions through it.
 #ifndef XJ_HOST_HEADLESS_SESSION_H_
 #define XJ_HOST_HEADLESS_SESSION_H_
 
@@ -11,6 +12,7 @@
 
 #include "platform/gb2312.h"
 #include "platform/host_dos.h"
+#include "platform/memory_dos.h"
 #include "platform/printer_port.h"
 #include "platform/script_keyboard.h"
 #include "platform/video.h"
@@ -31,15 +33,20 @@ class HeadlessSession {
   HeadlessSession();
   /// Works in an existing folder, which is left in place.
   explicit HeadlessSession(std::string dir);
+  /// Keeps its files on an in-memory disk, which must outlive the session: its capacity,
+  /// read-only files and failing reads then reach the program, and its call log shows what the
+  /// program did.
+  explicit HeadlessSession(MemoryDos& disk);
   ~HeadlessSession();
   HeadlessSession(const HeadlessSession&) = delete;
   HeadlessSession& operator=(const HeadlessSession&) = delete;
 
-  /// The working folder.
+  /// The working folder (empty on an in-memory disk).
   const std::string& dir() const { return dir_; }
-  /// Writes a file in the working folder (bytes as given).
+  /// Writes a file in the working folder or on the in-memory disk (bytes as given).
   void WriteFile(const std::string& name, std::string_view bytes);
-  /// Reads a file of the working folder, or nothing when it does not exist.
+  /// Reads a file of the working folder or of the in-memory disk, or nothing when it does not
+  /// exist.
   std::optional<std::string> ReadFile(const std::string& name) const;
   /// Converts UTF-8 to GB2312 text (for master and data files in tests).
   std::string Gb(std::string_view utf8) const;
@@ -67,6 +74,7 @@ class HeadlessSession {
  private:
   std::string dir_;
   bool owns_dir_ = true;
+  MemoryDos* memory_ = nullptr;
   Gb2312 gb_;
   CellVideo video_;
   ScriptKeyboard keyboard_;

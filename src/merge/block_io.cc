@@ -179,11 +179,7 @@ void BlockIo::DiskFullDialogue() {
     console_.SetCursorSnapped(answer);
     deleteName_.set_capacity(kNameCapacity);
     if (EditPromptLine(console_, deleteName_, run_.exitRequested) == EditEnd::kF1) {
-      CloseFile(dos_, run_.copyHandle);
-      DeleteFile(dos_, DosName(run_.copyName));
-      if (run_.dataFileUsed) CloseFile(dos_, run_.dataHandle);
-      CloseFile(dos_, run_.masterHandle);
-      ExitToDos(dos_, 0);
+      files_.Exit(RunEnd::kF1AtDeletePrompt);
     }
     std::string_view name = DosName(deleteName_);
     if (name.empty()) console_.Beep();

@@ -13,6 +13,7 @@
 
 #include "console/console.h"
 #include "merge/error_messages.h"
+#include "merge/run_files.h"
 #include "merge/run_state.h"
 #include "platform/dos.h"
 
@@ -45,8 +46,8 @@ enum class FlushMode {
 /// The merge's file buffers and the disk-full dialogue.
 class BlockIo {
  public:
-  BlockIo(Console& console, Dos& dos, RunState& run, ErrorMessages& errors)
-      : console_(console), dos_(dos), run_(run), errors_(errors) {}
+  BlockIo(Console& console, RunFiles& files, ErrorMessages& errors)
+      : console_(console), files_(files), dos_(files.dos()), run_(files.run()), errors_(errors) {}
   BlockIo(const BlockIo&) = delete;
   BlockIo& operator=(const BlockIo&) = delete;
 
@@ -131,6 +132,7 @@ class BlockIo {
   bool IsRunFile(std::string_view name);
 
   Console& console_;
+  RunFiles& files_;
   Dos& dos_;
   RunState& run_;
   ErrorMessages& errors_;

@@ -98,19 +98,17 @@ struct Rig {
   /// Opens the master file (and the data file, when given) for the run.
   void OpenInputs(std::string_view master, std::string_view data) {
     SetName(run.masterName, master);
-    run.masterHandle = OpenFile(dos, master).handle;
+    files.OpenMaster();
     run.dataFileUsed = !data.empty();
     if (run.dataFileUsed) {
       SetName(run.dataName, data);
-      run.dataHandle = OpenFile(dos, data).handle;
+      files.OpenData();
     }
   }
   /// Creates the copy file and starts its output.
   void CreateCopy(std::string_view name) {
     SetName(run.copyName, name);
-    FileResult created = CreateFile(dos, name, 0);
-    ASSERT_TRUE(created.ok);
-    run.copyHandle = created.handle;
+    ASSERT_TRUE(files.CreateCopy().ok);
     io.StartCopyOutput();
   }
   /// Types keys from a script.
@@ -130,8 +128,9 @@ struct Rig {
   MessageKeyboard keyboard{video, gb};
   Console console{video, keyboard};
   RunState run;
-  ErrorMessages errors{console, dos, run.exitRequested};
-  BlockIo io{console, dos, run, errors};
+  RunFiles files{dos, run};
+  ErrorMessages errors{console, files};
+  BlockIo io{console, files, errors};
 };
 
 TEST(BlockIoTest, DataInputFillsAndRefillsUntilTheShortBlock) {
@@ -421,8 +420,7 @@ TEST_F(FullFileSystemTest, DeletingTheFillerLetsTheCopyFinishIntact) {
   const std::string text = Pattern(30000);
   rig->Put(text);
   rig->io.FinishCopy();
-  CloseFile(dos, rig->run.copyHandle);
-  CloseFile(dos, rig->run.masterHandle);
+  rig->files.End(RunEnd::kEndOfRun);
   EXPECT_EQ(rig->keyboard.FreshPrompts(kFreshPrompt), 1) << "the disk was full once";
   EXPECT_EQ(::access((dir_ + "/FILLER").c_str(), F_OK), -1);
   EXPECT_EQ(Read("M.001"), CopyFileOf(text));
@@ -451,8 +449,7 @@ TEST_F(FullFileSystemTest, TheMasterFileIsRefusedUnderEveryNameThatReachesIt) {
   const std::string text = Pattern(30000);
   rig->Put(text);
   rig->io.FinishCopy();
-  CloseFile(dos, rig->run.copyHandle);
-  CloseFile(dos, rig->run.masterHandle);
+  rig->files.End(RunEnd::kEndOfRun);
   EXPECT_EQ(rig->keyboard.codes, (std::vector<int>{12, 12, 12}));
   EXPECT_EQ(Read("a/M.TXT"), "master");
   EXPECT_EQ(Read("M.001"), CopyFileOf(text));

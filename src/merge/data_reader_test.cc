@@ -51,8 +51,9 @@ struct Rig {
   Console console{video, keyboard};
   MemoryDos dos;
   RunState run;
-  ErrorMessages errors{console, dos, run.exitRequested};
-  BlockIo io{console, dos, run, errors};
+  RunFiles files{dos, run};
+  ErrorMessages errors{console, files};
+  BlockIo io{console, files, errors};
   DataReader reader{io, errors};
 };
 

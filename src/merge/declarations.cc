@@ -1,7 +1,6 @@
 // Declaration lines.
 #include "merge/declarations.h"
 
-#include "console/file_services.h"
 #include "console/prompt_editor.h"
 
 namespace xj {
@@ -142,9 +141,7 @@ void Declarations::Kind2(std::string_view decl) {
   console_.SetCursor({18, 0});
   answer_.set_capacity(kAnswerCapacity);
   if (EditPromptLine(console_, answer_, run_.exitRequested) == EditEnd::kF1) {
-    if (run_.dataFileUsed) CloseFile(dos_, run_.dataHandle);
-    CloseFile(dos_, run_.masterHandle);
-    ExitToDos(dos_, 0);
+    files_.Exit(RunEnd::kF1AtPrompt);
   }
   row->value.Clear();
   for (char c : answer_.text()) row->value.Push(static_cast<uint8_t>(c));

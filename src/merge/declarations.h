@@ -10,9 +10,9 @@
 #include "console/console.h"
 #include "merge/data_reader.h"
 #include "merge/error_messages.h"
+#include "merge/run_files.h"
 #include "merge/run_state.h"
 #include "merge/variable_table.h"
-#include "platform/dos.h"
 
 namespace xj {
 
@@ -22,9 +22,14 @@ enum class DeclarationResult { kGoOn, kAbandonCopy };
 /// Handles declaration lines into the variable table.
 class Declarations {
  public:
-  Declarations(Console& console, Dos& dos, RunState& run, ErrorMessages& errors,
-               VariableTable& table, DataReader& reader)
-      : console_(console), dos_(dos), run_(run), errors_(errors), table_(table), reader_(reader) {}
+  Declarations(Console& console, RunFiles& files, ErrorMessages& errors, VariableTable& table,
+               DataReader& reader)
+      : console_(console),
+        files_(files),
+        run_(files.run()),
+        errors_(errors),
+        table_(table),
+        reader_(reader) {}
 
   /// Handles one line, given from its '@' through its CR LF, of kind 1, 2 or 3. Only a kind-1
   /// line in a run without data file abandons the copy.
@@ -41,7 +46,7 @@ class Declarations {
   void ScrollMessageRows();
 
   Console& console_;
-  Dos& dos_;
+  RunFiles& files_;
   RunState& run_;
   ErrorMessages& errors_;
   VariableTable& table_;

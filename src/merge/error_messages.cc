@@ -2,8 +2,6 @@
 // with a GB2312 execution character set).
 #include "merge/error_messages.h"
 
-#include "console/file_services.h"
-
 namespace xj {
 
 namespace {
@@ -81,16 +79,13 @@ int ErrorMessages::WaitingMessage(const CellVideo& video) {
   return 0;
 }
 
-void ErrorMessages::ShowError(int code) {
+void ErrorMessages::ShowError(int code, RunEnd onF1) {
   console_.Beep();
   console_.SetCursor({23, 0});
   console_.ClearWindow({23, 0}, {23, 57}, 0x00);
   console_.WriteStringAt(Text(code), {23, 0}, 0x46);
   KeyInput key = console_.ReadKey(false);
-  if (IsF1(key)) {
-    exitRequested_ = true;
-    ExitToDos(dos_, 0);
-  }
+  if (IsF1(key)) files_.Exit(onF1);
 }
 
 }  // namespace xj

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "platform/dos.h"
+#include "merge/run_files.h"
 
 namespace xj {
 
@@ -32,8 +32,7 @@ enum ErrorCode : int {
 /// The message block, its address table and `ShowError`.
 class ErrorMessages {
  public:
-  ErrorMessages(Console& console, Dos& dos, bool& exitRequested)
-      : console_(console), dos_(dos), exitRequested_(exitRequested) {}
+  ErrorMessages(Console& console, RunFiles& files) : console_(console), files_(files) {}
 
   /// Builds the table of the 13 text addresses from the link lengths.
   void BuildErrorTable();
@@ -44,13 +43,13 @@ class ErrorMessages {
   /// The message that waits for its key on `video` (its text on row 23 from column 0 in 0x46,
   /// the cursor right after it), or 0 when none does.
   static int WaitingMessage(const CellVideo& video);
-  /// Bell, the message on row 23 in 0x46, a key; F1 ends the program, any other key returns.
-  void ShowError(int code);
+  /// Bell, the message on row 23 in 0x46, a key; F1 ends the program the way `onF1` says, any
+  /// other key returns.
+  void ShowError(int code, RunEnd onF1 = RunEnd::kF1AtMessage);
 
  private:
   Console& console_;
-  Dos& dos_;
-  bool& exitRequested_;
+  RunFiles& files_;
   std::array<uint16_t, 13> addresses_{};
 };
 

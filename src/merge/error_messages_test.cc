@@ -17,8 +17,9 @@ class ErrorMessagesTest : public testing::Test {
   ScriptKeyboard keyboard_;
   Console console_{video_, keyboard_};
   MemoryDos dos_;
-  bool exit_ = false;
-  ErrorMessages messages_{console_, dos_, exit_};
+  RunState run_;
+  RunFiles files_{dos_, run_};
+  ErrorMessages messages_{console_, files_};
 };
 
 TEST_F(ErrorMessagesTest, EveryCodeShowsItsTextOnRow23InBrownOnRed) {
@@ -56,7 +57,7 @@ TEST_F(ErrorMessagesTest, EveryCodeShowsItsTextOnRow23InBrownOnRed) {
     }
   }
   EXPECT_EQ(messages_.Text(7).size(), 57u + 1) << "the longest message fills columns 0 to 56";
-  EXPECT_FALSE(exit_);
+  EXPECT_FALSE(run_.exitRequested);
 }
 
 TEST_F(ErrorMessagesTest, F1AtAMessageEndsTheProgram) {
@@ -66,7 +67,7 @@ TEST_F(ErrorMessagesTest, F1AtAMessageEndsTheProgram) {
     FAIL() << "ShowError returned after F1";
   } catch (const ProgramExit& e) {
     EXPECT_EQ(e.code, 0);
-    EXPECT_TRUE(exit_);
+    EXPECT_TRUE(run_.exitRequested);
   }
 }
 

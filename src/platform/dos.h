@@ -17,6 +17,7 @@ constexpr uint16_t kPathNotFound = 3;
 constexpr uint16_t kTooManyOpenFiles = 4;
 constexpr uint16_t kAccessDenied = 5;
 constexpr uint16_t kInvalidHandle = 6;
+constexpr uint16_t kReadFault = 30;
 }  // namespace dos_error
 
 /// Result of a DOS call: on success `value` is the handle or byte count, else the error code.

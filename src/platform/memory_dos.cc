@@ -31,6 +31,10 @@ void MemoryDos::AddDirectory(std::string name) { dirs_.insert(Normalize(name)); 
 
 void MemoryDos::SetReadOnly(std::string name) { read_only_.insert(Normalize(name)); }
 
+void MemoryDos::FailReadsFrom(std::string name, uint32_t offset) {
+  unreadable_from_[Normalize(name)] = offset;
+}
+
 std::optional<std::string> MemoryDos::File(std::string_view name) const {
   auto it = files_.find(Normalize(name));
   if (it == files_.end()) return std::nullopt;
@@ -78,6 +82,10 @@ DosResult MemoryDos::Read(uint16_t handle, std::span<uint8_t> buffer) {
   const std::string& data = file->second;
   size_t pos = it->second.position;
   size_t n = pos >= data.size() ? 0 : std::min(buffer.size(), data.size() - pos);
+  auto bad = unreadable_from_.find(it->second.name);
+  if (bad != unreadable_from_.end() && n > 0 && pos + n > bad->second) {
+    return {false, dos_error::kReadFault};
+  }
   std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(std::min(pos, data.size())), n,
               buffer.begin());
   it->second.position += static_cast<uint32_t>(n);

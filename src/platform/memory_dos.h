@@ -1,5 +1,6 @@
-// An in-memory DOS for tests: files in a map, a recorded list of calls, a disk of limited size
-// and writes that fail from a chosen block on, so that full disks can be shown without a real one.
+// An in-memory DOS for tests: files in a map, a recorded list of calls, a disk of limited size,
+// read-only files and files whose reads fail from a chosen byte on, so that full disks and bad
+// disks can be shown without a real one.
 #ifndef XJ_PLATFORM_MEMORY_DOS_H_
 #define XJ_PLATFORM_MEMORY_DOS_H_
 
@@ -36,6 +37,9 @@ class MemoryDos : public Dos {
   void SetReadOnly(std::string name);
   /// The contents of a file, or nothing when it does not exist.
   std::optional<std::string> File(std::string_view name) const;
+  /// Makes the bytes of a file from `offset` on unreadable: a read that would take any of them
+  /// fails with a read fault.
+  void FailReadsFrom(std::string name, uint32_t offset);
   /// Limits the disk to `bytes` in all files; writes past that come back short.
   void set_capacity(size_t bytes) { capacity_ = bytes; }
   /// Number of handles open now.
@@ -55,6 +59,7 @@ class MemoryDos : public Dos {
   std::map<std::string, std::string> files_;
   std::set<std::string> dirs_;
   std::set<std::string> read_only_;
+  std::map<std::string, uint32_t> unreadable_from_;
   std::map<uint16_t, Handle> handles_;
   uint16_t next_handle_ = 5;
   std::optional<size_t> capacity_;

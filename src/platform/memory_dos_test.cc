@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -73,6 +74,31 @@ TEST(MemoryDos, FoldersAndReadOnlyFilesGiveDosErrors) {
   EXPECT_EQ(dos.Open("NONE/B.DOC", 2).value, dos_error::kPathNotFound);
   EXPECT_EQ(dos.Open("RO", 2).value, dos_error::kAccessDenied);
   EXPECT_TRUE(dos.Open("RO", 0).ok);
+}
+
+TEST(MemoryDos, ReadsThatReachTheUnreadableBytesFail) {
+  MemoryDos dos;
+  dos.AddFile("BAD", std::string(300, 'b'));
+  dos.FailReadsFrom("BAD", 256);
+  uint16_t h = dos.Open("BAD", 2).value;
+  std::array<uint8_t, 128> block;
+  struct ReadCase {
+    uint32_t at;
+    bool ok;
+    uint16_t value;  // bytes read, or the error code
+  } cases[] = {
+      {0, true, 128},
+      {128, true, 128},
+      {200, false, dos_error::kReadFault},
+      {256, false, dos_error::kReadFault},
+      {300, true, 0},  // at the end nothing is to be read
+  };
+  for (const ReadCase& c : cases) {
+    dos.Seek(h, c.at);
+    DosResult r = dos.Read(h, block);
+    EXPECT_EQ(r.ok, c.ok) << c.at;
+    EXPECT_EQ(r.value, c.value) << c.at;
+  }
 }
 
 }  // namespace
