@@ -124,7 +124,9 @@ void CopyLoop::RunCopyLoop() {
     if (NameAndCreate() == Step::kEndRun) return;
     if (pass_.Run() == PassResult::kEndRun) return;
     if (run_.printingOn) {
-      bool stopped = print_.PrintCopy(run_.copyHandle);
+      PrintRequest request{run_.printOnly ? CopyWay::kPrintOnly : CopyWay::kSaveAndPrint,
+                           run_.copyHandle};
+      bool stopped = print_.PrintCopy(request);
       console_.ClearWindow({23, 0}, {23, 58}, 0x00);
       console_.SetCursor({23, 58});
       files_.CloseCopy();

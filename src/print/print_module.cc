@@ -10,9 +10,10 @@ bool PrintModule::OpenPrintMenu() {
   return stopRequested;
 }
 
-bool PrintModule::PrintCopy(uint16_t) {
+bool PrintModule::PrintCopy(PrintRequest& request) {
   stopRequested = false;
-  return stopRequested;
+  request.stopped = stopRequested;
+  return request.stopped;
 }
 
 }  // namespace xj

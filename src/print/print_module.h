@@ -8,6 +8,7 @@
 
 #include "console/console.h"
 #include "platform/dos.h"
+#include "print/print_request.h"
 #include "printer/printer_driver.h"
 
 namespace xj {
@@ -28,8 +29,9 @@ class PrintModule {
 
   /// Runs the print menu and leaves the key that ended it in `printChoice`; returns the stop flag.
   bool OpenPrintMenu();
-  /// Prints an open copy file in the way `printChoice` names; returns whether the user stopped.
-  bool PrintCopy(uint16_t copyHandle);
+  /// Prints the request's open copy file in the way `printChoice` names; sets the request's
+  /// `stopped` flag when the user stopped printing and returns it.
+  bool PrintCopy(PrintRequest& request);
 
   /// The key that ended the menu (F1 when nothing is to be printed).
   uint16_t printChoice = print_choice::kExit;
