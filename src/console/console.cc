@@ -3,7 +3,18 @@
 
 #include <algorithm>
 
+#include "console/line_reader.h"
+
 namespace xj {
+
+namespace {
+
+// The rules of `ReadLine`: only Enter ends the line, F1 beeps, the key that fills the line beeps
+// at once, a rub-out with nothing typed does nothing.
+constexpr LineRules kReadLineRules{
+    .f1Ends = false, .emptyRubOutBeeps = false, .fillingKeyBeeps = true};
+
+}  // namespace
 
 bool PromptBuffer::Assign(std::string_view text) {
   if (text.size() > 255 || text.size() + 3 > bytes.size()) return false;
@@ -144,63 +155,7 @@ KeyInput Console::ReadKey(bool echo) { return ReadKeyWord(echo, true); }
 
 KeyInput Console::ReadRawKey(bool echo) { return ReadKeyWord(echo, false); }
 
-void Console::ReadLine(PromptBuffer& buffer) {
-  int capacity = buffer.capacity();
-  int remaining = capacity;
-  auto store = [&](uint8_t b) { buffer.bytes[2 + (capacity - remaining)] = b; };
-  for (;;) {
-    KeyInput key = ReadKey(false);
-    uint8_t high = key.code >> 8;
-    uint8_t low = key.code & 0xFF;
-    bool stored = false;
-    if (key.doubleByte) {
-      if (remaining >= 2) {
-        store(high);
-        --remaining;
-        store(low);
-        --remaining;
-        TeletypeChar(key.code);
-        stored = true;
-      } else {
-        Beep();
-      }
-    } else if ((high & 0x1C) != 0 || low == 0x08) {
-      // Keys with Ctrl, Alt or no character beep, except the Left arrow, which erases.
-      bool flagged = (high & 0x1C) != 0;
-      if (flagged && low != 0x4B) {
-        Beep();
-        continue;
-      }
-      if (remaining == capacity) continue;
-      ScreenPos at = GetCursor();
-      ++remaining;
-      SnappedPos target = SetCursorSnapped({at.row, at.col - 1});
-      if (target.snapped) {
-        // The erase follows the screen; it never drops more bytes than were typed.
-        remaining = std::min(remaining + 1, capacity);
-        TeletypeChar(' ');
-        TeletypeChar(' ');
-      } else {
-        TeletypeChar(' ');
-      }
-      SetCursor(target.pos);
-    } else if (low == 0x0D) {
-      buffer.bytes[2 + (capacity - remaining)] = 0x0D;
-      buffer.bytes[1] = static_cast<uint8_t>(capacity - remaining);
-      return;
-    } else if (low < 0x20 && low != 0x09) {
-      Beep();
-    } else if (remaining >= 1) {
-      store(low);
-      --remaining;
-      video_.Teletype(low == 0x09 ? 0x06 : low);
-      stored = true;
-    } else {
-      Beep();
-    }
-    if (stored && remaining == 0) Beep();
-  }
-}
+void Console::ReadLine(PromptBuffer& buffer) { ReadLineWith(*this, buffer, kReadLineRules); }
 
 ScreenChar Console::ReadScreenChar(ScreenPos pos) {
   ScreenPos keep = GetCursor();

@@ -8,26 +8,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/keys.h"
 #include "platform/keyboard.h"
 #include "platform/video.h"
 
 namespace xj {
-
-/// What the key readers return: a key code, or a double-byte character (lead byte high).
-struct KeyInput {
-  uint16_t code = 0;
-  bool doubleByte = false;
-};
-
-/// True when a `ShiftKeyCode` is F1, whatever shift or lock keys are down.
-constexpr bool IsF1(KeyInput key) { return !key.doubleByte && (key.code & 0x10FF) == 0x103B; }
-/// True when a `ShiftKeyCode` is the character key `c` itself (no function, cursor or Alt key).
-constexpr bool IsCharKey(KeyInput key, char c) {
-  return !key.doubleByte && (key.code & 0x1000) == 0 &&
-         (key.code & 0xFF) == static_cast<uint8_t>(c);
-}
-/// True when a `ShiftKeyCode` has no character (function keys, cursor keys, Alt combinations).
-constexpr bool IsExtendedKey(KeyInput key) { return !key.doubleByte && (key.code & 0x1000) != 0; }
 
 /// Result of `SetCursorSnapped`.
 struct SnappedPos {

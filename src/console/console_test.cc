@@ -88,6 +88,20 @@ TEST_F(ConsoleTest, ReadLineStopsAtCapacityAndRubsOutChineseAsOneCharacter) {
   EXPECT_EQ(video_.bells(), bells + 1) << "one byte left rejects a double-byte character";
 }
 
+TEST_F(ConsoleTest, ReadLineTakesOnlyEnterAsItsEndAndRubsOutAcrossTheRowEnd) {
+  PromptBuffer buffer;
+  buffer.set_capacity(10);
+  console_.SetCursor({8, 77});
+  // F1 and Esc beep; "abc" runs from column 77 into the next row, so the rub-out in column 0
+  // removes the "c" at the end of row 8.
+  Type("<F1>ab<Esc>c<BS><BS>x<Enter>");
+  console_.ReadLine(buffer);
+  EXPECT_EQ(buffer.text(), "ax");
+  EXPECT_EQ(video_.bells(), 2);
+  EXPECT_EQ(Row(8, 77, 3), "ax ");
+  EXPECT_EQ(console_.GetCursor(), (ScreenPos{8, 79}));
+}
+
 TEST_F(ConsoleTest, PutCharAtCursorKeepsColoursWithAttributeZero) {
   console_.SetCursor({4, 10});
   video_.WriteCharAttr(' ', 0x17);

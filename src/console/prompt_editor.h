@@ -7,23 +7,14 @@
 #include <cstdint>
 
 #include "console/console.h"
+#include "console/line_reader.h"
 
 namespace xj {
-
-/// How a prompt line ended.
-enum class EditEnd { kEnter, kF1 };
 
 /// Result of `ReadNumber`: F1, or an unsigned value.
 struct NumberInput {
   bool f1 = false;
   uint16_t value = 0;
-};
-
-/// What `ReadMarkedCell` found in a screen cell.
-struct MarkedCell {
-  enum Kind { kSingle, kDouble, kBrokenPair } kind = kSingle;
-  uint8_t first = 0;
-  uint8_t second = 0;
 };
 
 /// Reads a line at the cursor into `buffer` (its capacity set by the caller) until Enter or F1.
@@ -33,10 +24,6 @@ EditEnd EditPromptLine(Console& console, PromptBuffer& buffer, bool& exitRequest
 /// Reads a decimal number from 0 to 65535 with `EditPromptLine` (capacity 70 in `numberBuffer`);
 /// only Enter gives 1. Bad input beeps and is typed again. The cursor ends at the field's start.
 NumberInput ReadNumber(Console& console, PromptBuffer& numberBuffer, bool& exitRequested);
-
-/// Reads a screen cell as a single-byte character, a double-byte character or a broken pair;
-/// the cursor is left where it was.
-MarkedCell ReadMarkedCell(Console& console, ScreenPos pos);
 
 }  // namespace xj
 

@@ -32,6 +32,7 @@ constexpr uint16_t kDown = 0x5000;
 constexpr uint16_t kPgDn = 0x5100;
 constexpr uint16_t kInsert = 0x5200;
 constexpr uint16_t kDelete = 0x5300;
+constexpr uint16_t kCtrlC = 0x2E03;
 /// The key word of function key n (1 to 10).
 constexpr uint16_t Function(int n) { return static_cast<uint16_t>((0x3A + n) << 8); }
 }  // namespace keys
