@@ -3,6 +3,7 @@
 
 #include "app/master_pass.h"
 #include "app/merge_app.h"
+#include "app/screen_layout.h"
 #include "app/screen_texts.h"
 #include "console/file_services.h"
 #include "console/prompt_editor.h"
@@ -11,7 +12,7 @@ namespace xj {
 
 namespace {
 
-constexpr uint8_t kPromptAttr = 0x17;
+using namespace app_screen;
 constexpr size_t kMaxNameStem = 58;
 
 }  // namespace
@@ -54,8 +55,8 @@ bool CopyLoop::AskYesNoStrict() {
 
 void CopyLoop::CheckCounterLimit() {
   if (defaultCounter < 0xFFF) return;
-  console_.ClearWindow({5, 20}, {20, 79}, 0x00);
-  console_.WriteStringAt(texts::kCounterLimit, {12, 20}, kPromptAttr);
+  console_.ClearWindow(kCounterLimitTopLeft, kCounterLimitBottomRight, kClearAttr);
+  console_.WriteStringAt(texts::kCounterLimit, kCounterLimitPos, kPromptAttr);
   if (AskYesNoStrict()) defaultCounter = 1;
 }
 
@@ -73,11 +74,11 @@ CopyLoop::Step CopyLoop::NameAndCreate() {
       break;
     }
     CloseFile(dos_, probe.handle);
-    console_.ClearWindow({16, 0}, {16, 79}, 0x00);
-    console_.SetCursor({16, 10});
+    console_.ClearWindow({kCopyQuestionRow, 0}, {kCopyQuestionRow, kScreenCols - 1}, kClearAttr);
+    console_.SetCursor({kCopyQuestionRow, kDialogCol});
     if (run_.printOnly) break;
     console_.WriteStringAt(nameTyped ? texts::kTypedNameExists : texts::kDefaultNameExists,
-                           {16, 10}, kPromptAttr);
+                           {kCopyQuestionRow, kDialogCol}, kPromptAttr);
     console_.Beep();
     KeyInput key = console_.ReadKey(false);
     if (IsF1(key)) {
@@ -89,8 +90,8 @@ CopyLoop::Step CopyLoop::NameAndCreate() {
       break;
     }
     console_.TeletypeChar('N');
-    console_.ClearWindow({16, 0}, {16, 79}, 0x07);
-    console_.WriteStringAt(texts::kAskNextCopyName, {16, 10}, kPromptAttr);
+    console_.ClearWindow({kCopyQuestionRow, 0}, {kCopyQuestionRow, kScreenCols - 1}, kScreenAttr);
+    console_.WriteStringAt(texts::kAskNextCopyName, {kCopyQuestionRow, kDialogCol}, kPromptAttr);
     for (;;) {
       run_.copyName.set_capacity(kNameCapacity);
       if (EditPromptLine(console_, run_.copyName, run_.exitRequested) == EditEnd::kF1) {
@@ -127,8 +128,8 @@ void CopyLoop::RunCopyLoop() {
       PrintRequest request{run_.printOnly ? CopyWay::kPrintOnly : CopyWay::kSaveAndPrint,
                            run_.copyHandle};
       bool stopped = print_.PrintCopy(request);
-      console_.ClearWindow({23, 0}, {23, 58}, 0x00);
-      console_.SetCursor({23, 58});
+      console_.ClearWindow({kMessageRow, 0}, {kMessageRow, kAfterPrintCol}, kClearAttr);
+      console_.SetCursor({kMessageRow, kAfterPrintCol});
       files_.CloseCopy();
       if (run_.printOnly) files_.DeleteCopy();
       if (stopped) return;

@@ -1,6 +1,7 @@
 // Start-up, the main dialog and the end of a run.
 #include "app/merge_app.h"
 
+#include "app/screen_layout.h"
 #include "app/screen_texts.h"
 #include "console/prompt_editor.h"
 
@@ -8,9 +9,7 @@ namespace xj {
 
 namespace {
 
-constexpr uint8_t kPromptAttr = 0x17;
-constexpr uint8_t kTitleAttr = 0x46;
-constexpr uint8_t kEnvelopeAttr = 0x64;
+using namespace app_screen;
 
 // Ends the name text with a zero byte for DOS, in place of its CR.
 void TerminateForDos(PromptBuffer& name) { name.bytes[2 + name.count()] = 0; }
@@ -45,34 +44,35 @@ void MergeApp::RunMerge() {
 
 void MergeApp::DrawTitleScreen() {
   console_.ClearScreen();
-  console_.WriteStringAt(texts::kTitle, {0, 0}, kTitleAttr);
-  for (int i = 0; i < 10; ++i) {
-    console_.WriteStringAt(texts::kEnvelope[i], {i, 15}, kEnvelopeAttr);
+  console_.WriteStringAt(texts::kTitle, kTitlePos, kTitleAttr);
+  for (int i = 0; i < static_cast<int>(std::size(texts::kEnvelope)); ++i) {
+    console_.WriteStringAt(texts::kEnvelope[i], {i, kEnvelopeCol}, kEnvelopeAttr);
   }
   ShowCopyCounter();
-  console_.WriteStringAt(texts::kF1Hint, {23, 58}, kPromptAttr);
+  console_.WriteStringAt(texts::kF1Hint, kF1HintPos, kPromptAttr);
 }
 
 void MergeApp::ShowCopyCounter() {
-  console_.SetCursor({0, 76});
+  console_.SetCursor(kCounterPos);
   console_.WriteDecimal(run_.copyCounter);
 }
 
 void MergeApp::DrawStatusPanel() {
-  console_.WriteStringAt(texts::kCopyNumberLabel, {11, 10}, kPromptAttr);
+  console_.WriteStringAt(texts::kCopyNumberLabel, {kStatusCopyRow, kDialogCol}, kPromptAttr);
   console_.WriteDecimal(run_.copyNumber);
   ScreenPos after = console_.GetCursor();
-  console_.WriteStringAt(texts::kCopyWayLabel, {11, after.col + 6}, kPromptAttr);
+  console_.WriteStringAt(texts::kCopyWayLabel, {kStatusCopyRow, after.col + kStatusWayGap},
+                         kPromptAttr);
   console_.TeletypeChar(run_.copyWayKey);
-  console_.WriteStringAt(texts::kMasterFileLabel, {12, 10}, kPromptAttr);
+  console_.WriteStringAt(texts::kMasterFileLabel, {kStatusMasterRow, kDialogCol}, kPromptAttr);
   console_.WriteDollarString(DosName(run_.masterName));
-  console_.WriteStringAt(texts::kDataFileLabel, {13, 10}, kPromptAttr);
+  console_.WriteStringAt(texts::kDataFileLabel, {kStatusDataRow, kDialogCol}, kPromptAttr);
   if (run_.dataFileUsed) console_.WriteDollarString(DosName(run_.dataName));
 }
 
 void MergeApp::DrawCopyFileLine() {
-  console_.BlankRowTail(14, 0, 79);
-  console_.WriteStringAt(texts::kCopyFileLabel, {14, 10}, kPromptAttr);
+  console_.BlankRowTail(kCopyFileRow, 0, kScreenCols - 1);
+  console_.WriteStringAt(texts::kCopyFileLabel, {kCopyFileRow, kDialogCol}, kPromptAttr);
   console_.WriteDollarString(DosName(run_.copyName));
 }
 
@@ -105,21 +105,21 @@ MergeApp::Flow MergeApp::AskAndOpen(PromptBuffer& name, int row, int answer_col,
     TerminateForDos(name);
     if ((files_.*open)().ok) return Flow::kGoOn;
     errors_.ShowError(kNoSuchFile);
-    console_.BlankRowTail(row, answer_col, 79 - answer_col);
-    console_.ClearWindow({23, 0}, {23, 57}, 0x00);
+    console_.BlankRowTail(row, answer_col, kScreenCols - 1 - answer_col);
+    console_.ClearWindow({kMessageRow, 0}, {kMessageRow, kMessageLastCol}, kClearAttr);
     console_.SetCursor({row, answer_col});
   }
 }
 
 MergeApp::Flow MergeApp::AskMasterFile() {
-  console_.SetCursor({11, 10});
-  console_.WriteStringAt(texts::kAskMasterFile, {11, 10}, kPromptAttr);
-  return AskAndOpen(run_.masterName, 11, 25, &RunFiles::OpenMaster);
+  console_.SetCursor({kMasterRow, kDialogCol});
+  console_.WriteStringAt(texts::kAskMasterFile, {kMasterRow, kDialogCol}, kPromptAttr);
+  return AskAndOpen(run_.masterName, kMasterRow, kMasterAnswerCol, &RunFiles::OpenMaster);
 }
 
 MergeApp::Flow MergeApp::AskDataFileUsed() {
-  console_.SetCursor({12, 10});
-  console_.WriteStringAt(texts::kAskDataFileUsed, {12, 10}, kPromptAttr);
+  console_.SetCursor({kDataUsedRow, kDialogCol});
+  console_.WriteStringAt(texts::kAskDataFileUsed, {kDataUsedRow, kDialogCol}, kPromptAttr);
   KeyInput key = console_.ReadKey(false);
   if (IsF1(key)) {
     run_.exitRequested = true;
@@ -132,15 +132,15 @@ MergeApp::Flow MergeApp::AskDataFileUsed() {
 }
 
 MergeApp::Flow MergeApp::AskDataFile() {
-  console_.SetCursor({13, 10});
-  console_.WriteStringAt(texts::kAskDataFile, {13, 10}, kPromptAttr);
-  return AskAndOpen(run_.dataName, 13, 27, &RunFiles::OpenData);
+  console_.SetCursor({kDataRow, kDialogCol});
+  console_.WriteStringAt(texts::kAskDataFile, {kDataRow, kDialogCol}, kPromptAttr);
+  return AskAndOpen(run_.dataName, kDataRow, kDataAnswerCol, &RunFiles::OpenData);
 }
 
 MergeApp::Flow MergeApp::AskCopyNumber() {
   int row = console_.GetCursor().row + 1;
-  console_.SetCursor({row, 10});
-  console_.WriteStringAt(texts::kAskCopyNumber, {row, 10}, kPromptAttr);
+  console_.SetCursor({row, kDialogCol});
+  console_.WriteStringAt(texts::kAskCopyNumber, {row, kDialogCol}, kPromptAttr);
   NumberInput number = ReadNumber(console_, run_.numberBuffer, run_.exitRequested);
   if (number.f1) return Flow::kEndRun;
   run_.copiesRemaining = run_.copyNumber = number.value;
@@ -149,10 +149,10 @@ MergeApp::Flow MergeApp::AskCopyNumber() {
 
 MergeApp::Flow MergeApp::AskCopyWay() {
   int row = console_.GetCursor().row + 1;
-  console_.SetCursor({row, 10});
-  console_.WriteStringAt(texts::kAskCopyWay, {row, 10}, kPromptAttr);
+  console_.SetCursor({row, kDialogCol});
+  console_.WriteStringAt(texts::kAskCopyWay, {row, kDialogCol}, kPromptAttr);
   run_.answerPos = console_.GetCursor();
-  console_.WriteStringAt(texts::kCopyWayHelp, {row + 1, 10}, kPromptAttr);
+  console_.WriteStringAt(texts::kCopyWayHelp, {row + 1, kDialogCol}, kPromptAttr);
   console_.SetCursor(run_.answerPos);
   for (;;) {
     KeyInput key = console_.ReadKey(false);
@@ -174,7 +174,7 @@ MergeApp::Flow MergeApp::AskCopyWay() {
       run_.printOnly = false;
       run_.withPrint = false;
       ScreenPos at = run_.answerPos;
-      console_.ClearWindow({at.row + 1, 0}, {at.row + 3, 57}, 0x00);
+      console_.ClearWindow({at.row + 1, 0}, {at.row + 3, kExplanationLastCol}, kClearAttr);
       console_.SetCursor(at);
       console_.TeletypeChar(ch);
       run_.printingOn = false;
@@ -185,7 +185,7 @@ MergeApp::Flow MergeApp::AskCopyWay() {
     console_.SetCursor(run_.answerPos);
     console_.TeletypeChar(ch);
     run_.printingOn = true;
-    console_.ClearWindow({23, 0}, {23, 57}, 0x00);
+    console_.ClearWindow({kMessageRow, 0}, {kMessageRow, kMessageLastCol}, kClearAttr);
     print_.OpenPrintMenu();
     if (print_.printChoice == print_choice::kExit) {
       if (run_.printOnly) return Flow::kEndRun;

@@ -44,8 +44,8 @@ void Console::ScrollWindow(ScreenPos top_left, ScreenPos bottom_right, int lines
 }
 
 void Console::ClearScreen() {
-  ClearWindow({0, 0}, {23, 79}, 0x07);
-  SetCursor({1, 0});
+  ClearWindow({0, 0}, {kLastProgramRow, kScreenCols - 1}, kClearScreenAttr);
+  SetCursor(kClearScreenCursor);
 }
 
 void Console::BlankRowTail(int row, int first_col, int count) {

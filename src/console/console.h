@@ -49,6 +49,13 @@ constexpr std::array<uint8_t, 16> kColourTable = {0x00, 0x01, 0x02, 0x03, 0x04, 
 /// An attribute made of foreground entry `fg` and background entry 8 + `bg` of the colour table.
 constexpr uint8_t Colour(int fg, int bg) { return kColourTable[fg] | kColourTable[8 + bg]; }
 
+/// The last row the program writes; the row below it is never written.
+constexpr int kLastProgramRow = 23;
+/// The colours of a cleared screen: light grey on black.
+constexpr uint8_t kClearScreenAttr = Colour(7, 0);
+/// Where `ClearScreen` leaves the cursor.
+constexpr ScreenPos kClearScreenCursor = {1, 0};
+
 /// The screen and keyboard services.
 class Console {
  public:

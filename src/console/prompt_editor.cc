@@ -5,6 +5,9 @@ namespace xj {
 
 namespace {
 
+// The capacity of the number buffer.
+constexpr uint8_t kNumberCapacity = 70;
+
 // The prompt editor's rules: F1 ends the answer, a rub-out with nothing typed beeps.
 constexpr LineRules kPromptRules{
     .f1Ends = true, .emptyRubOutBeeps = true, .fillingKeyBeeps = false};
@@ -20,7 +23,7 @@ EditEnd EditPromptLine(Console& console, PromptBuffer& buffer, bool& exitRequest
 NumberInput ReadNumber(Console& console, PromptBuffer& numberBuffer, bool& exitRequested) {
   ScreenPos start = console.GetCursor();
   for (;;) {
-    numberBuffer.set_capacity(70);
+    numberBuffer.set_capacity(kNumberCapacity);
     if (EditPromptLine(console, numberBuffer, exitRequested) == EditEnd::kF1) {
       console.SetCursor(start);
       return NumberInput{true, 0};

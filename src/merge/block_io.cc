@@ -7,6 +7,7 @@
 
 #include "console/file_services.h"
 #include "console/prompt_editor.h"
+#include "merge/screen_layout.h"
 
 namespace xj {
 
@@ -14,9 +15,10 @@ namespace {
 
 constexpr std::string_view kDiskFullPrompt = "磁盘满, 请输入欲删除的文件名(按PF1键, 则返回):$";
 constexpr std::string_view kDiskFullWarning = "(切不可删除当前正在使用的主文件和数据文件)$";
-constexpr uint8_t kPromptColours = 0x17;
-constexpr int kDialogueRow = 19;
-constexpr int kDialogueCol = 10;
+using merge_screen::kClearAttr;
+using merge_screen::kPromptAttr;
+constexpr int kDialogueRow = merge_screen::kDiskFullRow;
+constexpr int kDialogueCol = merge_screen::kDiskFullCol;
 
 }  // namespace
 
@@ -172,10 +174,10 @@ bool BlockIo::IsRunFile(std::string_view name) {
 
 void BlockIo::DiskFullDialogue() {
   for (;;) {
-    console_.ClearWindow({kDialogueRow, 0}, {kDialogueRow + 1, kScreenCols - 1}, 0x00);
-    console_.WriteStringAt(kDiskFullPrompt, {kDialogueRow, kDialogueCol}, kPromptColours);
+    console_.ClearWindow({kDialogueRow, 0}, {kDialogueRow + 1, kScreenCols - 1}, kClearAttr);
+    console_.WriteStringAt(kDiskFullPrompt, {kDialogueRow, kDialogueCol}, kPromptAttr);
     ScreenPos answer = console_.GetCursor();
-    console_.WriteStringAt(kDiskFullWarning, {kDialogueRow + 1, kDialogueCol}, kPromptColours);
+    console_.WriteStringAt(kDiskFullWarning, {kDialogueRow + 1, kDialogueCol}, kPromptAttr);
     console_.SetCursorSnapped(answer);
     deleteName_.set_capacity(kNameCapacity);
     if (EditPromptLine(console_, deleteName_, run_.exitRequested) == EditEnd::kF1) {
@@ -188,7 +190,7 @@ void BlockIo::DiskFullDialogue() {
       errors_.ShowError(kCannotDelete);
       continue;
     }
-    console_.ClearWindow({kDialogueRow, 0}, {kDialogueRow + 1, kScreenCols - 1}, 0x00);
+    console_.ClearWindow({kDialogueRow, 0}, {kDialogueRow + 1, kScreenCols - 1}, kClearAttr);
     return;
   }
 }

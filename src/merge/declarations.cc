@@ -2,13 +2,14 @@
 #include "merge/declarations.h"
 
 #include "console/prompt_editor.h"
+#include "merge/screen_layout.h"
 
 namespace xj {
 
 namespace {
 
-constexpr uint8_t kPromptRed = 0x04;
-constexpr uint8_t kPromptMagentaOnBlue = 0x15;
+constexpr uint8_t kPromptRed = Colour(4, 0);
+constexpr uint8_t kPromptMagentaOnBlue = Colour(5, 1);
 constexpr size_t kMaxPromptBytes = 79;
 constexpr uint8_t kAnswerCapacity = 100;
 
@@ -43,7 +44,10 @@ DeclarationResult Declarations::HandleDeclarationLine(std::string_view line, int
   return DeclarationResult::kGoOn;
 }
 
-void Declarations::ScrollMessageRows() { console_.ScrollWindow({22, 0}, {23, 57}, 1, 0x00); }
+void Declarations::ScrollMessageRows() {
+  using namespace merge_screen;
+  console_.ScrollWindow({kScrolledMessageRow, 0}, {kMessageRow, kMessageLastCol}, 1, kClearAttr);
+}
 
 bool Declarations::CheckName(std::string_view* name) {
   if (name->empty()) {
@@ -84,7 +88,7 @@ void Declarations::Kind1(std::string_view decl) {
 
 void Declarations::Kind2(std::string_view decl) {
   for (int row = 17; row <= 19; ++row) console_.BlankRowTail(row, 0, 79);
-  console_.SetCursor({17, 0});
+  console_.SetCursor({merge_screen::kVariablePromptRow, 0});
   std::string_view name;
   if (!decl.empty() && decl[0] == '\'') {
     size_t pos = 1;
@@ -133,12 +137,12 @@ void Declarations::Kind2(std::string_view decl) {
     }
   } else {
     name = decl;
-    console_.WriteStringAt(name, {17, 0}, kPromptMagentaOnBlue);
+    console_.WriteStringAt(name, {merge_screen::kVariablePromptRow, 0}, kPromptMagentaOnBlue);
   }
   if (!CheckName(&name)) return;
   VariableEntry* row = table_.FindOrAddVariable(name);
   if (row == nullptr) return;
-  console_.SetCursor({18, 0});
+  console_.SetCursor({merge_screen::kVariableAnswerRow, 0});
   answer_.set_capacity(kAnswerCapacity);
   if (EditPromptLine(console_, answer_, run_.exitRequested) == EditEnd::kF1) {
     files_.Exit(RunEnd::kF1AtPrompt);

@@ -2,6 +2,8 @@
 // with a GB2312 execution character set).
 #include "merge/error_messages.h"
 
+#include "merge/screen_layout.h"
+
 namespace xj {
 
 namespace {
@@ -65,14 +67,14 @@ std::string_view ErrorMessages::MessageText(int code) { return kTexts[code - 1];
 
 int ErrorMessages::WaitingMessage(const CellVideo& video) {
   ScreenPos cursor = video.GetCursor();
-  if (cursor.row != 23) return 0;
+  if (cursor.row != merge_screen::kMessageRow) return 0;
   for (int code = 1; code <= static_cast<int>(std::size(kTexts)); ++code) {
     std::string_view text = kTexts[code - 1];
     if (static_cast<int>(text.size()) != cursor.col) continue;
     bool shown = true;
     for (size_t i = 0; shown && i < text.size(); ++i) {
-      const Cell& cell = video.At({23, static_cast<int>(i)});
-      shown = cell.ch == static_cast<uint8_t>(text[i]) && cell.attr == 0x46;
+      const Cell& cell = video.At({merge_screen::kMessageRow, static_cast<int>(i)});
+      shown = cell.ch == static_cast<uint8_t>(text[i]) && cell.attr == merge_screen::kMessageAttr;
     }
     if (shown) return code;
   }
@@ -81,9 +83,10 @@ int ErrorMessages::WaitingMessage(const CellVideo& video) {
 
 void ErrorMessages::ShowError(int code, RunEnd onF1) {
   console_.Beep();
-  console_.SetCursor({23, 0});
-  console_.ClearWindow({23, 0}, {23, 57}, 0x00);
-  console_.WriteStringAt(Text(code), {23, 0}, 0x46);
+  using namespace merge_screen;
+  console_.SetCursor({kMessageRow, 0});
+  console_.ClearWindow({kMessageRow, 0}, {kMessageRow, kMessageLastCol}, kClearAttr);
+  console_.WriteStringAt(Text(code), {kMessageRow, 0}, kMessageAttr);
   KeyInput key = console_.ReadKey(false);
   if (IsF1(key)) files_.Exit(onF1);
 }

@@ -40,11 +40,11 @@ class ErrorMessages {
   std::string_view Text(int code) const;
   /// The text of message `code` (1 to 13) without its '$', before any table is built.
   static std::string_view MessageText(int code);
-  /// The message that waits for its key on `video` (its text on row 23 from column 0 in 0x46,
-  /// the cursor right after it), or 0 when none does.
+  /// The message that waits for its key on `video` (its text on the message row from column 0
+  /// in the message colours, the cursor right after it), or 0 when none does.
   static int WaitingMessage(const CellVideo& video);
-  /// Bell, the message on row 23 in 0x46, a key; F1 ends the program the way `onF1` says, any
-  /// other key returns.
+  /// Bell, the message on the message row in the message colours, a key; F1 ends the program
+  /// the way `onF1` says, any other key returns.
   void ShowError(int code, RunEnd onF1 = RunEnd::kF1AtMessage);
 
  private:
