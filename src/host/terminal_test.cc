@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -87,15 +89,30 @@ std::string Capture(const std::string& command) {
   return out;
 }
 
-// The real program in a tmux session of its own, in a fresh working folder.
+// How long the tests wait for the program to show something or to end.
+constexpr std::chrono::seconds kDeadline{10};
+
+// Asks `done` again and again until it holds or the deadline has passed; true when it held.
+template <typename Done>
+bool WaitUntil(Done done) {
+  const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+// The real program in a tmux server of its own, in a fresh working folder that also holds the
+// server's socket, so that nothing is left behind in tmux's socket folder.
 class TmuxProgram {
  public:
   // Starts `build/xinjian` in an 80 x 25 window; `ok()` tells whether it could.
-  TmuxProgram(const std::string& build) {
+  explicit TmuxProgram(const std::string& build) {
     char dir_template[] = "/tmp/xj-tmux-XXXXXX";
     if (mkdtemp(dir_template) == nullptr) return;
     dir_ = dir_template;
-    tmux_ = "tmux -L xj-test-" + std::to_string(getpid()) + " ";
+    tmux_ = "tmux -S '" + dir_ + "/socket' ";
     std::string start = tmux_ + "new-session -d -x 80 -y 25 -s main \"cd '" + dir_ +
                         "' && LANG=C.UTF-8 '" + build + "/xinjian'; echo \\$? > '" + StatusFile() +
                         "'; sleep 30\"";
@@ -105,6 +122,9 @@ class TmuxProgram {
     if (ok_) std::system((tmux_ + "kill-server 2>/dev/null").c_str());
     if (!dir_.empty()) std::system(("rm -rf '" + dir_ + "'").c_str());
   }
+  TmuxProgram(const TmuxProgram&) = delete;
+  TmuxProgram& operator=(const TmuxProgram&) = delete;
+
   bool ok() const { return ok_; }
   // Writes a file in the program's working folder.
   void WriteFile(const std::string& name, std::string_view bytes) {
@@ -112,24 +132,22 @@ class TmuxProgram {
   }
 
   std::string Screen() { return Capture(tmux_ + "capture-pane -p -t main"); }
-  // The screen once it shows `text`, or as it is after a few seconds.
-  std::string ScreenWith(std::string_view text) {
-    std::string screen = Screen();
-    for (int i = 0; i < 100 && screen.find(text) == std::string::npos; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      screen = Screen();
-    }
-    return screen;
+  // Waits until the screen shows `text`; `screen` gets the screen as it was last seen.
+  bool WaitForText(std::string_view text, std::string* screen) {
+    return WaitUntil([&] {
+      *screen = Screen();
+      return screen->find(text) != std::string::npos;
+    });
   }
   void Run(const std::string& tmux_command) { std::system((tmux_ + tmux_command).c_str()); }
-  // The program's exit status once it has ended, or empty.
+  // The program's exit status once it has ended, or empty when it has not ended in time.
   std::string ExitStatus() {
     std::string status;
-    for (int i = 0; i < 100 && status.empty(); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    WaitUntil([&] {
       std::ifstream in(StatusFile());
       std::getline(in, status);
-    }
+      return !status.empty();
+    });
     return status;
   }
 
@@ -141,25 +159,35 @@ class TmuxProgram {
   bool ok_ = false;
 };
 
-TEST(TerminalHost, ShowsTheTitleScreenInTmuxAndLeavesWithF1) {
-  const char* build = std::getenv("XJ_BUILD_DIR");
-  if (!build) GTEST_SKIP() << "XJ_BUILD_DIR is not set (run through ctest)";
-  if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is missing";
-  TmuxProgram program(build);
-  ASSERT_TRUE(program.ok());
-  std::string screen = program.ScreenWith("请输入主文件名:");
+// The tests that run the built program in tmux; they are skipped where that cannot be done.
+class TerminalHostTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    const char* build = std::getenv("XJ_BUILD_DIR");
+    if (!build) GTEST_SKIP() << "XJ_BUILD_DIR is not set (run through ctest)";
+    if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is missing";
+    build_ = build;
+  }
+  // The program started afresh.
+  std::unique_ptr<TmuxProgram> Start() { return std::make_unique<TmuxProgram>(build_); }
+
+  std::string build_;
+};
+
+TEST_F(TerminalHostTest, ShowsTheTitleScreenInTmuxAndLeavesWithF1) {
+  auto program = Start();
+  ASSERT_TRUE(program->ok());
+  std::string screen;
+  ASSERT_TRUE(program->WaitForText("请输入主文件名:", &screen)) << screen;
   EXPECT_NE(screen.find("信件处理"), std::string::npos) << screen;
   EXPECT_NE(screen.find("┌──"), std::string::npos) << screen;
   EXPECT_NE(screen.find("F1=返回到主命令表"), std::string::npos) << screen;
   EXPECT_NE(screen.find("          请输入主文件名:"), std::string::npos) << screen;
-  program.Run("send-keys -t main F1");
-  EXPECT_EQ(program.ExitStatus(), "0");
+  program->Run("send-keys -t main F1");
+  EXPECT_EQ(program->ExitStatus(), "0");
 }
 
-TEST(TerminalHost, ShowsEveryPairInItsTwoCells) {
-  const char* build = std::getenv("XJ_BUILD_DIR");
-  if (!build) GTEST_SKIP() << "XJ_BUILD_DIR is not set (run through ctest)";
-  if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is missing";
+TEST_F(TerminalHostTest, ShowsEveryPairInItsTwoCells) {
   // The prompts of a master file's @2 lines stand on row 17 with their bytes as they are.
   struct Case {
     std::string master;
@@ -174,42 +202,46 @@ TEST(TerminalHost, ShowsEveryPairInItsTwoCells) {
       {"@2 'abcd'A\r\n@2 '\xA1\xB0\xA1\xB1'B\r\n^A^^B^\r\n\x1A", " q Enter", "“ ”"},
   };
   for (const Case& c : cases) {
-    TmuxProgram program(build);
-    ASSERT_TRUE(program.ok());
-    program.WriteFile("M.TXT", c.master);
-    program.ScreenWith("请输入主文件名:");
-    program.Run("send-keys -t main M.TXT Enter N Enter A" + c.keys);
-    std::string screen = program.ScreenWith(c.row17);
+    auto program = Start();
+    ASSERT_TRUE(program->ok());
+    program->WriteFile("M.TXT", c.master);
+    std::string screen;
+    ASSERT_TRUE(program->WaitForText("请输入主文件名:", &screen)) << screen;
+    program->Run("send-keys -t main M.TXT Enter N Enter A" + c.keys);
+    ASSERT_TRUE(program->WaitForText(c.row17, &screen)) << screen;
     std::vector<std::string> rows;
     std::istringstream lines(screen);
     for (std::string line; std::getline(lines, line);) rows.push_back(line);
     ASSERT_GT(rows.size(), 17u) << screen;
     EXPECT_EQ(rows[17].substr(0, rows[17].find_last_not_of(' ') + 1), c.row17) << screen;
-    program.Run("send-keys -t main F1");
-    EXPECT_EQ(program.ExitStatus(), "0");
+    program->Run("send-keys -t main F1");
+    EXPECT_EQ(program->ExitStatus(), "0");
   }
 }
 
-TEST(TerminalHost, RedrawsTheWholeScreenAfterAResize) {
-  const char* build = std::getenv("XJ_BUILD_DIR");
-  if (!build) GTEST_SKIP() << "XJ_BUILD_DIR is not set (run through ctest)";
-  if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is missing";
-  TmuxProgram program(build);
-  ASSERT_TRUE(program.ok());
-  const std::string before = program.ScreenWith("请输入主文件名:");
-  ASSERT_NE(before.find("请输入主文件名:"), std::string::npos) << before;
+TEST_F(TerminalHostTest, RedrawsTheWholeScreenAfterAResize) {
+  auto program = Start();
+  ASSERT_TRUE(program->ok());
+  std::string before;
+  ASSERT_TRUE(program->WaitForText("请输入主文件名:", &before)) << before;
   // Shrinking the window cuts its rows; the program redraws them once it is large again.
-  program.Run("resize-window -t main -x 60 -y 20");
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  program.Run("resize-window -t main -x 80 -y 25");
-  std::string after = program.Screen();
-  for (int i = 0; i < 40 && after != before; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    after = program.Screen();
-  }
-  EXPECT_EQ(after, before);
-  program.Run("send-keys -t main F1");
-  EXPECT_EQ(program.ExitStatus(), "0");
+  program->Run("resize-window -t main -x 60 -y 20");
+  auto rows = [](const std::string& screen) {
+    return std::count(screen.begin(), screen.end(), '\n');
+  };
+  std::string small;
+  EXPECT_TRUE(WaitUntil([&] {
+    small = program->Screen();
+    return rows(small) == 20;
+  })) << small;
+  program->Run("resize-window -t main -x 80 -y 25");
+  std::string after;
+  EXPECT_TRUE(WaitUntil([&] {
+    after = program->Screen();
+    return after == before;
+  })) << after;
+  program->Run("send-keys -t main F1");
+  EXPECT_EQ(program->ExitStatus(), "0");
 }
 
 }  // namespace
