@@ -12,7 +12,16 @@ namespace xj {
 
 namespace {
 
-using namespace app_screen;
+using app_screen::kAfterPrintCol;
+using app_screen::kClearAttr;
+using app_screen::kCopyQuestionRow;
+using app_screen::kCounterLimitBottomRight;
+using app_screen::kCounterLimitPos;
+using app_screen::kCounterLimitTopLeft;
+using app_screen::kDialogCol;
+using app_screen::kMessageRow;
+using app_screen::kPromptAttr;
+using app_screen::kScreenAttr;
 constexpr size_t kMaxNameStem = 58;
 
 }  // namespace

@@ -9,7 +9,28 @@ namespace xj {
 
 namespace {
 
-using namespace app_screen;
+using app_screen::kClearAttr;
+using app_screen::kCopyFileRow;
+using app_screen::kCounterPos;
+using app_screen::kDataAnswerCol;
+using app_screen::kDataRow;
+using app_screen::kDataUsedRow;
+using app_screen::kDialogCol;
+using app_screen::kEnvelopeAttr;
+using app_screen::kEnvelopeCol;
+using app_screen::kExplanationLastCol;
+using app_screen::kF1HintPos;
+using app_screen::kMasterAnswerCol;
+using app_screen::kMasterRow;
+using app_screen::kMessageLastCol;
+using app_screen::kMessageRow;
+using app_screen::kPromptAttr;
+using app_screen::kStatusCopyRow;
+using app_screen::kStatusDataRow;
+using app_screen::kStatusMasterRow;
+using app_screen::kStatusWayGap;
+using app_screen::kTitleAttr;
+using app_screen::kTitlePos;
 
 // Ends the name text with a zero byte for DOS, in place of its CR.
 void TerminateForDos(PromptBuffer& name) { name.bytes[2 + name.count()] = 0; }

@@ -45,8 +45,9 @@ DeclarationResult Declarations::HandleDeclarationLine(std::string_view line, int
 }
 
 void Declarations::ScrollMessageRows() {
-  using namespace merge_screen;
-  console_.ScrollWindow({kScrolledMessageRow, 0}, {kMessageRow, kMessageLastCol}, 1, kClearAttr);
+  using merge_screen::kClearAttr, merge_screen::kMessageLastCol, merge_screen::kMessageRow;
+  console_.ScrollWindow({merge_screen::kScrolledMessageRow, 0}, {kMessageRow, kMessageLastCol}, 1,
+                        kClearAttr);
 }
 
 bool Declarations::CheckName(std::string_view* name) {

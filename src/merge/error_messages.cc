@@ -83,7 +83,8 @@ int ErrorMessages::WaitingMessage(const CellVideo& video) {
 
 void ErrorMessages::ShowError(int code, RunEnd onF1) {
   console_.Beep();
-  using namespace merge_screen;
+  using merge_screen::kClearAttr, merge_screen::kMessageAttr, merge_screen::kMessageLastCol,
+      merge_screen::kMessageRow;
   console_.SetCursor({kMessageRow, 0});
   console_.ClearWindow({kMessageRow, 0}, {kMessageRow, kMessageLastCol}, kClearAttr);
   console_.WriteStringAt(Text(code), {kMessageRow, 0}, kMessageAttr);
