@@ -123,6 +123,11 @@ constexpr bool IsCharKey(KeyInput key, char c) {
          key_codes::CharOf(key.code) == static_cast<uint8_t>(c);
 }
 
+/// True when a `ShiftKeyCode` has no character (function keys, cursor keys, Alt combinations).
+constexpr bool IsExtendedKey(KeyInput key) {
+  return !key.doubleByte && (key.code & key_codes::kExtendedFlag) != 0;
+}
+
 }  // namespace xj
 
 #endif  // XJ_CONSOLE_KEYS_H_
