@@ -32,7 +32,15 @@ std::string_view FormDefaultCopyName(std::string_view master_name, uint16_t coun
                                      bool print_only, std::array<char, 64>* out) {
   size_t dot = master_name.find('.');
   std::string_view stem = master_name.substr(0, dot);
-  if (stem.size() > kMaxNameStem) stem = stem.substr(0, kMaxNameStem);
+  // The stem is cut between characters: half a double-byte character would make a name that
+  // cannot be created.
+  size_t kept = 0;
+  while (kept < stem.size()) {
+    size_t width = static_cast<uint8_t>(stem[kept]) >= 0x80 && kept + 1 < stem.size() ? 2 : 1;
+    if (kept + width > kMaxNameStem) break;
+    kept += width;
+  }
+  stem = stem.substr(0, kept);
   size_t n = 0;
   for (char c : stem) (*out)[n++] = c;
   (*out)[n++] = '.';

@@ -177,6 +177,10 @@ TEST(CopyLoop, DefaultNamesComeFromTheMasterNameUpToItsFirstDot) {
       {"A.B.C", "A.001", "A.002"},
       {"SUB\\A.DOC", "SUB/A.001", "SUB/A.002"},
       {std::string(60, 'M'), std::string(58, 'M') + ".001", std::string(58, 'M') + ".002"},
+      // A double-byte character across the 58th byte is left out whole; one that ends there stays.
+      {std::string(57, 'A') + "信.T", std::string(57, 'A') + ".001", std::string(57, 'A') + ".002"},
+      {std::string(56, 'A') + "信.T", std::string(56, 'A') + "信.001",
+       std::string(56, 'A') + "信.002"},
   };
   for (const Case& c : cases) {
     HeadlessSession s;
