@@ -67,6 +67,22 @@ void CopyLoop::CheckCounterLimit() {
   if (AskYesNoStrict()) defaultCounter = 1;
 }
 
+CopyLoop::Step CopyLoop::AskNextCopyName() {
+  console_.ClearWindow({16, 0}, {16, 79}, 0x07);
+  console_.WriteStringAt(texts::kAskNextCopyName, {16, 10}, kPromptAttr);
+  for (;;) {
+    run_.copyName.set_capacity(kNameCapacity);
+    if (EditPromptLine(console_, run_.copyName, run_.exitRequested) == EditEnd::kF1) {
+      return Step::kEndRun;
+    }
+    if (run_.copyName.count() != 0) break;
+    console_.Beep();
+  }
+  nameTyped = true;
+  run_.copyName.bytes[2 + run_.copyName.count()] = 0;
+  return Step::kGoOn;
+}
+
 CopyLoop::Step CopyLoop::NameAndCreate() {
   std::array<char, 64> name;
   run_.copyName.Assign(
@@ -75,6 +91,13 @@ CopyLoop::Step CopyLoop::NameAndCreate() {
   nameTyped = false;
   for (;;) {
     if (run_.withPrint) app_.DrawCopyFileLine();
+    // A name of the master file or the data file would cut the run's own input to length 0:
+    // it is refused with the bell, as if the user had declined to overwrite it.
+    if (DesignatesRunInput(dos_, run_, DosName(run_.copyName))) {
+      console_.Beep();
+      if (AskNextCopyName() == Step::kEndRun) return Step::kEndRun;
+      continue;
+    }
     FileResult probe = OpenFile(dos_, DosName(run_.copyName));
     if (!probe.ok) {
       if (probe.error == dos_error::kPathNotFound) return Step::kEndRun;
@@ -97,18 +120,7 @@ CopyLoop::Step CopyLoop::NameAndCreate() {
       break;
     }
     console_.TeletypeChar('N');
-    console_.ClearWindow({16, 0}, {16, 79}, 0x07);
-    console_.WriteStringAt(texts::kAskNextCopyName, {16, 10}, kPromptAttr);
-    for (;;) {
-      run_.copyName.set_capacity(kNameCapacity);
-      if (EditPromptLine(console_, run_.copyName, run_.exitRequested) == EditEnd::kF1) {
-        return Step::kEndRun;
-      }
-      if (run_.copyName.count() != 0) break;
-      console_.Beep();
-    }
-    nameTyped = true;
-    run_.copyName.bytes[2 + run_.copyName.count()] = 0;
+    if (AskNextCopyName() == Step::kEndRun) return Step::kEndRun;
   }
   FileResult created = CreateFile(dos_, DosName(run_.copyName), 0);
   if (!created.ok) {

@@ -60,6 +60,9 @@ class CopyLoop {
   void CheckCounterLimit();
   /// Chooses the copy file's name and creates it; ends the run when the user or DOS says so.
   Step NameAndCreate();
+  /// Asks for another copy-file name on row 16 into `copyName`; an empty name beeps and is read
+  /// again. Ends the run at F1.
+  Step AskNextCopyName();
   /// Reads one key until Y, y, N or n; others beep. Returns true for Y.
   bool AskYesNoStrict();
 

@@ -80,5 +80,23 @@ TEST_F(FullDiskMergeTest, F1AtThePromptLeavesNoCopyFile) {
   EXPECT_TRUE(s.ReadFile("FILLER").has_value());
 }
 
+TEST_F(FullDiskMergeTest, F1AtThePromptAfterARefusedMasterNameKeepsTheMaster) {
+  HeadlessSession s(dir_);
+  std::string letter;
+  for (int i = 0; i < 600; ++i) letter += "A line of text that fills the disk quickly enough.\r\n";
+  letter += "\x1A";
+  s.WriteFile("LETTER.TXT", letter);
+  s.WriteFile("LETTER.001", "old");
+  auto space = std::filesystem::space(dir_);
+  s.WriteFile("FILLER", std::string(space.available - 8 * 1024, 'f'));
+  // N at the question about LETTER.001, the master's own name (refused), then the name Y; the
+  // disk fills while Y is written and F1 gives up at the deletion prompt.
+  SessionResult r = s.Run("LETTER.TXT<Enter>n<Enter>aNLETTER.TXT<Enter>Y<Enter><F1>");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(s.ReadFile("LETTER.TXT") == letter) << "the master is kept whole";
+  EXPECT_EQ(s.ReadFile("LETTER.001"), "old");
+  EXPECT_FALSE(s.ReadFile("Y").has_value()) << "the unfinished copy is removed";
+}
+
 }  // namespace
 }  // namespace xj

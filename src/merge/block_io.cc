@@ -163,11 +163,9 @@ void BlockIo::WriteOutputBlock(uint16_t block, const uint8_t* bytes) {
 }
 
 bool BlockIo::IsRunFile(std::string_view name) {
+  if (DesignatesRunInput(dos_, run_, name)) return true;
   std::string typed = dos_.Identify(name);
-  if (typed.empty()) return false;
-  if (typed == dos_.Identify(DosName(run_.masterName))) return true;
-  if (run_.dataFileUsed && typed == dos_.Identify(DosName(run_.dataName))) return true;
-  return typed == dos_.Identify(DosName(run_.copyName));
+  return !typed.empty() && typed == dos_.Identify(DosName(run_.copyName));
 }
 
 void BlockIo::DiskFullDialogue() {
