@@ -168,6 +168,14 @@ bool BlockIo::IsRunFile(std::string_view name) {
   return !typed.empty() && typed == dos_.Identify(DosName(run_.copyName));
 }
 
+void BlockIo::AbandonCopyAndExit() {
+  CloseFile(dos_, run_.copyHandle);
+  DeleteFile(dos_, DosName(run_.copyName));
+  if (run_.dataFileUsed) CloseFile(dos_, run_.dataHandle);
+  CloseFile(dos_, run_.masterHandle);
+  ExitToDos(dos_, 0);
+}
+
 void BlockIo::DiskFullDialogue() {
   for (;;) {
     console_.ClearWindow({kDialogueRow, 0}, {kDialogueRow + 1, kScreenCols - 1}, 0x00);
@@ -177,17 +185,14 @@ void BlockIo::DiskFullDialogue() {
     console_.SetCursorSnapped(answer);
     deleteName_.set_capacity(kNameCapacity);
     if (EditPromptLine(console_, deleteName_, run_.exitRequested) == EditEnd::kF1) {
-      CloseFile(dos_, run_.copyHandle);
-      DeleteFile(dos_, DosName(run_.copyName));
-      if (run_.dataFileUsed) CloseFile(dos_, run_.dataHandle);
-      CloseFile(dos_, run_.masterHandle);
-      ExitToDos(dos_, 0);
+      AbandonCopyAndExit();
     }
     std::string_view name = DosName(deleteName_);
     if (name.empty()) console_.Beep();
     // Deleting the run's own files would destroy its input or the copy being written.
     if (IsRunFile(name) || !DeleteFile(dos_, name).ok) {
-      errors_.ShowError(kCannotDelete);
+      // F1 at the message gives up as F1 at the prompt does: no unfinished copy is left.
+      if (errors_.ShowErrorUntilF1(kCannotDelete)) AbandonCopyAndExit();
       continue;
     }
     console_.ClearWindow({kDialogueRow, 0}, {kDialogueRow + 1, kScreenCols - 1}, 0x00);

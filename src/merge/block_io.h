@@ -127,6 +127,9 @@ class BlockIo {
   /// Asks for a file to delete and deletes it; returns when a file was deleted. F1 removes the
   /// copy file and ends the program.
   void DiskFullDialogue();
+  /// Closes and deletes the unfinished copy file, closes the run's input files and ends the
+  /// program.
+  [[noreturn]] void AbandonCopyAndExit();
   /// True when `name` designates the master file, the data file in use or the copy file.
   bool IsRunFile(std::string_view name);
 

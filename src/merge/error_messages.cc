@@ -82,15 +82,18 @@ int ErrorMessages::WaitingMessage(const CellVideo& video) {
 }
 
 void ErrorMessages::ShowError(int code) {
+  if (ShowErrorUntilF1(code)) ExitToDos(dos_, 0);
+}
+
+bool ErrorMessages::ShowErrorUntilF1(int code) {
   console_.Beep();
   console_.SetCursor({23, 0});
   console_.ClearWindow({23, 0}, {23, 57}, 0x00);
   console_.WriteStringAt(Text(code), {23, 0}, 0x46);
   KeyInput key = console_.ReadKey(false);
-  if (IsF1(key)) {
-    exitRequested_ = true;
-    ExitToDos(dos_, 0);
-  }
+  if (!IsF1(key)) return false;
+  exitRequested_ = true;
+  return true;
 }
 
 }  // namespace xj

@@ -46,6 +46,9 @@ class ErrorMessages {
   static int WaitingMessage(const CellVideo& video);
   /// Bell, the message on row 23 in 0x46, a key; F1 ends the program, any other key returns.
   void ShowError(int code);
+  /// Shows the message as `ShowError` does, but returns at F1 too (true, with `exitRequested`
+  /// set), for a step that must clean up before the program ends.
+  bool ShowErrorUntilF1(int code);
 
  private:
   Console& console_;
