@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <utility>
 
 #include "host/program.h"
 #include "merge/error_messages.h"
@@ -81,7 +82,7 @@ SessionResult HeadlessSession::Run(std::string_view script) {
     result.status = 2;
     return result;
   }
-  keyboard_.Append(keys);
+  keyboard_.Append(std::move(keys));
   HostDos dos(dir_, gb_);
   WatchingKeyboard watching(keyboard_, video_, messages_, on_key_read_);
   auto program = std::make_unique<Program>(Machine{video_, watching, dos, printer_, {}});
