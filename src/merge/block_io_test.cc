@@ -385,6 +385,67 @@ TEST(DiskFullTest, F1AtThePromptOrItsMessageRemovesTheCopyFileAndEndsTheProgram)
   }
 }
 
+/// A disk on which the file BIG has no end: every read of it brings all the bytes asked for.
+class EndlessFileDos : public MemoryDos {
+ public:
+  DosResult Open(std::string_view name, uint8_t mode) override {
+    DosResult r = MemoryDos::Open(name, mode);
+    if (r.ok && name == "BIG") endless_.push_back(r.value);
+    return r;
+  }
+  DosResult Read(uint16_t handle, std::span<uint8_t> buffer) override {
+    if (std::find(endless_.begin(), endless_.end(), handle) == endless_.end()) {
+      return MemoryDos::Read(handle, buffer);
+    }
+    std::fill(buffer.begin(), buffer.end(), 'e');
+    return {true, static_cast<uint16_t>(buffer.size())};
+  }
+
+ private:
+  std::vector<uint16_t> endless_;
+};
+
+TEST(BlockIoTest, AnInputFilePast4GiBEndsTheProgramWithAMessage) {
+  struct Case {
+    std::string_view label;
+    bool master;  // BIG is the master file, else the data file
+    std::string_view message;
+  } cases[] = {
+      {"master file", true, "主文件超过4G字节, 无法处理,请按任一键退出"},
+      {"data file", false, "数据文件超过4G字节, 无法处理,请按任一键退出"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    EndlessFileDos dos;
+    dos.AddFile("BIG", "");
+    dos.AddFile("M.TXT", "x");
+    Rig rig(dos);
+    rig.OpenInputs(c.master ? "BIG" : "M.TXT", c.master ? "" : "BIG");
+    rig.CreateCopy("M.001");
+    rig.Put("unfinished");
+    uint16_t handle = c.master ? rig.run.masterHandle : rig.run.dataHandle;
+    RunFile file = c.master ? RunFile::kMaster : RunFile::kData;
+    // The last two blocks a file can have are read as any others.
+    std::array<uint8_t, 2 * kBlockSize> buffer{};
+    BlockRead read = rig.io.ReadBlocks(handle, kLastBlock - 1, buffer, 0, file);
+    EXPECT_EQ(read.end, buffer.size());
+    EXPECT_EQ(read.nextBlock, kLastBlock + 1);
+    EXPECT_FALSE(read.endOfFile);
+    EXPECT_TRUE(rig.keyboard.codes.empty());
+    try {
+      rig.io.ReadBlocks(handle, read.nextBlock, buffer, 0, file);
+      ADD_FAILURE() << "the file was read past 4 GiB";
+    } catch (const ProgramExit& e) {
+      EXPECT_EQ(e.code, 0);
+    }
+    EXPECT_EQ(RowToUtf8(rig.video, 23, rig.gb), c.message);
+    EXPECT_EQ(rig.video.At({23, 0}).attr, 0x46);
+    EXPECT_EQ(rig.keyboard.codes.size(), 1u) << "the message waits for a key";
+    EXPECT_FALSE(dos.File("M.001")) << "the unfinished copy is removed";
+    EXPECT_EQ(dos.open_handles(), 0);
+  }
+}
+
 /// A copy written to a real file system that is full: a small tmpfs filled by a filler file.
 class FullFileSystemTest : public testing::Test {
  protected:

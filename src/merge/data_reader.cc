@@ -28,7 +28,7 @@ void DataReader::TakeNextField(VariableValue& value) {
   quoteWarned_ = true;
   lengthWarned_ = false;
   size_t start = at_;
-  uint16_t startBlock = static_cast<uint16_t>(io_.dataFirstBlock() + start / kBlockSize);
+  uint32_t startBlock = static_cast<uint32_t>(io_.dataFirstBlock() + start / kBlockSize);
   uint16_t startOffset = static_cast<uint16_t>(start % kBlockSize);
 
   FieldEnd end = ReadField(value);

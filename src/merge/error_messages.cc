@@ -85,11 +85,13 @@ void ErrorMessages::ShowError(int code) {
   if (ShowErrorUntilF1(code)) ExitToDos(dos_, 0);
 }
 
-bool ErrorMessages::ShowErrorUntilF1(int code) {
+bool ErrorMessages::ShowErrorUntilF1(int code) { return ShowTextUntilF1(Text(code)); }
+
+bool ErrorMessages::ShowTextUntilF1(std::string_view text) {
   console_.Beep();
   console_.SetCursor({23, 0});
   console_.ClearWindow({23, 0}, {23, 57}, 0x00);
-  console_.WriteStringAt(Text(code), {23, 0}, 0x46);
+  console_.WriteStringAt(text, {23, 0}, 0x46);
   KeyInput key = console_.ReadKey(false);
   if (!IsF1(key)) return false;
   exitRequested_ = true;

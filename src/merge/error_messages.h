@@ -49,6 +49,9 @@ class ErrorMessages {
   /// Shows the message as `ShowError` does, but returns at F1 too (true, with `exitRequested`
   /// set), for a step that must clean up before the program ends.
   bool ShowErrorUntilF1(int code);
+  /// Shows a text of its own (ending in '$') the way a numbered message is shown; returns true
+  /// at F1 (with `exitRequested` set), false at any other key.
+  bool ShowTextUntilF1(std::string_view text);
 
  private:
   Console& console_;
