@@ -60,14 +60,10 @@ TEST(ParseKeyScript, MalformedTokensNameTheirLineAndColumn) {
     std::string_view script;
     std::string_view error_start;
   } cases[] = {
-      {"ab\n<Foo>", "line 2, column 1:"},
-      {"abc<Enter", "line 1, column 4:"},
-      {"a<En\nter>", "line 1, column 2:"},
-      {"x<key:12345>", "line 1, column 2:"},
-      {"信<C-1>", "line 1, column 2:"},
-      {"a\n😀", "line 2, column 1:"},
-      {"<poll>", "line 1, column 7:"},
-      {"x<\x1B]2;x\x07>", "line 1, column 2:"},
+      {"ab\n<Foo>", "line 2, column 1:"},  {"abc<Enter", "line 1, column 4:"},
+      {"a<En\nter>", "line 1, column 2:"}, {"x<key:12345>", "line 1, column 2:"},
+      {"信<C-1>", "line 1, column 2:"},    {"a\n😀", "line 2, column 1:"},
+      {"<poll>", "line 1, column 7:"},     {"x<\x1B]2;x\x07>", "line 1, column 2:"},
   };
   for (const Case& c : cases) {
     std::vector<ScriptKey> keys;
