@@ -42,7 +42,15 @@ std::string_view FormDefaultCopyName(std::string_view master_name, uint16_t coun
                                      bool print_only, std::array<char, 64>* out) {
   size_t dot = master_name.find('.');
   std::string_view stem = master_name.substr(0, dot);
-  if (stem.size() > kMaxNameStem) stem = stem.substr(0, kMaxNameStem);
+  // The stem is cut between characters: half a double-byte character would make a name that
+  // cannot be created.
+  size_t kept = 0;
+  while (kept < stem.size()) {
+    size_t width = static_cast<uint8_t>(stem[kept]) >= 0x80 && kept + 1 < stem.size() ? 2 : 1;
+    if (kept + width > kMaxNameStem) break;
+    kept += width;
+  }
+  stem = stem.substr(0, kept);
   size_t n = 0;
   for (char c : stem) (*out)[n++] = c;
   (*out)[n++] = '.';
@@ -69,6 +77,22 @@ void CopyLoop::CheckCounterLimit() {
   if (AskYesNoStrict()) defaultCounter = 1;
 }
 
+CopyLoop::Step CopyLoop::AskNextCopyName() {
+  console_.ClearWindow({kCopyQuestionRow, 0}, {kCopyQuestionRow, kScreenCols - 1}, kScreenAttr);
+  console_.WriteStringAt(texts::kAskNextCopyName, {kCopyQuestionRow, kDialogCol}, kPromptAttr);
+  for (;;) {
+    run_.copyName.set_capacity(kNameCapacity);
+    if (EditPromptLine(console_, run_.copyName, run_.exitRequested) == EditEnd::kF1) {
+      return Step::kEndRun;
+    }
+    if (run_.copyName.count() != 0) break;
+    console_.Beep();
+  }
+  nameTyped = true;
+  run_.copyName.bytes[2 + run_.copyName.count()] = 0;
+  return Step::kGoOn;
+}
+
 CopyLoop::Step CopyLoop::NameAndCreate() {
   std::array<char, 64> name;
   run_.copyName.Assign(
@@ -77,6 +101,13 @@ CopyLoop::Step CopyLoop::NameAndCreate() {
   nameTyped = false;
   for (;;) {
     if (run_.withPrint) app_.DrawCopyFileLine();
+    // A name of the master file or the data file would cut the run's own input to length 0:
+    // it is refused with the bell, as if the user had declined to overwrite it.
+    if (DesignatesRunInput(dos_, run_, DosName(run_.copyName))) {
+      console_.Beep();
+      if (AskNextCopyName() == Step::kEndRun) return Step::kEndRun;
+      continue;
+    }
     FileResult probe = OpenFile(dos_, DosName(run_.copyName));
     if (!probe.ok) {
       if (probe.error == dos_error::kPathNotFound) return Step::kEndRun;
@@ -99,18 +130,7 @@ CopyLoop::Step CopyLoop::NameAndCreate() {
       break;
     }
     console_.TeletypeChar('N');
-    console_.ClearWindow({kCopyQuestionRow, 0}, {kCopyQuestionRow, kScreenCols - 1}, kScreenAttr);
-    console_.WriteStringAt(texts::kAskNextCopyName, {kCopyQuestionRow, kDialogCol}, kPromptAttr);
-    for (;;) {
-      run_.copyName.set_capacity(kNameCapacity);
-      if (EditPromptLine(console_, run_.copyName, run_.exitRequested) == EditEnd::kF1) {
-        return Step::kEndRun;
-      }
-      if (run_.copyName.count() != 0) break;
-      console_.Beep();
-    }
-    nameTyped = true;
-    run_.copyName.bytes[2 + run_.copyName.count()] = 0;
+    if (AskNextCopyName() == Step::kEndRun) return Step::kEndRun;
   }
   if (!files_.CreateCopy().ok) {
     errors_.ShowError(kCannotCreate);

@@ -27,8 +27,8 @@ class MergeApp;
 /// above 0xFFF gets as many digits as it needs.
 std::array<char, 4> FormatHex3(uint16_t value, int* digits);
 
-/// The default copy name: the master name up to its first '.' (at most 58 bytes), '.', and the
-/// counter in hexadecimal, or "000" for copy way C.
+/// The default copy name: the master name up to its first '.' (at most 58 bytes, cut between
+/// characters), '.', and the counter in hexadecimal, or "000" for copy way C.
 std::string_view FormDefaultCopyName(std::string_view master_name, uint16_t counter,
                                      bool print_only, std::array<char, 64>* out);
 
@@ -62,6 +62,9 @@ class CopyLoop {
   void CheckCounterLimit();
   /// Chooses the copy file's name and creates it; ends the run when the user or DOS says so.
   Step NameAndCreate();
+  /// Asks for another copy-file name on row 16 into `copyName`; an empty name beeps and is read
+  /// again. Ends the run at F1.
+  Step AskNextCopyName();
   /// Reads one key until Y, y, N or n; others beep. Returns true for Y.
   bool AskYesNoStrict();
 

@@ -143,6 +143,45 @@ TEST(CopyLoop, NAtATypedNameAsksForAnotherNameAndAnEmptyNameBeeps) {
   EXPECT_EQ(seen[4].first, kAskName);
 }
 
+TEST(CopyLoop, ANameOfTheMasterOrTheDataFileIsRefusedWithTheBell) {
+  // The master reads one field, so that the copy shows the data file was read intact.
+  constexpr std::string_view kMaster = "@1 who\r\n^who^\r\n\x1A";
+  struct Case {
+    std::string_view name;
+    std::string data_name;  // the data file's name as typed and stored
+    std::string keys;       // after the copy way
+    size_t names;           // names asked for
+  } cases[] = {
+      {"the master typed after N", "DATA.DAT", "NLETTER.TXT<Enter>NEW.TXT<Enter>", 2},
+      {"the master under another path", "DATA.DAT", "N./LETTER.TXT<Enter>NEW.TXT<Enter>", 2},
+      {"the data file typed after N", "DATA.DAT", "NDATA.DAT<Enter>NEW.TXT<Enter>", 2},
+      {"the data file as the default name", "LETTER.001", "NEW.TXT<Enter>", 1},
+  };
+  for (const Case& c : cases) {
+    HeadlessSession s;
+    // The bells between the key read before and each name asked for.
+    std::vector<int> bells_before_name;
+    int bells = 0;
+    s.set_on_key_read([&](const CellVideo& v) {
+      if (s.Row(16) == kAskName && v.GetCursor() == ScreenPos{16, 31}) {
+        bells_before_name.push_back(v.bells() - bells);
+      }
+      bells = v.bells();
+    });
+    s.WriteFile("LETTER.TXT", kMaster);
+    s.WriteFile(c.data_name, "a\r\n");
+    if (c.data_name != "LETTER.001") s.WriteFile("LETTER.001", "old");
+    SessionResult r = s.Run("LETTER.TXT<Enter>y" + c.data_name + "<Enter>1<Enter>a" + c.keys);
+    EXPECT_EQ(r.status, 3) << c.name;
+    EXPECT_EQ(*s.ReadFile("LETTER.TXT"), kMaster) << c.name;
+    EXPECT_EQ(*s.ReadFile(c.data_name), "a\r\n") << c.name;
+    EXPECT_EQ(CopyFileText(s, "NEW.TXT"), "a\r\n") << c.name;
+    ASSERT_FALSE(bells_before_name.empty()) << c.name;
+    EXPECT_EQ(bells_before_name.back(), 1) << c.name << ": the refusal rings the bell";
+    EXPECT_EQ(bells_before_name.size(), c.names) << c.name;
+  }
+}
+
 TEST(CopyLoop, F1AtTheQuestionsEndsTheProgram) {
   struct Case {
     std::string_view name;
@@ -177,6 +216,10 @@ TEST(CopyLoop, DefaultNamesComeFromTheMasterNameUpToItsFirstDot) {
       {"A.B.C", "A.001", "A.002"},
       {"SUB\\A.DOC", "SUB/A.001", "SUB/A.002"},
       {std::string(60, 'M'), std::string(58, 'M') + ".001", std::string(58, 'M') + ".002"},
+      // A double-byte character across the 58th byte is left out whole; one that ends there stays.
+      {std::string(57, 'A') + "信.T", std::string(57, 'A') + ".001", std::string(57, 'A') + ".002"},
+      {std::string(56, 'A') + "信.T", std::string(56, 'A') + "信.001",
+       std::string(56, 'A') + "信.002"},
   };
   for (const Case& c : cases) {
     HeadlessSession s;

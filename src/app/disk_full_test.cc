@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "app/merge_test_support.h"
+#include "merge/error_messages.h"
 
 namespace xj {
 namespace {
@@ -67,17 +68,51 @@ TEST_F(FullDiskMergeTest, DeletingAFillerAtThePromptFinishesTheCopy) {
   EXPECT_TRUE(ok);
 }
 
-TEST_F(FullDiskMergeTest, F1AtThePromptLeavesNoCopyFile) {
+TEST_F(FullDiskMergeTest, F1AtThePromptOrAtItsMessageLeavesNoCopyFile) {
+  struct Case {
+    std::string_view label;
+    std::string_view keys;  // at the deletion prompt
+    std::vector<int> messages;
+  } cases[] = {
+      {"F1 at the prompt", "<F1>", {}},
+      {"F1 at the message for a missing file", "NONE<Enter><F1>", {kCannotDelete}},
+      {"F1 at the message for an empty name", "<Enter><F1>", {kCannotDelete}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    for (const auto& e : std::filesystem::directory_iterator(dir_)) std::filesystem::remove(e);
+    HeadlessSession s(dir_);
+    std::string letter;
+    for (int i = 0; i < 600; ++i)
+      letter += "A line of text that fills the disk quickly enough.\r\n";
+    s.WriteFile("LETTER.TXT", letter + "\x1A");
+    auto space = std::filesystem::space(dir_);
+    s.WriteFile("FILLER", std::string(space.available - 8 * 1024, 'f'));
+    SessionResult r = s.Run("LETTER.TXT<Enter>n<Enter>a" + std::string(c.keys));
+    EXPECT_EQ(r.status, 0) << "F1 ends the program";
+    EXPECT_FALSE(r.keysRanOut);
+    EXPECT_EQ(s.messages(), c.messages);
+    EXPECT_FALSE(s.ReadFile("LETTER.001").has_value());
+    EXPECT_TRUE(s.ReadFile("FILLER").has_value());
+  }
+}
+
+TEST_F(FullDiskMergeTest, F1AtThePromptAfterARefusedMasterNameKeepsTheMaster) {
   HeadlessSession s(dir_);
   std::string letter;
   for (int i = 0; i < 600; ++i) letter += "A line of text that fills the disk quickly enough.\r\n";
-  s.WriteFile("LETTER.TXT", letter + "\x1A");
+  letter += "\x1A";
+  s.WriteFile("LETTER.TXT", letter);
+  s.WriteFile("LETTER.001", "old");
   auto space = std::filesystem::space(dir_);
   s.WriteFile("FILLER", std::string(space.available - 8 * 1024, 'f'));
-  SessionResult r = s.Run("LETTER.TXT<Enter>n<Enter>a<F1>");
-  EXPECT_EQ(r.status, 0) << "F1 at the prompt ends the program";
-  EXPECT_FALSE(s.ReadFile("LETTER.001").has_value());
-  EXPECT_TRUE(s.ReadFile("FILLER").has_value());
+  // N at the question about LETTER.001, the master's own name (refused), then the name Y; the
+  // disk fills while Y is written and F1 gives up at the deletion prompt.
+  SessionResult r = s.Run("LETTER.TXT<Enter>n<Enter>aNLETTER.TXT<Enter>Y<Enter><F1>");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(s.ReadFile("LETTER.TXT") == letter) << "the master is kept whole";
+  EXPECT_EQ(s.ReadFile("LETTER.001"), "old");
+  EXPECT_FALSE(s.ReadFile("Y").has_value()) << "the unfinished copy is removed";
 }
 
 }  // namespace

@@ -7,7 +7,10 @@ namespace xj {
 
 namespace {
 
-constexpr uint32_t kLastRecord = 32768;
+// The file offset of a record that `LastRecord` admits; it fits 32 bits.
+uint32_t RecordOffset(uint32_t number, uint16_t length) {
+  return static_cast<uint32_t>(uint64_t{number - 1} * length);
+}
 
 FileResult FromDos(DosResult r) {
   return r.ok ? FileResult{true, r.value, 0} : FileResult{false, 0, r.value};
@@ -27,8 +30,10 @@ FileResult DeleteFile(Dos& dos, std::string_view name) { return FromDos(dos.Dele
 
 RecordRead ReadRecord(Dos& dos, uint16_t handle, uint32_t number, uint16_t length,
                       uint8_t* buffer) {
-  if (number == 0 || number > kLastRecord) return {ReadOutcome::kFailed, kBadRecordNumber};
-  DosResult seek = dos.Seek(handle, (number - 1) * length);
+  if (number == 0 || number > LastRecord(length)) {
+    return {ReadOutcome::kFailed, kBadRecordNumber};
+  }
+  DosResult seek = dos.Seek(handle, RecordOffset(number, length));
   if (!seek.ok) return {ReadOutcome::kFailed, seek.value};
   DosResult read = dos.Read(handle, std::span<uint8_t>(buffer, length));
   if (!read.ok) return {ReadOutcome::kFailed, read.value};
@@ -37,8 +42,8 @@ RecordRead ReadRecord(Dos& dos, uint16_t handle, uint32_t number, uint16_t lengt
 
 RecordWrite WriteRecord(Dos& dos, uint16_t handle, uint32_t number, uint16_t length,
                         const uint8_t* buffer) {
-  if (number == 0 || number > kLastRecord) return {false, kBadRecordNumber};
-  DosResult seek = dos.Seek(handle, (number - 1) * length);
+  if (number == 0 || number > LastRecord(length)) return {false, kBadRecordNumber};
+  DosResult seek = dos.Seek(handle, RecordOffset(number, length));
   if (!seek.ok) return {false, seek.value};
   DosResult write = dos.Write(handle, std::span<const uint8_t>(buffer, length));
   if (!write.ok) return {false, write.value};

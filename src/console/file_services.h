@@ -10,8 +10,14 @@
 
 namespace xj {
 
-/// The program's own error code for a record number outside 1 to 32768.
+/// The program's own error code for a record number outside 1 to `LastRecord(length)`.
 constexpr uint16_t kBadRecordNumber = 7;
+
+/// The number of the last record of `length` bytes that a file can hold: file positions are 32
+/// bits wide, so a record must end within the first 4 GiB.
+constexpr uint32_t LastRecord(uint16_t length) {
+  return length == 0 ? 0 : static_cast<uint32_t>((uint64_t{1} << 32) / length);
+}
 
 /// How a record read went.
 enum class ReadOutcome { kFailed, kFull, kShort };

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "platform/memory_dos.h"
 
 namespace xj {
@@ -36,20 +39,49 @@ TEST(FileServices, RecordsStartAtTheirOffsets) {
   EXPECT_EQ(past.count, 0);
 }
 
-TEST(FileServices, RecordNumbersOutsideTheRangeFailWithCode7) {
+TEST(FileServices, RecordsReachTheEndOfThe32BitFilePositionsAndNoFurther) {
   MemoryDos dos;
   dos.AddFile("F", "abc");
   uint16_t h = OpenFile(dos, "F").handle;
-  uint8_t buffer[128] = {};
-  for (uint32_t n : {0u, 32769u}) {
-    RecordRead r = ReadRecord(dos, h, n, 128, buffer);
+  uint8_t buffer[513] = {};
+  struct Case {
+    uint16_t length;
+    uint32_t number;
+    bool admitted;
+  } cases[] = {
+      {128, 0, false},        {128, 32769, true},  // past 4 MiB
+      {128, 33554432, true},                       // the last one: it ends at 4 GiB
+      {128, 33554433, false}, {513, 8372255, true}, {513, 8372256, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.length) + " " + std::to_string(c.number));
+    EXPECT_EQ(LastRecord(c.length) >= c.number && c.number > 0, c.admitted);
+    RecordRead r = ReadRecord(dos, h, c.number, c.length, buffer);
+    if (c.admitted) {
+      EXPECT_EQ(r.outcome, ReadOutcome::kShort) << "past the end of the file";
+      EXPECT_EQ(r.count, 0);
+      uint64_t offset = uint64_t{c.number - 1} * c.length;
+      EXPECT_EQ(dos.calls().back(), "read " + std::to_string(h) + " @" + std::to_string(offset) +
+                                        " " + std::to_string(c.length));
+      continue;
+    }
     EXPECT_EQ(r.outcome, ReadOutcome::kFailed);
     EXPECT_EQ(r.count, kBadRecordNumber);
-    RecordWrite w = WriteRecord(dos, h, n, 128, buffer);
+    RecordWrite w = WriteRecord(dos, h, c.number, c.length, buffer);
     EXPECT_FALSE(w.ok);
     EXPECT_EQ(w.count, kBadRecordNumber);
   }
   EXPECT_EQ(dos.File("F"), "abc");
+}
+
+TEST(FileServices, ARecordPast4MiBIsWrittenAtItsPlace) {
+  MemoryDos dos;
+  FileResult f = CreateFile(dos, "OUT", 0);
+  uint8_t block[128];
+  std::fill(std::begin(block), std::end(block), 'x');
+  ASSERT_TRUE(WriteRecord(dos, f.handle, 32769, 128, block).ok);
+  ASSERT_EQ(dos.File("OUT")->size(), 32769u * 128);
+  EXPECT_EQ(dos.File("OUT")->substr(32768u * 128), std::string(128, 'x'));
 }
 
 TEST(FileServices, WritePastTheEndExtendsAndAShortWriteFails) {

@@ -66,6 +66,8 @@ TEST(RoundTrip, FilesOfTheProgramComeBackByteForByte) {
       {"a master file of only the end mark", FileKind::kMaster, "\x1A"sv},
       {"a data file with quoted line ends, CR CR LF and a 0x1A inside", FileKind::kData,
        "'two\r\nlines',z\r\nWang,\x1A\r\nx\r\r\ny"sv},
+      {"a data file that ends in 0x1A", FileKind::kData, "Wang\r\n\x1A"sv},
+      {"a data file whose last field ends in 0x1A", FileKind::kData, "a,b\x1A"sv},
   };
   for (const Case& c : kCases) {
     for (size_t chunk : kChunkSizes) {

@@ -91,6 +91,12 @@ bool ToGbConverter::Finish() {
   if (carry_size_ > 0) return BadUtf8(carry_offset_);
   lines_.Finish(master_, master_);
   if (master_) output_.push_back(static_cast<char>(kEndMark));
+  if (!master_ && ends_with_end_mark_ && warn_) {
+    warn_(Diagnostic{"the file ends with " + DescribeCharacter(kEndMark) +
+                         ", the end mark of other files; the merge reads it as data, as part of "
+                         "the last field",
+                     line_, column_});
+  }
   return true;
 }
 
@@ -100,6 +106,7 @@ bool ToGbConverter::Character(char32_t cp, int64_t offset) {
     if (cp == kByteOrderMark) return true;
   }
   ++column_;
+  ends_with_end_mark_ = cp == kEndMark;
   char bytes[2];
   size_t size = 0;
   if (cp < 0x80) {

@@ -19,7 +19,8 @@ namespace xj {
 /// Line ends (LF, CR LF) become CR LF. In a master file the lines of a paragraph after a re-flow
 /// mark end with CR CR LF, all but its last; a CR CR LF in the input stays one anywhere; the last
 /// line gets a line end when it has none, and the end mark 0x1A follows. A data file is written
-/// as it stands, without end mark (`FileKind::kAny` is treated like a data file). U+E000 to
+/// as it stands, without end mark (`FileKind::kAny` is treated like a data file); a U+001A at
+/// its end is kept, with a warning, since the merge reads it as data. U+E000 to
 /// U+E0FF stand for the print-control pairs 0xFF 0x00 to 0xFF 0xFF. A character that GB2312 cannot
 /// hold, bytes that are not UTF-8, and in a master file U+001A are errors.
 class ToGbConverter : public StreamConverter {
@@ -42,7 +43,8 @@ class ToGbConverter : public StreamConverter {
   TextLines lines_;
   bool failed_ = false;
   bool at_start_ = true;
-  int64_t offset_ = 0;  // input offset of the piece being fed
+  bool ends_with_end_mark_ = false;  // the last character so far is U+001A
+  int64_t offset_ = 0;               // input offset of the piece being fed
   int64_t line_ = 1;
   int64_t column_ = 0;
   std::array<char, 4> carry_{};  // a UTF-8 sequence that the last piece cut off

@@ -101,6 +101,30 @@ TEST(ToGb, NamesTheLineColumnAndCharacterThatCannotBeWritten) {
   }
 }
 
+TEST(ToGb, WarnsThatADataFileEndingInTheEndMarkEndsInData) {
+  struct Case {
+    std::string_view name;
+    std::string_view utf8;
+    int64_t line;  // of the one warning; 0 for none
+  } kCases[] = {
+      {"after the last record", "Wang\n\x1A", 2},
+      {"in the last field", "a\nb\x1A", 2},
+      {"inside the file only", "a\x1A\nb\n", 0},
+  };
+  for (const Case& c : kCases) {
+    Converted result = RunToGb(c.utf8, kData, 1);
+    ASSERT_TRUE(result.ok) << c.name;
+    EXPECT_EQ(result.output.back(), c.utf8.back() == '\n' ? '\n' : '\x1A') << c.name;
+    if (c.line == 0) {
+      EXPECT_TRUE(result.warnings.empty()) << c.name;
+      continue;
+    }
+    ASSERT_EQ(result.warnings.size(), 1u) << c.name;
+    EXPECT_EQ(result.warnings[0].line, c.line) << c.name;
+    EXPECT_NE(result.warnings[0].message.find("last field"), std::string::npos) << c.name;
+  }
+}
+
 TEST(ToGb, WarnsWhenABlankLineDoesNotEndAParagraph) {
   Converted result = RunToGb("@R\none\n  \ntwo\n\nthree\n \n", kMaster);
   ASSERT_TRUE(result.ok);

@@ -72,8 +72,13 @@ bool ToUtf8Converter::Finish() {
                    lines_.line(), 0, lead_offset_};
     return false;
   }
-  // The 0x1A bytes still held stand at the very end: end mark or padding.
-  end_bytes_ = 0;
+  // The 0x1A bytes still held stand at the very end: the end mark or the padding of a copy file,
+  // but data in a data file, where the data reader reads them as part of the last field.
+  if (kind_ == FileKind::kData) {
+    FlushEndBytes();
+  } else {
+    end_bytes_ = 0;
+  }
   lines_.Finish(false, false);
   if (kind_ == FileKind::kMaster && lines_.line_open()) {
     Warn(

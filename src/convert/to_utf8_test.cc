@@ -51,7 +51,8 @@ TEST(ToUtf8, ReadsTheProgramsFormInPiecesOfAnySize) {
        "b\r\n\x1A\x1A\x1A"sv,
        "a\x1A"
        "b\n"},
-      {"a data file keeps a 0x1A inside it", kData, "x,\x1A\r\n\x1A"sv, "x,\x1A\n"},
+      {"a data file keeps its 0x1A bytes, also at its end", kData, "x,\x1A\r\n\x1A\x1A"sv,
+       "x,\x1A\n\x1A\x1A"},
       {"a CR that begins no line end stays", kAny, "a\rb\r\n"sv, "a\rb\n"},
       {"a CR right before a soft end stays apart from it", kAny, "a\r\r\r\nb"sv, "a\r\r\r\nb"},
       {"... also inside a master file's paragraph", kMaster, "@R\r\na\r\r\r\nb\r\n\x1A"sv,

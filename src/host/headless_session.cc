@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <utility>
 
 #include "host/program.h"
 #include "merge/error_messages.h"
@@ -88,7 +89,7 @@ SessionResult HeadlessSession::Run(std::string_view script) {
     result.status = 2;
     return result;
   }
-  keyboard_.Append(keys);
+  keyboard_.Append(std::move(keys));
   // Every run on the host's files starts with no handle open, as a program started afresh does.
   std::optional<HostDos> host_dos;
   Dos* dos = memory_;

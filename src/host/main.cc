@@ -7,6 +7,7 @@
 #include <iostream>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include "host/host_options.h"
 #include "host/lazy_printer.h"
@@ -101,7 +102,8 @@ int main(int argc, char** argv) {
       std::cerr << "xinjian: " << options.keysFile << ": " << error << "\n";
       return 2;
     }
-    xj::ScriptKeyboard keyboard(keys);
+    std::string().swap(script);  // the keys hold all that the run needs of the script
+    xj::ScriptKeyboard keyboard(std::move(keys));
     xj::ProgramExit exit;
     {
       auto program = std::make_unique<xj::Program>(

@@ -15,17 +15,28 @@ namespace {
 
 constexpr std::string_view kDiskFullPrompt = "磁盘满, 请输入欲删除的文件名(按PF1键, 则返回):$";
 constexpr std::string_view kDiskFullWarning = "(切不可删除当前正在使用的主文件和数据文件)$";
+// What the message tells when a file reaches past 4 GiB, by `RunFile`.
+constexpr std::string_view kTooLargeTexts[] = {
+    "主文件超过4G字节, 无法处理,请按任一键退出$",
+    "数据文件超过4G字节, 无法处理,请按任一键退出$",
+    "拷贝文件超过4G字节, 无法写完,请按任一键退出$",
+};
 using merge_screen::kClearAttr;
 using merge_screen::kPromptAttr;
 constexpr int kDialogueRow = merge_screen::kDiskFullRow;
 constexpr int kDialogueCol = merge_screen::kDiskFullCol;
 
+static_assert(kLastBlock == LastRecord(kBlockSize), "a block is a record of 128 bytes");
+
 }  // namespace
 
-BlockRead BlockIo::ReadBlocks(uint16_t handle, uint16_t firstBlock, std::span<uint8_t> buffer,
-                              size_t destination) {
+BlockRead BlockIo::ReadBlocks(uint16_t handle, uint32_t firstBlock, std::span<uint8_t> buffer,
+                              size_t destination, RunFile file) {
   BlockRead result{destination, firstBlock, false};
   while (result.end + kBlockSize <= buffer.size()) {
+    // Every block up to the last one came in full, so the file goes on past what file positions
+    // reach: reading it as ended would cut it without a word.
+    if (result.nextBlock > kLastBlock) FileTooLarge(file);
     RecordRead read = ReadRecord(dos_, handle, result.nextBlock, kBlockSize, &buffer[result.end]);
     if (read.outcome == ReadOutcome::kFull) {
       result.end += kBlockSize;
@@ -40,8 +51,8 @@ BlockRead BlockIo::ReadBlocks(uint16_t handle, uint16_t firstBlock, std::span<ui
   return result;
 }
 
-bool BlockIo::FillDataFrom(uint16_t block) {
-  BlockRead read = ReadBlocks(run_.dataHandle, block, data_, 0);
+bool BlockIo::FillDataFrom(uint32_t block) {
+  BlockRead read = ReadBlocks(run_.dataHandle, block, data_, 0, RunFile::kData);
   dataFirstBlock_ = block;
   dataNextBlock_ = read.nextBlock;
   dataEnd_ = read.end;
@@ -57,7 +68,7 @@ bool BlockIo::StartDataInput() {
 
 bool BlockIo::RefillDataBuffer() {
   if (dataEof_) return false;
-  BlockRead read = ReadBlocks(run_.dataHandle, dataNextBlock_, data_, 0);
+  BlockRead read = ReadBlocks(run_.dataHandle, dataNextBlock_, data_, 0, RunFile::kData);
   dataEof_ = read.endOfFile;
   // A read that brought nothing left the buffer as it was: its bytes stay valid, so that a field
   // that ends with the data can be read from it again.
@@ -69,7 +80,7 @@ bool BlockIo::RefillDataBuffer() {
   return true;
 }
 
-void BlockIo::KeepDataPlace(uint16_t block, uint16_t offset) {
+void BlockIo::KeepDataPlace(uint32_t block, uint16_t offset) {
   dataPlaceKept_ = true;
   keptBlock_ = block;
   keptOffset_ = offset;
@@ -91,7 +102,7 @@ bool BlockIo::ReturnToDataPlace() {
 void BlockIo::SetDataPos(size_t pos) { dataPos_ = std::min(pos, dataEnd_); }
 
 bool BlockIo::StartMasterInput() {
-  BlockRead read = ReadBlocks(run_.masterHandle, 1, master_, 0);
+  BlockRead read = ReadBlocks(run_.masterHandle, 1, master_, 0, RunFile::kMaster);
   masterNextBlock_ = read.nextBlock;
   masterEnd_ = read.end;
   masterEof_ = read.endOfFile;
@@ -107,7 +118,7 @@ bool BlockIo::RefillMasterBuffer(size_t readPos) {
   // After a short block the file has no more bytes; reading that block again would bring its
   // bytes a second time.
   if (masterEof_) return false;
-  BlockRead read = ReadBlocks(run_.masterHandle, masterNextBlock_, master_, kept);
+  BlockRead read = ReadBlocks(run_.masterHandle, masterNextBlock_, master_, kept, RunFile::kMaster);
   masterNextBlock_ = read.nextBlock;
   masterEnd_ = read.end;
   masterEof_ = read.endOfFile;
@@ -146,7 +157,7 @@ void BlockIo::FlushOutput(FlushMode mode, size_t endMark) {
     std::fill(output_.begin() + static_cast<std::ptrdiff_t>(endMark),
               output_.begin() + static_cast<std::ptrdiff_t>(stop), kEndMark);
   }
-  uint16_t block = copyNextBlock_;
+  uint32_t block = copyNextBlock_;
   for (size_t place = 0; place < stop; place += kBlockSize) {
     WriteOutputBlock(block, &output_[place]);
     ++block;
@@ -160,16 +171,21 @@ void BlockIo::FinishCopy() {
   writePos_ = 0;
 }
 
-void BlockIo::WriteOutputBlock(uint16_t block, const uint8_t* bytes) {
+void BlockIo::WriteOutputBlock(uint32_t block, const uint8_t* bytes) {
+  // A block past the last one a file can have cannot be written, whatever is deleted.
+  if (block > kLastBlock) FileTooLarge(RunFile::kCopy);
   while (!WriteRecord(dos_, run_.copyHandle, block, kBlockSize, bytes).ok) DiskFullDialogue();
 }
 
 bool BlockIo::IsRunFile(std::string_view name) {
+  if (DesignatesRunInput(dos_, run_, name)) return true;
   std::string typed = dos_.Identify(name);
-  if (typed.empty()) return false;
-  if (typed == dos_.Identify(DosName(run_.masterName))) return true;
-  if (run_.dataFileUsed && typed == dos_.Identify(DosName(run_.dataName))) return true;
-  return typed == dos_.Identify(DosName(run_.copyName));
+  return !typed.empty() && typed == dos_.Identify(DosName(run_.copyName));
+}
+
+void BlockIo::FileTooLarge(RunFile file) {
+  errors_.ShowText(kTooLargeTexts[static_cast<int>(file)], RunEnd::kFileTooLarge);
+  files_.Exit(RunEnd::kFileTooLarge);
 }
 
 void BlockIo::DiskFullDialogue() {
@@ -187,7 +203,8 @@ void BlockIo::DiskFullDialogue() {
     if (name.empty()) console_.Beep();
     // Deleting the run's own files would destroy its input or the copy being written.
     if (IsRunFile(name) || !DeleteFile(dos_, name).ok) {
-      errors_.ShowError(kCannotDelete);
+      // F1 at the message gives up as F1 at the prompt does: no unfinished copy is left.
+      errors_.ShowError(kCannotDelete, RunEnd::kF1AtDeletePrompt);
       continue;
     }
     console_.ClearWindow({kDialogueRow, 0}, {kDialogueRow + 1, kScreenCols - 1}, kClearAttr);

@@ -33,9 +33,15 @@ constexpr uint8_t kEndMark = 0x1A;
 /// Result of `ReadBlocks`.
 struct BlockRead {
   size_t end = 0;          ///< Index after the last byte read.
-  uint16_t nextBlock = 1;  ///< Number of the first block not read in full.
+  uint32_t nextBlock = 1;  ///< Number of the first block not read in full.
   bool endOfFile = false;  ///< A block came back short (0 to 127 bytes) or the read failed.
 };
+
+/// The files of a run, as named in the message for a file too large.
+enum class RunFile { kMaster, kData, kCopy };
+
+/// The number of the last block a file can have: its bytes end at 4 GiB.
+constexpr uint32_t kLastBlock = 33554432;
 
 /// How much of the output buffer `FlushOutput` writes.
 enum class FlushMode {
@@ -53,8 +59,10 @@ class BlockIo {
 
   /// Reads consecutive blocks of a file from `firstBlock` on into `buffer` from index
   /// `destination` on, as long as a whole block still fits before the buffer's end.
-  BlockRead ReadBlocks(uint16_t handle, uint16_t firstBlock, std::span<uint8_t> buffer,
-                       size_t destination);
+  /// `file` names the file for the message when it reaches past the last block a file can have;
+  /// the program then ends.
+  BlockRead ReadBlocks(uint16_t handle, uint32_t firstBlock, std::span<uint8_t> buffer,
+                       size_t destination, RunFile file);
 
   /// Fills the data input buffer from block 1; returns true (empty) when no byte was read.
   bool StartDataInput();
@@ -63,7 +71,7 @@ class BlockIo {
   /// the buffer's bytes and positions as they were.
   bool RefillDataBuffer();
   /// Keeps a place in the data file (block and offset in it) to which the data input returns.
-  void KeepDataPlace(uint16_t block, uint16_t offset);
+  void KeepDataPlace(uint32_t block, uint16_t offset);
   /// True while a kept data place waits for `ReturnToDataPlace`.
   bool dataPlaceKept() const { return dataPlaceKept_; }
   /// Reads the data input buffer again from the kept place's block, puts `dataPos` on the kept
@@ -98,7 +106,7 @@ class BlockIo {
   /// Index after the last valid byte of the master input buffer.
   size_t masterEnd() const { return masterEnd_; }
   /// The next master block to read.
-  uint16_t masterNextBlock() const { return masterNextBlock_; }
+  uint32_t masterNextBlock() const { return masterNextBlock_; }
   /// The last master read came back short: the master file has been read to its end.
   bool masterEof() const { return masterEof_; }
 
@@ -107,9 +115,9 @@ class BlockIo {
   /// Index after the last valid byte of the data input buffer.
   size_t dataEnd() const { return dataEnd_; }
   /// The next data block to read.
-  uint16_t dataNextBlock() const { return dataNextBlock_; }
+  uint32_t dataNextBlock() const { return dataNextBlock_; }
   /// Number of the data block that the buffer's start holds.
-  uint16_t dataFirstBlock() const { return dataFirstBlock_; }
+  uint32_t dataFirstBlock() const { return dataFirstBlock_; }
   /// The last data read came back short: the data file has been read to its end.
   bool dataEof() const { return dataEof_; }
   /// The read position in the data input buffer.
@@ -118,16 +126,19 @@ class BlockIo {
   /// The write position in the output buffer.
   size_t writePos() const { return writePos_; }
   /// The copy-file block at which the next flush starts.
-  uint16_t copyNextBlock() const { return copyNextBlock_; }
+  uint32_t copyNextBlock() const { return copyNextBlock_; }
 
  private:
   /// Reads the data input buffer from `block` on; false when no byte came.
-  bool FillDataFrom(uint16_t block);
+  bool FillDataFrom(uint32_t block);
   /// Writes one output block, running the disk-full dialogue until the write succeeds.
-  void WriteOutputBlock(uint16_t block, const uint8_t* bytes);
+  void WriteOutputBlock(uint32_t block, const uint8_t* bytes);
   /// Asks for a file to delete and deletes it; returns when a file was deleted. F1 removes the
   /// copy file and ends the program.
   void DiskFullDialogue();
+  /// Tells that `file` reaches past the last block a file can have, and ends the program,
+  /// removing the unfinished copy.
+  [[noreturn]] void FileTooLarge(RunFile file);
   /// True when `name` designates the master file, the data file in use or the copy file.
   bool IsRunFile(std::string_view name);
 
@@ -139,22 +150,22 @@ class BlockIo {
 
   std::array<uint8_t, kMasterBufferSize> master_{};
   size_t masterEnd_ = 0;
-  uint16_t masterNextBlock_ = 1;
+  uint32_t masterNextBlock_ = 1;
   bool masterEof_ = false;
 
   std::array<uint8_t, kDataBufferSize> data_{};
   size_t dataEnd_ = 0;
-  uint16_t dataNextBlock_ = 1;
-  uint16_t dataFirstBlock_ = 1;
+  uint32_t dataNextBlock_ = 1;
+  uint32_t dataFirstBlock_ = 1;
   bool dataEof_ = false;
   size_t dataPos_ = 0;
   bool dataPlaceKept_ = false;
-  uint16_t keptBlock_ = 1;
+  uint32_t keptBlock_ = 1;
   uint16_t keptOffset_ = 0;
 
   std::array<uint8_t, kOutputBufferSize> output_{};
   size_t writePos_ = 0;
-  uint16_t copyNextBlock_ = 1;
+  uint32_t copyNextBlock_ = 1;
 
   PromptBuffer deleteName_;
 };

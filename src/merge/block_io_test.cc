@@ -28,9 +28,9 @@
 namespace xj {
 namespace {
 
-/// Answers every message with Enter and notes which one it was (found on row 23, where the
-/// cursor stands while a message waits for its key); other keys come from a script. At each
-/// script key it notes rows 19 and 20 as they are shown.
+/// Answers every message with Enter (or `messageKey`) and notes which one it was (found on row 23,
+/// where the cursor stands while a message waits for its key); other keys come from a script. At
+/// each script key it notes rows 19 and 20 as they are shown.
 class MessageKeyboard : public Keyboard {
  public:
   MessageKeyboard(const CellVideo& video, const Gb2312& gb) : video_(video), gb_(gb) {}
@@ -38,7 +38,7 @@ class MessageKeyboard : public Keyboard {
   uint16_t ReadKey() override {
     if (video_.GetCursor().row == 23) {
       codes.push_back(ErrorMessages::WaitingMessage(video_));
-      return keys::kEnter;
+      return messageKey;
     }
     Shot shot{
         RowToUtf8(video_, 19, gb_) + "\n" + RowToUtf8(video_, 20, gb_), {}, video_.GetCursor()};
@@ -65,6 +65,7 @@ class MessageKeyboard : public Keyboard {
   uint8_t ShiftFlags() override { return script.ShiftFlags(); }
 
   ScriptKeyboard script;
+  uint16_t messageKey = keys::kEnter;  ///< The key that answers every message.
   std::vector<int> codes;
   std::vector<Shot> shots;
 
@@ -346,21 +347,102 @@ TEST(DiskFullTest, ThePromptIsShownOnRows19And20InThePromptColours) {
             "          (切不可删除当前正在使用的主文件和数据文件)");
 }
 
-TEST(DiskFullTest, F1AtThePromptRemovesTheCopyFileAndEndsTheProgram) {
-  DiskFullRun r(6);
-  r.rig->Type("FI<F1>");
-  try {
-    r.WriteCopy();
-    FAIL() << "the copy was finished after F1";
-  } catch (const ProgramExit& e) {
-    EXPECT_EQ(e.code, 0);
-    EXPECT_FALSE(e.keys_ran_out);
+TEST(DiskFullTest, F1AtThePromptOrItsMessageRemovesTheCopyFileAndEndsTheProgram) {
+  struct Case {
+    std::string_view label;
+    std::string_view keys;
+    uint16_t message_key;
+    std::vector<int> codes;
+  } cases[] = {
+      {"F1 at the prompt", "FI<F1>", keys::kEnter, {}},
+      {"F1 at the message for a missing file", "NOPE<Enter>", keys::Function(1), {12}},
+      {"F1 at the message for the master file", "M.TXT<Enter>", keys::Function(1), {12}},
+      {"F1 at the message after a wrong name and then at the prompt",
+       "NOPE<Enter><F1>",
+       keys::kEnter,
+       {12}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    DiskFullRun r(6);
+    r.rig->keyboard.messageKey = c.message_key;
+    r.rig->Type(c.keys);
+    try {
+      r.WriteCopy();
+      ADD_FAILURE() << "the copy was finished after F1";
+    } catch (const ProgramExit& e) {
+      EXPECT_EQ(e.code, 0);
+      EXPECT_FALSE(e.keys_ran_out);
+    }
+    EXPECT_EQ(r.rig->keyboard.codes, c.codes);
+    EXPECT_FALSE(r.dos.File("M.001")) << "no copy file remains";
+    EXPECT_TRUE(r.dos.File("FILLER"));
+    EXPECT_EQ(r.dos.File("M.TXT"), Pattern(200));
+    EXPECT_TRUE(r.rig->run.exitRequested);
+    EXPECT_EQ(r.dos.open_handles(), 0) << "copy, data and master files closed";
+    EXPECT_EQ(r.dos.calls().back(), "terminate 0");
   }
-  EXPECT_FALSE(r.dos.File("M.001")) << "no copy file remains";
-  EXPECT_TRUE(r.dos.File("FILLER"));
-  EXPECT_TRUE(r.rig->run.exitRequested);
-  EXPECT_EQ(r.dos.open_handles(), 0) << "copy, data and master files closed";
-  EXPECT_EQ(r.dos.calls().back(), "terminate 0");
+}
+
+/// A disk on which the file BIG has no end: every read of it brings all the bytes asked for.
+class EndlessFileDos : public MemoryDos {
+ public:
+  DosResult Open(std::string_view name, uint8_t mode) override {
+    DosResult r = MemoryDos::Open(name, mode);
+    if (r.ok && name == "BIG") endless_.push_back(r.value);
+    return r;
+  }
+  DosResult Read(uint16_t handle, std::span<uint8_t> buffer) override {
+    if (std::find(endless_.begin(), endless_.end(), handle) == endless_.end()) {
+      return MemoryDos::Read(handle, buffer);
+    }
+    std::fill(buffer.begin(), buffer.end(), 'e');
+    return {true, static_cast<uint16_t>(buffer.size())};
+  }
+
+ private:
+  std::vector<uint16_t> endless_;
+};
+
+TEST(BlockIoTest, AnInputFilePast4GiBEndsTheProgramWithAMessage) {
+  struct Case {
+    std::string_view label;
+    bool master;  // BIG is the master file, else the data file
+    std::string_view message;
+  } cases[] = {
+      {"master file", true, "主文件超过4G字节, 无法处理,请按任一键退出"},
+      {"data file", false, "数据文件超过4G字节, 无法处理,请按任一键退出"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    EndlessFileDos dos;
+    dos.AddFile("BIG", "");
+    dos.AddFile("M.TXT", "x");
+    Rig rig(dos);
+    rig.OpenInputs(c.master ? "BIG" : "M.TXT", c.master ? "" : "BIG");
+    rig.CreateCopy("M.001");
+    rig.Put("unfinished");
+    uint16_t handle = c.master ? rig.run.masterHandle : rig.run.dataHandle;
+    RunFile file = c.master ? RunFile::kMaster : RunFile::kData;
+    // The last two blocks a file can have are read as any others.
+    std::array<uint8_t, 2 * kBlockSize> buffer{};
+    BlockRead read = rig.io.ReadBlocks(handle, kLastBlock - 1, buffer, 0, file);
+    EXPECT_EQ(read.end, buffer.size());
+    EXPECT_EQ(read.nextBlock, kLastBlock + 1);
+    EXPECT_FALSE(read.endOfFile);
+    EXPECT_TRUE(rig.keyboard.codes.empty());
+    try {
+      rig.io.ReadBlocks(handle, read.nextBlock, buffer, 0, file);
+      ADD_FAILURE() << "the file was read past 4 GiB";
+    } catch (const ProgramExit& e) {
+      EXPECT_EQ(e.code, 0);
+    }
+    EXPECT_EQ(RowToUtf8(rig.video, 23, rig.gb), c.message);
+    EXPECT_EQ(rig.video.At({23, 0}).attr, 0x46);
+    EXPECT_EQ(rig.keyboard.codes.size(), 1u) << "the message waits for a key";
+    EXPECT_FALSE(dos.File("M.001")) << "the unfinished copy is removed";
+    EXPECT_EQ(dos.open_handles(), 0);
+  }
 }
 
 /// A copy written to a real file system that is full: a small tmpfs filled by a filler file.

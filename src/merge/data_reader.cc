@@ -28,7 +28,7 @@ void DataReader::TakeNextField(VariableValue& value) {
   quoteWarned_ = true;
   lengthWarned_ = false;
   size_t start = at_;
-  uint16_t startBlock = static_cast<uint16_t>(io_.dataFirstBlock() + start / kBlockSize);
+  uint32_t startBlock = static_cast<uint32_t>(io_.dataFirstBlock() + start / kBlockSize);
   uint16_t startOffset = static_cast<uint16_t>(start % kBlockSize);
 
   FieldEnd end = ReadField(value);
@@ -83,9 +83,15 @@ DataReader::FieldEnd DataReader::ReadUnquoted(VariableValue& value) {
       }
       uint8_t next = Byte();
       if (next == kLf) return Step() ? FieldEnd::kRecord : FieldEnd::kRanOut;
-      // A lone CR is data, and so is the byte after it, whatever it is.
+      // A lone CR is data, and so is what follows it, whatever it is: a byte, or a two-byte
+      // character as a whole, so that its second byte is never taken for the start of another.
       Store(value, b);
-      Store(value, next);
+      if (IsLead(next)) {
+        if (!Step()) return FieldEnd::kRanOut;
+        StorePair(value, next, Byte());
+      } else {
+        Store(value, next);
+      }
     } else {
       Store(value, b);
     }
@@ -117,8 +123,11 @@ DataReader::FieldEnd DataReader::ReadAfterQuote() {
       bool more = Step();
       if (more && Byte() == kLf) return Step() ? FieldEnd::kRecord : FieldEnd::kRanOut;
       WarnAfterQuote();
-      // A lone CR is dropped together with the byte after it.
-      if (!more || !Step()) return FieldEnd::kRanOut;
+      // A lone CR is dropped together with what follows it: a byte, or a two-byte character
+      // whole.
+      if (!more) return FieldEnd::kRanOut;
+      if (IsLead(Byte()) && !Step()) return FieldEnd::kRanOut;
+      if (!Step()) return FieldEnd::kRanOut;
       continue;
     }
     WarnAfterQuote();

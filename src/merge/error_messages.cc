@@ -81,13 +81,15 @@ int ErrorMessages::WaitingMessage(const CellVideo& video) {
   return 0;
 }
 
-void ErrorMessages::ShowError(int code, RunEnd onF1) {
+void ErrorMessages::ShowError(int code, RunEnd onF1) { ShowText(Text(code), onF1); }
+
+void ErrorMessages::ShowText(std::string_view text, RunEnd onF1) {
   console_.Beep();
   using merge_screen::kClearAttr, merge_screen::kMessageAttr, merge_screen::kMessageLastCol,
       merge_screen::kMessageRow;
   console_.SetCursor({kMessageRow, 0});
   console_.ClearWindow({kMessageRow, 0}, {kMessageRow, kMessageLastCol}, kClearAttr);
-  console_.WriteStringAt(Text(code), {kMessageRow, 0}, kMessageAttr);
+  console_.WriteStringAt(text, {kMessageRow, 0}, kMessageAttr);
   KeyInput key = console_.ReadKey(false);
   if (IsF1(key)) files_.Exit(onF1);
 }

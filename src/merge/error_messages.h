@@ -46,6 +46,8 @@ class ErrorMessages {
   /// Bell, the message on the message row in the message colours, a key; F1 ends the program
   /// the way `onF1` says, any other key returns.
   void ShowError(int code, RunEnd onF1 = RunEnd::kF1AtMessage);
+  /// Shows a text of its own (ending in '$') the way a numbered message is shown.
+  void ShowText(std::string_view text, RunEnd onF1 = RunEnd::kF1AtMessage);
 
  private:
   Console& console_;

@@ -19,7 +19,10 @@ enum class RunEnd {
   kF1AtMessage,       ///< F1 while a numbered message waits for its key.
   kF1AtPrompt,        ///< F1 at a question, a typed-variable prompt or a copy-name question.
   kCannotCreate,      ///< The key after message 13: the copy file could not be created.
-  kF1AtDeletePrompt,  ///< F1 at the disk-full dialogue's prompt: the unfinished copy goes.
+  kF1AtDeletePrompt,  ///< F1 at the disk-full dialogue's prompt or its message: the
+                      ///< unfinished copy goes.
+  kFileTooLarge,      ///< A file reaches past what file positions can reach: the unfinished
+                      ///< copy goes.
 };
 
 /// What an end does on the disk beyond closing every run file that is open.
@@ -29,12 +32,13 @@ struct RunEndEffect {
 };
 
 /// The effect of every end, in `RunEnd` order.
-inline constexpr std::array<RunEndEffect, 5> kRunEndEffects = {{
+inline constexpr std::array<RunEndEffect, 6> kRunEndEffects = {{
     {RunEnd::kEndOfRun, false},
     {RunEnd::kF1AtMessage, false},
     {RunEnd::kF1AtPrompt, false},
     {RunEnd::kCannotCreate, false},
     {RunEnd::kF1AtDeletePrompt, true},
+    {RunEnd::kFileTooLarge, true},
 }};
 
 /// The owner of a run's three files; their handles and names stay in the `RunState`.

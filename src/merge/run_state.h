@@ -4,8 +4,10 @@
 #define XJ_MERGE_RUN_STATE_H_
 
 #include <cstdint>
+#include <string_view>
 
 #include "console/console.h"
+#include "platform/dos.h"
 
 namespace xj {
 
@@ -36,6 +38,10 @@ struct RunState {
 
 /// The name in a prompt buffer as DOS takes it: the text up to its zero byte or its end.
 std::string_view DosName(const PromptBuffer& buffer);
+
+/// True when `name` designates the run's master file or the data file in use, under any path
+/// (the same file on the same device).
+bool DesignatesRunInput(Dos& dos, const RunState& run, std::string_view name);
 
 }  // namespace xj
 

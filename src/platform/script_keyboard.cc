@@ -87,10 +87,10 @@ bool ParseKeyScript(std::string_view script, const Gb2312& gb, std::vector<Scrip
       continue;
     }
     if (c == '<') {
-      size_t close = script.find('>', pos);
-      size_t newline = script.find('\n', pos);
-      if (close == std::string_view::npos ||
-          (newline != std::string_view::npos && newline < close)) {
+      // A token ends at its '>' on the same line; the search stops at the first '>' or line
+      // break, so that the whole script is looked at once however its tokens stand.
+      size_t close = script.find_first_of(">\n", pos);
+      if (close == std::string_view::npos || script[close] != '>') {
         return fail("'<' without a closing '>' (write <lt> for a literal '<')");
       }
       std::string_view token = script.substr(pos + 1, close - pos - 1);
@@ -150,22 +150,35 @@ bool ParseKeyScript(std::string_view script, const Gb2312& gb, std::vector<Scrip
   return true;
 }
 
+void ScriptKeyboard::Append(std::vector<ScriptKey> keys) {
+  if (remaining() == 0) {
+    // The keys are taken over as they are, not copied.
+    keys_ = std::move(keys);
+    next_ = 0;
+    return;
+  }
+  keys_.erase(keys_.begin(), keys_.begin() + static_cast<std::ptrdiff_t>(next_));
+  next_ = 0;
+  keys_.insert(keys_.end(), keys.begin(), keys.end());
+}
+
 void ScriptKeyboard::AppendWords(std::initializer_list<uint16_t> words) {
-  for (uint16_t w : words) keys_.push_back(ScriptKey{w, 0, false});
+  std::vector<ScriptKey> keys;
+  for (uint16_t w : words) keys.push_back(ScriptKey{w, 0, false});
+  Append(std::move(keys));
 }
 
 uint16_t ScriptKeyboard::ReadKey() {
-  if (keys_.empty()) throw ProgramExit{3, true};
-  ScriptKey key = keys_.front();
-  keys_.pop_front();
+  if (remaining() == 0) throw ProgramExit{3, true};
+  const ScriptKey& key = keys_[next_++];
   shift_ = key.shift;
   ++taken_;
   return key.word;
 }
 
 std::optional<uint16_t> ScriptKeyboard::PeekKey() {
-  if (keys_.empty() || !keys_.front().poll) return std::nullopt;
-  return keys_.front().word;
+  if (remaining() == 0 || !keys_[next_].poll) return std::nullopt;
+  return keys_[next_].word;
 }
 
 }  // namespace xj

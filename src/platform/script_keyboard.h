@@ -4,7 +4,6 @@
 #define XJ_PLATFORM_SCRIPT_KEYBOARD_H_
 
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,11 +32,9 @@ bool ParseKeyScript(std::string_view script, const Gb2312& gb, std::vector<Scrip
 class ScriptKeyboard : public Keyboard {
  public:
   ScriptKeyboard() = default;
-  explicit ScriptKeyboard(std::vector<ScriptKey> keys) { Append(keys); }
-  /// Adds keys at the end of the script.
-  void Append(const std::vector<ScriptKey>& keys) {
-    keys_.insert(keys_.end(), keys.begin(), keys.end());
-  }
+  explicit ScriptKeyboard(std::vector<ScriptKey> keys) { Append(std::move(keys)); }
+  /// Adds keys at the end of the script (taking them over when no key is left).
+  void Append(std::vector<ScriptKey> keys);
   /// Adds plain key words at the end of the script.
   void AppendWords(std::initializer_list<uint16_t> words);
 
@@ -46,12 +43,13 @@ class ScriptKeyboard : public Keyboard {
   uint8_t ShiftFlags() override { return shift_; }
 
   /// Keys not yet taken.
-  size_t remaining() const { return keys_.size(); }
+  size_t remaining() const { return keys_.size() - next_; }
   /// Keys taken so far.
   int taken() const { return taken_; }
 
  private:
-  std::deque<ScriptKey> keys_;
+  std::vector<ScriptKey> keys_;  // the keys taken so far stay in front of `next_`
+  size_t next_ = 0;
   uint8_t shift_ = 0;
   int taken_ = 0;
 };

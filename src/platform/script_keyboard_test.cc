@@ -60,13 +60,10 @@ TEST(ParseKeyScript, MalformedTokensNameTheirLineAndColumn) {
     std::string_view script;
     std::string_view error_start;
   } cases[] = {
-      {"ab\n<Foo>", "line 2, column 1:"},
-      {"abc<Enter", "line 1, column 4:"},
-      {"x<key:12345>", "line 1, column 2:"},
-      {"信<C-1>", "line 1, column 2:"},
-      {"a\n😀", "line 2, column 1:"},
-      {"<poll>", "line 1, column 7:"},
-      {"x<\x1B]2;x\x07>", "line 1, column 2:"},
+      {"ab\n<Foo>", "line 2, column 1:"},  {"abc<Enter", "line 1, column 4:"},
+      {"a<En\nter>", "line 1, column 2:"}, {"x<key:12345>", "line 1, column 2:"},
+      {"信<C-1>", "line 1, column 2:"},    {"a\n😀", "line 2, column 1:"},
+      {"<poll>", "line 1, column 7:"},     {"x<\x1B]2;x\x07>", "line 1, column 2:"},
   };
   for (const Case& c : cases) {
     std::vector<ScriptKey> keys;
@@ -88,6 +85,22 @@ TEST(ScriptKeyboard, OnlyPollKeysAreSeenByTheWaitingTest) {
   EXPECT_EQ(*kb.PeekKey(), 0x2E03);
   EXPECT_EQ(kb.ReadKey(), 0x2E03);
   EXPECT_EQ(kb.ShiftFlags(), 0x04);
+}
+
+TEST(ScriptKeyboard, KeysAppendedComeAfterTheKeysLeft) {
+  ScriptKeyboard kb;
+  kb.AppendWords({1, 2});
+  EXPECT_EQ(kb.ReadKey(), 1);
+  kb.AppendWords({3});
+  kb.AppendWords({4});
+  EXPECT_EQ(kb.remaining(), 3u);
+  EXPECT_EQ(kb.ReadKey(), 2);
+  EXPECT_EQ(kb.ReadKey(), 3);
+  kb.AppendWords({5});
+  EXPECT_EQ(kb.ReadKey(), 4);
+  EXPECT_EQ(kb.ReadKey(), 5);
+  EXPECT_EQ(kb.remaining(), 0u);
+  EXPECT_EQ(kb.taken(), 5);
 }
 
 TEST(ScriptKeyboard, RunningOutWhileWaitingEndsTheProgramWithStatus3) {

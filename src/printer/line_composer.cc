@@ -8,6 +8,7 @@ namespace xj {
 namespace {
 
 constexpr uint8_t kCarriageReturn = 0x0D;
+constexpr uint8_t kLineFeed = 0x0A;
 constexpr uint8_t kSpace = 0x20;
 
 /// One overprint pass: made when `bit` occurs in the line, `times` times, each position showing
@@ -66,11 +67,14 @@ void LineComposer::ComposeByte(uint8_t b) {
   }
   // A line longer than the buffers is printed in pieces of 256 positions: when a character
   // arrives with every position taken, the 256 positions are printed the way a carriage return
-  // prints a line (all passes and sub-lines, then a carriage return), and the character starts
-  // the next piece at position 0. No line feed is added, so the page keeps the lines the caller
-  // laid out and the next piece starts again at the left margin, as the driver's column count
-  // does after 255. Nothing is written past a buffer and no character is lost.
-  if (linePosition_ == kLineLength) FlushLine();
+  // prints a line (all passes and sub-lines, then a carriage return), the paper is fed one line,
+  // and the character starts the next piece at position 0. So no piece is printed over another,
+  // and the next piece starts at the left margin, as the driver's column count does after 255.
+  // Nothing is written past a buffer and no character is lost.
+  if (linePosition_ == kLineLength) {
+    FlushLine();
+    Send(kLineFeed);
+  }
   Place(b);
 }
 

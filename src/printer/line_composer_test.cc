@@ -129,7 +129,7 @@ TEST(LineComposer, PendingPrefixSurvivesTheResets) {
                 "a\r_\r"sv}});
 }
 
-TEST(LineComposer, LinesBeyondTheBuffersArePrintedInPiecesOf256) {
+TEST(LineComposer, LinesBeyondTheBuffersArePrintedInPiecesOf256OneBelowTheOther) {
   using PieceBytes = std::string (*)(const std::string& piece);
   struct LongCase {
     int length;
@@ -151,8 +151,10 @@ TEST(LineComposer, LinesBeyondTheBuffersArePrintedInPiecesOf256) {
     Compose(composer, line);
     composer.ComposeByte('\r');
 
+    // Each piece after the first goes on one line further down, at the left margin.
     std::string expected;
     for (int start = 0; start < c.length; start += LineComposer::kLineLength) {
+      if (start > 0) expected += "\n";
       expected += c.bytes(line.substr(start, LineComposer::kLineLength));
     }
     EXPECT_EQ(port.sent, expected) << c.length;

@@ -78,7 +78,7 @@ const Case kCases[] = {
      0},
     {"block longer than a line buffer",
      {std::string(260, 'x')},
-     std::string(256, 'x') + "\r" + std::string(4, 'x') + "\r" + Spaces(4),
+     std::string(256, 'x') + "\r\n" + std::string(4, 'x') + "\r" + Spaces(4),
      4},
 };
 
