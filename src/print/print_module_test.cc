@@ -224,6 +224,14 @@ TEST_F(PrintModuleTest, F5CyclesGridHeaderFooterFoldAndBackToTheGrid) {
   EXPECT_EQ(Cells(1, 32, 2), "46");
 }
 
+TEST_F(PrintModuleTest, InsertModeSwitchedOnInTheHeaderStaysOnAtTheNextPrompt) {
+  ASSERT_TRUE(Menu("<Enter><F5><Ins>ab<Left>c<F5>xy<Left>z<F1>"));
+  EXPECT_EQ(Cells(9, 10, 3), "acb");
+  EXPECT_EQ(Cells(10, 10, 3), "xzy");
+  ASSERT_TRUE(Menu("NM<Left>A<Enter><F1>"));
+  EXPECT_TRUE(dos_->File("NAM").has_value());
+}
+
 TEST_F(PrintModuleTest, ThePromptAndTheMenuScreenInTheirColours) {
   EXPECT_FALSE(Menu(""));
   EXPECT_EQ(Row(21), "输入打印参数文件名(或按<换行>键):");
