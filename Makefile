@@ -32,8 +32,8 @@ test-asan: deps
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
 
 bench: build
-	@cmake --build $(BUILD) --target merge_benchmark -j $(JOBS)
-	cd $(BUILD) && ./bench/merge_benchmark
+	@cmake --build $(BUILD) --target merge_benchmark print_benchmark -j $(JOBS)
+	cd $(BUILD) && ./bench/merge_benchmark && ./bench/print_benchmark
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
