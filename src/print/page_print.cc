@@ -24,7 +24,11 @@ constexpr int kPageNumberField = 5;
 constexpr uint8_t kPageBreakCode = 0x07;
 constexpr int kTabWidth = 8;
 
+/// The bytes of a GB2312 character: every second one of them starts a character.
 constexpr bool IsDoubleByteText(uint8_t b) { return b >= 0xA1 && b <= 0xFE; }
+/// The first byte of a full-width symbol code (0x8140 to 0x829D), whose second byte is below
+/// 0xA1.
+constexpr bool IsSymbolLead(uint8_t b) { return b >= 0x81 && b <= 0xA0; }
 
 }  // namespace
 
@@ -147,14 +151,23 @@ void PagePrint::PrintPageBlock(const uint8_t* bytes, int count) {
     shared_.previousByte = b;
     if (b == kControlPrefix) continue;
     // An attribute code goes to the driver with its prefix; both bytes count as columns.
-    if (b < kFirstModeCode && previous == kControlPrefix) PutPageChar(kControlPrefix);
+    if (b < kFirstModeCode && previous == kControlPrefix) {
+      KeepPairOnOneLine();
+      PutPageChar(kControlPrefix);
+    }
     if (IsDoubleByteText(b)) {
       doubleByteToggle_ = !doubleByteToggle_;
-      // A character never starts in the last column: a space fills it.
-      if (doubleByteToggle_ && pageColumn_ + 1 >= parameters_.textWidth) PutPageChar(kSpace);
+      if (doubleByteToggle_) KeepPairOnOneLine();
+    } else if (IsSymbolLead(b)) {
+      KeepPairOnOneLine();
     }
     PutPageChar(b);
   }
+}
+
+void PagePrint::KeepPairOnOneLine() {
+  // A space fills the last column, so that the pair starts on the next line.
+  if (pageColumn_ + 1 >= parameters_.textWidth) PutPageChar(kSpace);
 }
 
 void PagePrint::PutPageChar(uint8_t b) {

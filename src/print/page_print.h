@@ -40,6 +40,8 @@ class PagePrint {
   /// Asks one page number at `row`; none when the user typed nothing.
   std::optional<uint16_t> AskPageNumber(int row, std::string_view question);
   void PrintPageBlock(const uint8_t* bytes, int count);
+  /// Ends the line first when the two bytes about to be put would be cut by its end.
+  void KeepPairOnOneLine();
   void PutPageChar(uint8_t b);
   void PageOut(uint8_t b);
   void LineFeed();

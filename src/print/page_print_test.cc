@@ -156,6 +156,21 @@ TEST_F(PagePrintTest, AChineseCharacterDoesNotStartInTheLastColumn) {
   EXPECT_EQ(paper[1], zhong);
 }
 
+TEST_F(PagePrintTest, NeitherASymbolCodeNorAnAttributeCodeIsCutAtTheRightEdge) {
+  const std::string a79(79, 'a');
+  const std::vector<std::string> paper = PrintAll(a79 + "\x82\x4B\r\n");
+  EXPECT_EQ(paper[0], a79);
+  EXPECT_EQ(paper[1], "\x82\x4B");
+  // The prefix would fall in the last column: the underlined b starts the next line, and the
+  // driver prints its underline pass.
+  port_.sent.clear();
+  PrintAll(a79 +
+           "\xFF\x03"
+           "b\xFF\x03\r\n");
+  const std::string lines = a79 + " \r\r" + "\nb\r_\r\r";
+  EXPECT_EQ(Printed().substr(0, lines.size()), lines);
+}
+
 TEST_F(PagePrintTest, ALineOfExactlyTheWidthIsFollowedByABlankLine) {
   const std::vector<std::string> paper = PrintAll(std::string(80, 'a') + "\r\nb\r\n");
   EXPECT_EQ(paper[0], std::string(80, 'a'));
