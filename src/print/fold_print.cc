@@ -34,52 +34,55 @@ void FoldPrint::Run() {
         shared_.stopRequested = true;  // ends the copy as Ctrl-C does
         break;
       }
-      uint8_t b = next.kind == TextByteKind::kEnd ? kEndOfFile : next.byte;
-      uint8_t& previous = shared_.previousByte;
-      // A control prefix and the code after it are removed; a CR right after a CR is dropped.
-      if (b == kControlPrefix) {
-        previous = kControlPrefix;
-        continue;
-      }
-      if (previous == kControlPrefix) {
-        previous = 0;
-        continue;
-      }
-      if (b == kCarriageReturn) {
-        if (previous == kCarriageReturn) {
-          previous = 0;
-          continue;
-        }
-        sourceColumn_ = 0;
-      }
-      previous = b;
-      if (b == kNul) b = kSpace;
-      if (b == kTab) {
-        const int spaces = kTabWidth - sourceColumn_ % kTabWidth;
-        for (int n = 0; n < spaces && !shared_.stopRequested; ++n) FoldPut(kSpace);
-        if (shared_.stopRequested) break;
-        continue;
-      }
-      if (shared_.PollStopKey()) break;
-      if (b == kEndOfFile) {
-        // The text has ended: the sheet is filled out with spaces and printed.
-        flushRequest_ = true;
-        FoldPut(b);
-        flushRequest_ = false;
-        break;
-      }
-      if (secondBytePending_) {
-        secondBytePending_ = false;
-      } else if (IsLeadByte(b)) {
-        secondBytePending_ = true;
-        // A character never starts in the last column: a space fills it.
-        if (lastColumnNext_) FoldPut(kSpace);
-      }
-      FoldPut(b);
-      if (shared_.stopRequested) break;
+      // The end of the text counts as the end-of-file byte.
+      if (!TakeTextByte(next.kind == TextByteKind::kEnd ? kEndOfFile : next.byte)) break;
     }
   }
   shared_.reader.set_recordNumber(0);
+}
+
+bool FoldPrint::TakeTextByte(uint8_t b) {
+  uint8_t& previous = shared_.previousByte;
+  // A control prefix and the code after it are removed; a CR right after a CR is dropped.
+  if (b == kControlPrefix) {
+    previous = kControlPrefix;
+    return true;
+  }
+  if (previous == kControlPrefix) {
+    previous = 0;
+    return true;
+  }
+  if (b == kCarriageReturn) {
+    if (previous == kCarriageReturn) {
+      previous = 0;
+      return true;
+    }
+    sourceColumn_ = 0;
+  }
+  previous = b;
+  if (b == kNul) b = kSpace;
+  if (b == kTab) {
+    const int spaces = kTabWidth - sourceColumn_ % kTabWidth;
+    for (int n = 0; n < spaces && !shared_.stopRequested; ++n) FoldPut(kSpace);
+    return !shared_.stopRequested;
+  }
+  if (shared_.PollStopKey()) return false;
+  if (b == kEndOfFile) {
+    // The text has ended: the sheet is filled out with spaces and printed.
+    flushRequest_ = true;
+    FoldPut(b);
+    flushRequest_ = false;
+    return false;
+  }
+  if (secondBytePending_) {
+    secondBytePending_ = false;
+  } else if (IsLeadByte(b)) {
+    secondBytePending_ = true;
+    // A character never starts in the last column: a space fills it.
+    if (lastColumnNext_) FoldPut(kSpace);
+  }
+  FoldPut(b);
+  return !shared_.stopRequested;
 }
 
 void FoldPrint::FoldPut(uint8_t b) {

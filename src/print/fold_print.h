@@ -36,6 +36,8 @@ class FoldPrint {
  private:
   enum class Page { kLeft, kRight };
 
+  /// Takes one byte of the text; false when fold print ends with it.
+  bool TakeTextByte(uint8_t b);
   /// Places one byte and prints the sheet when it is full.
   void FoldPut(uint8_t b);
   void PlaceChar(uint8_t b);
