@@ -97,6 +97,14 @@ TEST_F(PagePrintTest, EveryPageTakesExactlyPlLinesOfPaper) {
   EXPECT_EQ(paper[2 * kPaperLines + 3], "L110");
 }
 
+TEST_F(PagePrintTest, ATextEndingWithTheBodyStillGetsTheNextPageFilledOut) {
+  const std::vector<std::string> paper = PrintAll(NumberedLines(53));
+  ASSERT_EQ(LineFeeds(Printed()), 2 * kPaperLines);
+  EXPECT_EQ(paper[52], "L53");
+  EXPECT_EQ(paper[kPaperLines], "");
+  EXPECT_EQ(paper[kPaperLines + 55], NumberLine(2));
+}
+
 TEST_F(PagePrintTest, PrintsOnlyThePagesOfTheRange) {
   Keys("2<Enter>2<Enter>");
   EXPECT_FALSE(PrintText(keys::kF3, NumberedLines(120)));
