@@ -39,8 +39,8 @@ test-asan: deps
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
 
 bench: build
-	@cmake --build $(BUILD) --target merge_benchmark key_script_benchmark -j $(JOBS)
-	cd $(BUILD) && ./bench/merge_benchmark && ./bench/key_script_benchmark
+	@cmake --build $(BUILD) --target merge_benchmark key_script_benchmark print_benchmark -j $(JOBS)
+	cd $(BUILD) && ./bench/merge_benchmark && ./bench/key_script_benchmark && ./bench/print_benchmark
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
