@@ -106,8 +106,14 @@ int main(int argc, char** argv) {
     xj::ScriptKeyboard keyboard(std::move(keys));
     xj::ProgramExit exit;
     {
-      auto program = std::make_unique<xj::Program>(
-          xj::Machine{video, keyboard, dos, offline, PausePrinterPoll});
+      // With every key of the script used, a printer target that has ended can never become
+      // ready, and no key can stop the wait: the run ends as when the keys run out at a read.
+      auto idle = [&] {
+        if (keyboard.remaining() == 0 && !printer_note.empty()) throw xj::ProgramExit{0, true};
+        return PausePrinterPoll();
+      };
+      auto program =
+          std::make_unique<xj::Program>(xj::Machine{video, keyboard, dos, offline, idle});
       exit = program->Run();
     }
     lazy.Flush();
