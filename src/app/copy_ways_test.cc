@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/merge_test_support.h"
+#include "print/menu_screen_golden.h"
 
 namespace xj {
 namespace {
@@ -16,35 +17,6 @@ using testing_support::CopyFileText;
 
 // Every copy asks for one typed value, so that each copy waits for keys while it is made.
 constexpr std::string_view kAskingMaster = "@2 who\r\n^who^\r\n\x1A";
-
-// The menu screen of a fresh program, as the headless host dumps it.
-constexpr std::string_view kMenuScreen =
-    R"(                          页打印参数表
-  打印纸行数：                  66      页首空白行数：                 0
-  页尾空白行数：                14      页左空白列数：                 0
-  页右空白列数：                 0      打印纸宽度（列数）：           80
-  行间格（行数）：               0      页号打印列数：                 33
-  页号打印行数：                56      页首题头开始打印列数：         5
-  页首题头开始打印行数：         1      页尾脚标开始打印列数：         5
-  页尾脚标开始打印行数：        56
-
-页首题头：                                                                     :
-页尾脚标：                                                                     :
-
-页打印各项参数范围：
-[1  ≤打印纸行数(PL)≤ 72][80 ≤打印纸宽度(PW) < 182][0  ≤页首空白行(MT)≤ 10]
-[0  ≤页尾空白行(MB)≤ 20][0  ≤页左空白列(ML)≤  10][0  ≤页右空白列(MR)≤ 10]
-[0  ≤  行间格(LS)  ≤  2][1  ≤页号打印列(PC) < 182][(PL-MB)≤页号打印行≤ PL]
-[0  ≤  页首开打列  ≤ 99][0  ≤  页首开打行  ≤  MT][0  ≤  页尾开打列  ≤ 99]
-[(PL-MB)≤页尾开打行≤ PL]
-折页打印参数:(折页打印只有[每行打印字符列数]一项参数由使用者设定.)
-每行打印字符列数(A:80列,B:132列,C:100列,D:172列) [ A ]
-
-
-
-F1: 退出打印  F2: 一般打印  F3: 页打印    F4: 折页打印  F5: 项目转换
-
-)";
 
 // True when the program waits for the answer of the typed variable (its first key).
 bool AtAnswer(const CellVideo& v) { return v.GetCursor() == ScreenPos{18, 0}; }
@@ -97,7 +69,7 @@ TEST_F(CopyWaysTest, CopyWayBAsksForAParameterFileAndShowsTheMenuScreen) {
   EXPECT_EQ(prompt[7], "输入打印参数文件名(或按<换行>键):");
   EXPECT_EQ(prompt[8], "");
   EXPECT_EQ(prompt[9], "") << "the F1 hint is cleared";
-  EXPECT_EQ(session_.Screen(), kMenuScreen);
+  EXPECT_EQ(session_.Screen(), kFreshMenuScreen);
   EXPECT_EQ(session_.video().At({23, 0}).attr, 0x47);
   EXPECT_EQ(session_.video().At({1, 2}).attr, 0x17);
   EXPECT_EQ(session_.video().At({1, 32}).attr, 0x07);

@@ -143,17 +143,22 @@ void LineEditor::Type(KeyInput key) {
   }
 }
 
-void LineEditor::TypeOverwriting(uint16_t ch, int keyWidth) {
-  int c = Column();
+bool LineEditor::RoomToType(int c, int keyWidth) {
   if (c > lastCell_) {
     MoveTo(lastCell_ + 1);
     console_.Beep();
-    return;
+    return false;
   }
   if (keyWidth == 2 && c + 1 > lastCell_) {
     console_.Beep();
-    return;
+    return false;
   }
+  return true;
+}
+
+void LineEditor::TypeOverwriting(uint16_t ch, int keyWidth) {
+  int c = Column();
+  if (!RoomToType(c, keyWidth)) return;
   if (!DoubleByteAt(c)) {
     if (keyWidth == 2) {
       MoveTo(c + 1);
@@ -172,15 +177,7 @@ void LineEditor::TypeOverwriting(uint16_t ch, int keyWidth) {
 
 void LineEditor::TypeInserting(uint16_t ch, int keyWidth) {
   int c = Column();
-  if (c > lastCell_) {
-    MoveTo(lastCell_ + 1);
-    console_.Beep();
-    return;
-  }
-  if (keyWidth == 2 && c + 1 > lastCell_) {
-    console_.Beep();
-    return;
-  }
+  if (!RoomToType(c, keyWidth)) return;
   for (int i = 0; i < keyWidth; ++i) {
     if (!InsertBlankAtCursor()) {
       console_.Beep();

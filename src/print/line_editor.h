@@ -42,6 +42,9 @@ class LineEditor {
   void MoveRight();
   void RubOut();
   void Type(KeyInput key);
+  /// True when a character of `keyWidth` cells can be typed at column `c`; otherwise beeps
+  /// (with the cursor put right after the run when it stood beyond it).
+  bool RoomToType(int c, int keyWidth);
   void TypeOverwriting(uint16_t ch, int keyWidth);
   void TypeInserting(uint16_t ch, int keyWidth);
   /// Whether the character at a column of the run's row is a double-byte one.
