@@ -21,6 +21,7 @@ namespace {
 constexpr char kProgram[] = "xinjian-convert";
 constexpr size_t kChunkSize = 64 * 1024;
 constexpr int kWarningsShown = 20;
+constexpr char kStandardStream[] = "-";
 
 constexpr char kUsage[] =
     "Usage: xinjian-convert to-gb (--master | --data) IN OUT\n"
@@ -50,8 +51,11 @@ constexpr char kUsage[] =
     "          padding) are removed; any other 0x1A is kept.\n"
     "\n"
     "Print-control pairs 0xFF xx are written as U+E000 + xx and read back the same way.\n"
+    "IN \"-\" reads the standard input, OUT \"-\" writes the standard output.\n"
     "OUT is written only when the whole input converts: the output goes to a temporary file\n"
-    "in OUT's folder, which replaces OUT at the end.\n"
+    "in OUT's folder, which replaces OUT at the end; where OUT is a symbolic link, the file it\n"
+    "points to is replaced. An OUT that is no regular file (a terminal, a device, a FIFO) is\n"
+    "written in place.\n"
     "\n"
     "Exit status: 0 done, 1 the input cannot be converted or a file cannot be read or\n"
     "written, 2 bad usage.\n";
@@ -105,16 +109,27 @@ int Fail(std::ostream& err, const std::string& text) {
   return kExitFailed;
 }
 
-int Convert(const Command& command, std::ostream& err) {
+// The name of a file in messages.
+std::string Shown(const std::string& path) {
+  return path == kStandardStream ? "standard input" : path;
+}
+
+int Convert(const Command& command, std::istream& standard_input, std::ostream& standard_output,
+            std::ostream& err) {
   Gb2312 gb;
   if (!gb.ok()) return Fail(err, "the system's iconv does not know GB2312");
-  std::ifstream in(command.in, std::ios::binary);
-  if (!in) return Fail(err, "cannot read " + command.in + ": " + std::strerror(errno));
+  std::ifstream file;
+  if (command.in != kStandardStream) {
+    file.open(command.in, std::ios::binary);
+    if (!file) return Fail(err, "cannot read " + command.in + ": " + std::strerror(errno));
+  }
+  std::istream& in = command.in == kStandardStream ? standard_input : file;
+  const std::string in_name = Shown(command.in);
 
   int warnings = 0;
   WarningSink warn = [&](const Diagnostic& d) {
     if (++warnings <= kWarningsShown) {
-      err << kProgram << ": warning: " << FormatDiagnostic(command.in, d) << "\n";
+      err << kProgram << ": warning: " << FormatDiagnostic(in_name, d) << "\n";
     }
   };
   FileKind kind = command.kind.value_or(FileKind::kAny);
@@ -125,7 +140,7 @@ int Convert(const Command& command, std::ostream& err) {
     converter = std::make_unique<ToUtf8Converter>(gb, kind, warn);
   }
 
-  OutputFile out;
+  OutputFile out(standard_output);
   std::string error;
   if (!out.Open(command.out, &error)) return Fail(err, error);
   Diagnostic problem;
@@ -134,8 +149,9 @@ int Convert(const Command& command, std::ostream& err) {
     err << kProgram << ": " << warnings - kWarningsShown << " more warnings\n";
   }
   if (!converted) {
-    return Fail(err,
-                FormatDiagnostic(command.in, problem) + "; " + command.out + " was not written");
+    std::string shown_out = command.out == kStandardStream ? "the standard output" : command.out;
+    return Fail(err, FormatDiagnostic(in_name, problem) + "; " + shown_out +
+                         (out.replaces() ? " was not written" : " is incomplete"));
   }
   if (!out.Commit(&error)) return Fail(err, error);
   return kExitOk;
@@ -143,7 +159,8 @@ int Convert(const Command& command, std::ostream& err) {
 
 }  // namespace
 
-int RunConvertCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunConvertCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                      std::ostream& err) {
   for (const std::string& arg : args) {
     if (arg == "--") break;
     if (arg == "--help" || arg == "-h") {
@@ -158,7 +175,7 @@ int RunConvertCommand(const std::vector<std::string>& args, std::ostream& out, s
         << "Try '" << kProgram << " --help' for more information.\n";
     return kExitUsage;
   }
-  return Convert(command, err);
+  return Convert(command, in, out, err);
 }
 
 }  // namespace xj
