@@ -8,6 +8,8 @@
 #include <optional>
 #include <ostream>
 
+#include "convert/csv_import.h"
+#include "convert/master_scan.h"
 #include "convert/output_file.h"
 #include "convert/stream_converter.h"
 #include "convert/to_gb.h"
@@ -25,6 +27,7 @@ constexpr char kStandardStream[] = "-";
 
 constexpr char kUsage[] =
     "Usage: xinjian-convert to-gb (--master | --data) IN OUT\n"
+    "       xinjian-convert to-gb --csv [--delimiter D] [--header [--master LETTER]] IN OUT\n"
     "       xinjian-convert to-utf8 [--master | --data] IN OUT\n"
     "       xinjian-convert --help\n"
     "\n"
@@ -39,6 +42,11 @@ constexpr char kUsage[] =
     "            it has none; the end mark 0x1A is appended. U+001A is refused.\n"
     "  --data    a data file: every line end becomes CR LF; no end mark is appended.\n"
     "          A CR CR LF in the input stays CR CR LF.\n"
+    "  --csv     a spreadsheet's CSV file (RFC 4180) to a data file: one record per row,\n"
+    "            fields quoted with apostrophes where they must be. --delimiter ';' or tab\n"
+    "            for other separators. --header: the first row names the columns; with\n"
+    "            --master LETTER (either form) the columns are those of LETTER's @1\n"
+    "            variables, in the order LETTER declares them.\n"
     "\n"
     "to-utf8   a master file, data file or copy file to UTF-8: symbol codes to their\n"
     "          full-width characters, 0x00 fillers and indents to spaces, CR LF to LF.\n"
@@ -60,34 +68,73 @@ constexpr char kUsage[] =
     "Exit status: 0 done, 1 the input cannot be converted or a file cannot be read or\n"
     "written, 2 bad usage.\n";
 
-enum class Direction { kToGb, kToUtf8 };
+enum class Direction { kToGb, kToUtf8, kCsv };
 
 struct Command {
   Direction direction = Direction::kToGb;
   std::optional<FileKind> kind;
   std::string in;
   std::string out;
+  CsvOptions csv;
+  std::string csv_master;  // --master LETTER of --csv
 };
+
+// Whether an argument before "--" is `option`.
+bool HasOption(const std::vector<std::string>& args, std::string_view option) {
+  for (const std::string& arg : args) {
+    if (arg == "--") return false;
+    if (arg == option) return true;
+  }
+  return false;
+}
+
+// The byte that --delimiter names: one ASCII character other than a quote or a line end, or
+// "tab".
+std::optional<char> ParseDelimiter(const std::string& text) {
+  if (text == "tab" || text == "\\t") return '\t';
+  if (text.size() != 1) return std::nullopt;
+  char c = text[0];
+  if (c == '"' || c == '\r' || c == '\n' || static_cast<uint8_t>(c) >= 0x80) return std::nullopt;
+  return c;
+}
 
 // Reads the arguments into `*command`; returns an error text for bad usage, empty when fine.
 std::string ParseArguments(const std::vector<std::string>& args, Command* command) {
   if (args.empty()) return "no command given";
   if (args[0] == "to-gb") {
-    command->direction = Direction::kToGb;
+    command->direction = HasOption(args, "--csv") ? Direction::kCsv : Direction::kToGb;
   } else if (args[0] == "to-utf8") {
     command->direction = Direction::kToUtf8;
   } else {
     return "unknown command '" + args[0] + "'";
   }
+  const bool csv = command->direction == Direction::kCsv;
   std::vector<std::string> files;
   bool options_done = false;
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& arg = args[i];
+    auto value = [&](std::string* out) {
+      if (i + 1 >= args.size()) return false;
+      *out = args[++i];
+      return true;
+    };
+    std::string text;
     if (options_done || arg.size() < 2 || arg[0] != '-') {
       files.push_back(arg);
     } else if (arg == "--") {
       options_done = true;
-    } else if (arg == "--master" || arg == "--data") {
+    } else if (csv && arg == "--csv") {
+    } else if (csv && arg == "--header") {
+      command->csv.header = true;
+    } else if (csv && arg == "--master") {
+      if (!value(&command->csv_master)) return "--master needs the master file";
+    } else if (csv && arg == "--delimiter") {
+      std::optional<char> delimiter;
+      if (!value(&text) || !(delimiter = ParseDelimiter(text))) {
+        return "--delimiter needs one character, such as ';', or 'tab'";
+      }
+      command->csv.delimiter = *delimiter;
+    } else if (!csv && (arg == "--master" || arg == "--data")) {
       FileKind kind = arg == "--master" ? FileKind::kMaster : FileKind::kData;
       if (command->kind && *command->kind != kind) return "--master and --data exclude each other";
       command->kind = kind;
@@ -98,6 +145,9 @@ std::string ParseArguments(const std::vector<std::string>& args, Command* comman
   if (files.size() != 2) return args[0] + " needs IN and OUT";
   if (command->direction == Direction::kToGb && !command->kind) {
     return "to-gb needs --master or --data";
+  }
+  if (csv && !command->csv_master.empty() && !command->csv.header) {
+    return "--master picks columns by the names of a header row: it needs --header";
   }
   command->in = files[0];
   command->out = files[1];
@@ -134,7 +184,20 @@ int Convert(const Command& command, std::istream& standard_input, std::ostream& 
   };
   FileKind kind = command.kind.value_or(FileKind::kAny);
   std::unique_ptr<StreamConverter> converter;
-  if (command.direction == Direction::kToGb) {
+  if (command.direction == Direction::kCsv) {
+    CsvOptions options = command.csv;
+    if (!command.csv_master.empty()) {
+      std::string master;
+      bool was_utf8 = false;
+      std::string error;
+      if (!LoadMaster(command.csv_master, gb, &master, &was_utf8, &error)) return Fail(err, error);
+      options.columns = DataFieldNames(master);
+      if (options.columns.empty()) {
+        return Fail(err, command.csv_master + " declares no @1 variables to take the columns");
+      }
+    }
+    converter = std::make_unique<CsvToData>(gb, std::move(options), warn);
+  } else if (command.direction == Direction::kToGb) {
     converter = std::make_unique<ToGbConverter>(gb, kind, warn);
   } else {
     converter = std::make_unique<ToUtf8Converter>(gb, kind, warn);

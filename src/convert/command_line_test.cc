@@ -289,6 +289,37 @@ TEST_F(ConvertToolTest, ASymbolicLinkStaysAndTheFileItPointsToIsReplaced) {
   EXPECT_EQ(fs::status(dir_ / "sub" / "copy.txt").permissions(), static_cast<fs::perms>(0640));
 }
 
+TEST_F(ConvertToolTest, CsvColumnsArePickedByTheNamesOfAUtf8Master) {
+  WriteFile(dir_ / "letter.txt", "@1 姓名,城市\n^姓名^, ^城市^\n");
+  WriteFile(dir_ / "sheet.csv", "城市,姓名\r\n\"上海市, 南京路\",李娜\r\n");
+  ToolRun run =
+      Run({"to-gb", "--csv", "--header", "--master", "letter.txt", "sheet.csv", "ADDR.DAT"});
+  EXPECT_EQ(run.status, kExitOk) << run.err;
+  EXPECT_EQ(ReadFile(dir_ / "ADDR.DAT"),
+            "\xC0\xEE\xC4\xC8,'\xC9\xCF\xBA\xA3\xCA\xD0, "
+            "\xC4\xCF\xBE\xA9\xC2\xB7'\r\n");
+
+  WriteFile(dir_ / "other.csv", "姓名,地址\r\n李娜,上海\r\n");
+  run = Run({"to-gb", "--csv", "--header", "--master", "letter.txt", "other.csv", "B.DAT"});
+  EXPECT_EQ(run.status, kExitFailed);
+  EXPECT_NE(run.err.find("the columns are: 姓名, 地址"), std::string::npos) << run.err;
+  EXPECT_FALSE(fs::exists(dir_ / "B.DAT"));
+
+  struct Case {
+    std::vector<std::string> args;
+    std::string_view message;
+  } kCases[] = {
+      {{"to-gb", "--csv", "--master", "letter.txt", "sheet.csv", "x"}, "needs --header"},
+      {{"to-gb", "--csv", "--delimiter", "ab", "sheet.csv", "x"}, "--delimiter"},
+      {{"to-gb", "--csv", "--header", "--master"}, "--master needs"},
+  };
+  for (const Case& c : kCases) {
+    ToolRun bad = Run(c.args);
+    EXPECT_EQ(bad.status, kExitUsage) << c.message;
+    EXPECT_NE(bad.err.find(c.message), std::string::npos) << bad.err;
+  }
+}
+
 // 50 MB through both directions: the tool's peak memory stays near that of a tiny file. Built
 // with the sanitizers, the tool is many times slower and its memory use says little, so there
 // the file is smaller: the run still crosses many chunks under the sanitizers' eyes.
