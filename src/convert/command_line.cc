@@ -9,6 +9,7 @@
 #include <ostream>
 
 #include "convert/csv_import.h"
+#include "convert/master_check.h"
 #include "convert/master_scan.h"
 #include "convert/output_file.h"
 #include "convert/stream_converter.h"
@@ -29,6 +30,7 @@ constexpr char kUsage[] =
     "Usage: xinjian-convert to-gb (--master | --data) IN OUT\n"
     "       xinjian-convert to-gb --csv [--delimiter D] [--header [--master LETTER]] IN OUT\n"
     "       xinjian-convert to-utf8 [--master | --data] IN OUT\n"
+    "       xinjian-convert check --master LETTER [--data DATA]\n"
     "       xinjian-convert --help\n"
     "\n"
     "Converts between UTF-8 text and the GB2312 files of xinjian.\n"
@@ -58,6 +60,13 @@ constexpr char kUsage[] =
     "          Without --master only the 0x1A bytes at the very end of the file (end mark,\n"
     "          padding) are removed; any other 0x1A is kept.\n"
     "\n"
+    "check     reports, each with its line, what would make the program show a message:\n"
+    "          references to names not declared before them, names over 40 bytes, carets\n"
+    "          not closed on their line, values over 100 bytes, prompts over 78 bytes, and a\n"
+    "          master or data file still in UTF-8. With --data it counts the records (one\n"
+    "          copy each) and lists those whose number of fields differs from the master's\n"
+    "          @1 variables. Exit status 0 when nothing was found, 1 otherwise.\n"
+    "\n"
     "Print-control pairs 0xFF xx are written as U+E000 + xx and read back the same way.\n"
     "IN \"-\" reads the standard input, OUT \"-\" writes the standard output.\n"
     "OUT is written only when the whole input converts: the output goes to a temporary file\n"
@@ -68,15 +77,17 @@ constexpr char kUsage[] =
     "Exit status: 0 done, 1 the input cannot be converted or a file cannot be read or\n"
     "written, 2 bad usage.\n";
 
-enum class Direction { kToGb, kToUtf8, kCsv };
+enum class Action { kToGb, kToUtf8, kCsv, kCheck };
 
 struct Command {
-  Direction direction = Direction::kToGb;
+  Action action = Action::kToGb;
   std::optional<FileKind> kind;
   std::string in;
   std::string out;
   CsvOptions csv;
   std::string csv_master;  // --master LETTER of --csv
+  std::string check_master;
+  std::string check_data;
 };
 
 // Whether an argument before "--" is `option`.
@@ -102,13 +113,16 @@ std::optional<char> ParseDelimiter(const std::string& text) {
 std::string ParseArguments(const std::vector<std::string>& args, Command* command) {
   if (args.empty()) return "no command given";
   if (args[0] == "to-gb") {
-    command->direction = HasOption(args, "--csv") ? Direction::kCsv : Direction::kToGb;
+    command->action = HasOption(args, "--csv") ? Action::kCsv : Action::kToGb;
   } else if (args[0] == "to-utf8") {
-    command->direction = Direction::kToUtf8;
+    command->action = Action::kToUtf8;
+  } else if (args[0] == "check") {
+    command->action = Action::kCheck;
   } else {
     return "unknown command '" + args[0] + "'";
   }
-  const bool csv = command->direction == Direction::kCsv;
+  const bool csv = command->action == Action::kCsv;
+  const bool check = command->action == Action::kCheck;
   std::vector<std::string> files;
   bool options_done = false;
   for (size_t i = 1; i < args.size(); ++i) {
@@ -123,6 +137,9 @@ std::string ParseArguments(const std::vector<std::string>& args, Command* comman
       files.push_back(arg);
     } else if (arg == "--") {
       options_done = true;
+    } else if (check && (arg == "--master" || arg == "--data")) {
+      std::string* file = arg == "--master" ? &command->check_master : &command->check_data;
+      if (!value(file)) return arg + " needs a file";
     } else if (csv && arg == "--csv") {
     } else if (csv && arg == "--header") {
       command->csv.header = true;
@@ -142,8 +159,13 @@ std::string ParseArguments(const std::vector<std::string>& args, Command* comman
       return "unknown option '" + arg + "'";
     }
   }
+  if (check) {
+    if (!files.empty()) return "check takes its files with --master and --data";
+    if (command->check_master.empty()) return "check needs --master LETTER";
+    return "";
+  }
   if (files.size() != 2) return args[0] + " needs IN and OUT";
-  if (command->direction == Direction::kToGb && !command->kind) {
+  if (command->action == Action::kToGb && !command->kind) {
     return "to-gb needs --master or --data";
   }
   if (csv && !command->csv_master.empty() && !command->csv.header) {
@@ -162,6 +184,69 @@ int Fail(std::ostream& err, const std::string& text) {
 // The name of a file in messages.
 std::string Shown(const std::string& path) {
   return path == kStandardStream ? "standard input" : path;
+}
+
+// Prints what one file's check found; returns how many.
+size_t PrintFindings(const std::string& file, const std::vector<Finding>& findings,
+                     std::ostream& out) {
+  for (const Finding& f : findings)
+    out << FormatDiagnostic(file, Diagnostic{f.message, f.line}) << "\n";
+  return findings.size();
+}
+
+// Reads a file for the check in the program's form; one in UTF-8 is converted on the way and
+// counted as a finding, since the program would read it wrongly.
+bool LoadForCheck(const std::string& path, FileKind kind, const Gb2312& gb, std::string* bytes,
+                  size_t* found, std::ostream& out, std::ostream& err) {
+  std::string error;
+  if (!ReadWholeFile(path, bytes, &error)) {
+    Fail(err, error);
+    return false;
+  }
+  if (!LooksUnconverted(*bytes)) return true;
+  ++*found;
+  const char* option = kind == FileKind::kMaster ? "--master" : "--data";
+  out << path << ": this looks like UTF-8 text that was not converted; the program needs "
+      << "xinjian-convert to-gb " << option << " " << path << " OUT (checked as converted)\n";
+  ToGbConverter converter(gb, kind);
+  if (!converter.Feed(*bytes) || !converter.Finish()) {
+    Fail(err, FormatDiagnostic(path, converter.error()));
+    return false;
+  }
+  *bytes = std::move(converter.output());
+  return true;
+}
+
+int Check(const Command& command, std::ostream& out, std::ostream& err) {
+  Gb2312 gb;
+  if (!gb.ok()) return Fail(err, "the system's iconv does not know GB2312");
+  size_t found = 0;
+  std::string master;
+  if (!LoadForCheck(command.check_master, FileKind::kMaster, gb, &master, &found, out, err)) {
+    return kExitFailed;
+  }
+  MasterReport report = CheckMaster(master, gb);
+  found += PrintFindings(command.check_master, report.findings, out);
+  if (!command.check_data.empty()) {
+    std::string data;
+    if (!LoadForCheck(command.check_data, FileKind::kData, gb, &data, &found, out, err)) {
+      return kExitFailed;
+    }
+    DataReport data_report = CheckData(data, report.data_fields);
+    found += PrintFindings(command.check_data, data_report.findings, out);
+    out << command.check_data << ": " << data_report.records
+        << (data_report.records == 1 ? " record" : " records") << ", " << report.data_fields
+        << " @1 " << (report.data_fields == 1 ? "variable" : "variables")
+        << " in the master: one copy per record is " << data_report.records
+        << (data_report.records == 1 ? " copy" : " copies") << "\n";
+  } else if (report.data_fields > 0) {
+    out << command.check_master << ": the master has @1 variables, so the run needs a data file "
+        << "(check it with --data)\n";
+  }
+  out << (found == 0 ? "nothing found"
+                     : std::to_string(found) + (found == 1 ? " problem" : " problems") + " found")
+      << "\n";
+  return found == 0 ? kExitOk : kExitFailed;
 }
 
 int Convert(const Command& command, std::istream& standard_input, std::ostream& standard_output,
@@ -184,7 +269,7 @@ int Convert(const Command& command, std::istream& standard_input, std::ostream& 
   };
   FileKind kind = command.kind.value_or(FileKind::kAny);
   std::unique_ptr<StreamConverter> converter;
-  if (command.direction == Direction::kCsv) {
+  if (command.action == Action::kCsv) {
     CsvOptions options = command.csv;
     if (!command.csv_master.empty()) {
       std::string master;
@@ -197,7 +282,7 @@ int Convert(const Command& command, std::istream& standard_input, std::ostream& 
       }
     }
     converter = std::make_unique<CsvToData>(gb, std::move(options), warn);
-  } else if (command.direction == Direction::kToGb) {
+  } else if (command.action == Action::kToGb) {
     converter = std::make_unique<ToGbConverter>(gb, kind, warn);
   } else {
     converter = std::make_unique<ToUtf8Converter>(gb, kind, warn);
@@ -238,6 +323,7 @@ int RunConvertCommand(const std::vector<std::string>& args, std::istream& in, st
         << "Try '" << kProgram << " --help' for more information.\n";
     return kExitUsage;
   }
+  if (command.action == Action::kCheck) return Check(command, out, err);
   return Convert(command, in, out, err);
 }
 

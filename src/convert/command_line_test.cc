@@ -320,6 +320,39 @@ TEST_F(ConvertToolTest, CsvColumnsArePickedByTheNamesOfAUtf8Master) {
   }
 }
 
+TEST_F(ConvertToolTest, CheckReportsBeforeTheRunAndTellsByItsExitStatus) {
+  WriteFile(dir_ / "LETTER", "@1 NAME,CITY\r\n^NAME^ ^CITY^\r\n\x1A");
+  WriteFile(dir_ / "ADDR.DAT", "Wang,Beijing\r\nLi,Shanghai\r\nZhao\r\n");
+  WriteFile(dir_ / "GOOD.DAT", "Wang,Beijing\r\nLi,Shanghai\r\n");
+  WriteFile(dir_ / "letter.txt", "@1 姓名\n^姓名^ ^城市^\n");
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::vector<std::string_view> parts;
+  } kCases[] = {
+      {{"check", "--master", "LETTER", "--data", "GOOD.DAT"},
+       kExitOk,
+       {"GOOD.DAT: 2 records, 2 @1 variables", "2 copies", "nothing found"}},
+      {{"check", "--master", "LETTER", "--data", "ADDR.DAT"},
+       kExitFailed,
+       {"ADDR.DAT:3: record 3 has 1 field, a copy takes 2", "3 records", "1 problem found"}},
+      {{"check", "--master", "letter.txt"},
+       kExitFailed,
+       {"letter.txt: this looks like UTF-8 text that was not converted",
+        "to-gb --master letter.txt", "letter.txt:2: ^城市^ is not declared", "2 problems found"}},
+      {{"check", "--data", "GOOD.DAT"}, kExitUsage, {}},
+      {{"check", "--master", "LETTER", "extra"}, kExitUsage, {}},
+      {{"check", "--master", "MISSING"}, kExitFailed, {}},
+  };
+  for (const Case& c : kCases) {
+    ToolRun run = Run(c.args);
+    EXPECT_EQ(run.status, c.status) << c.args.back() << "\n" << run.out << run.err;
+    for (std::string_view part : c.parts) {
+      EXPECT_NE(run.out.find(part), std::string::npos) << run.out;
+    }
+  }
+}
+
 // 50 MB through both directions: the tool's peak memory stays near that of a tiny file. Built
 // with the sanitizers, the tool is many times slower and its memory use says little, so there
 // the file is smaller: the run still crosses many chunks under the sanitizers' eyes.
