@@ -12,6 +12,7 @@
 #include "convert/master_check.h"
 #include "convert/master_scan.h"
 #include "convert/output_file.h"
+#include "convert/paragraph_layout.h"
 #include "convert/stream_converter.h"
 #include "convert/to_gb.h"
 #include "convert/to_utf8.h"
@@ -27,7 +28,7 @@ constexpr int kWarningsShown = 20;
 constexpr char kStandardStream[] = "-";
 
 constexpr char kUsage[] =
-    "Usage: xinjian-convert to-gb (--master | --data) IN OUT\n"
+    "Usage: xinjian-convert to-gb (--master [--width N] | --data) IN OUT\n"
     "       xinjian-convert to-gb --csv [--delimiter D] [--header [--master LETTER]] IN OUT\n"
     "       xinjian-convert to-utf8 [--master | --data] IN OUT\n"
     "       xinjian-convert check --master LETTER [--data DATA]\n"
@@ -42,6 +43,9 @@ constexpr char kUsage[] =
     "            start of a line), up to the next empty line, the next re-flow mark or the end,\n"
     "            end with the soft CR CR LF, all but the last; the last line gets a line end if\n"
     "            it has none; the end mark 0x1A is appended. U+001A is refused.\n"
+    "  --width N with --master: each paragraph after a re-flow mark is laid out in lines of\n"
+    "            N bytes (indent and ^NAME^ markup counted), cut and justified as the program's\n"
+    "            re-flow does, so that the program re-flows it to N columns.\n"
     "  --data    a data file: every line end becomes CR LF; no end mark is appended.\n"
     "          A CR CR LF in the input stays CR CR LF.\n"
     "  --csv     a spreadsheet's CSV file (RFC 4180) to a data file: one record per row,\n"
@@ -86,6 +90,7 @@ struct Command {
   std::string out;
   CsvOptions csv;
   std::string csv_master;  // --master LETTER of --csv
+  int width = 0;           // --width of to-gb --master; 0 without
   std::string check_master;
   std::string check_data;
 };
@@ -107,6 +112,18 @@ std::optional<char> ParseDelimiter(const std::string& text) {
   char c = text[0];
   if (c == '"' || c == '\r' || c == '\n' || static_cast<uint8_t>(c) >= 0x80) return std::nullopt;
   return c;
+}
+
+// The number that --width names, when it is a width the layout takes.
+std::optional<int> ParseWidth(const std::string& text) {
+  if (text.empty() || text.size() > 4) return std::nullopt;
+  int width = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    width = width * 10 + (c - '0');
+  }
+  if (width < kMinLayoutWidth || width > kMaxLayoutWidth) return std::nullopt;
+  return width;
 }
 
 // Reads the arguments into `*command`; returns an error text for bad usage, empty when fine.
@@ -151,6 +168,13 @@ std::string ParseArguments(const std::vector<std::string>& args, Command* comman
         return "--delimiter needs one character, such as ';', or 'tab'";
       }
       command->csv.delimiter = *delimiter;
+    } else if (command->action == Action::kToGb && arg == "--width") {
+      std::optional<int> width;
+      if (!value(&text) || !(width = ParseWidth(text))) {
+        return "--width needs a number of bytes from " + std::to_string(kMinLayoutWidth) + " to " +
+               std::to_string(kMaxLayoutWidth);
+      }
+      command->width = *width;
     } else if (!csv && (arg == "--master" || arg == "--data")) {
       FileKind kind = arg == "--master" ? FileKind::kMaster : FileKind::kData;
       if (command->kind && *command->kind != kind) return "--master and --data exclude each other";
@@ -167,6 +191,9 @@ std::string ParseArguments(const std::vector<std::string>& args, Command* comman
   if (files.size() != 2) return args[0] + " needs IN and OUT";
   if (command->action == Action::kToGb && !command->kind) {
     return "to-gb needs --master or --data";
+  }
+  if (command->width > 0 && command->kind != FileKind::kMaster) {
+    return "--width lays out the paragraphs of a master file: it needs --master";
   }
   if (csv && !command->csv_master.empty() && !command->csv.header) {
     return "--master picks columns by the names of a header row: it needs --header";
@@ -282,6 +309,9 @@ int Convert(const Command& command, std::istream& standard_input, std::ostream& 
       }
     }
     converter = std::make_unique<CsvToData>(gb, std::move(options), warn);
+  } else if (command.action == Action::kToGb && command.width > 0) {
+    converter = std::make_unique<LaidOutMasterConverter>(
+        std::make_unique<ToGbConverter>(gb, kind, warn), command.width);
   } else if (command.action == Action::kToGb) {
     converter = std::make_unique<ToGbConverter>(gb, kind, warn);
   } else {

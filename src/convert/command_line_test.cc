@@ -353,6 +353,26 @@ TEST_F(ConvertToolTest, CheckReportsBeforeTheRunAndTellsByItsExitStatus) {
   }
 }
 
+TEST_F(ConvertToolTest, WidthLaysOutTheParagraphsOfAMaster) {
+  WriteFile(dir_ / "letter.txt", "@R\n信件处理，测试。信件处理，测试。\n\nafter\n");
+  ToolRun run = Run({"to-gb", "--master", "--width", "16", "letter.txt", "LETTER"});
+  EXPECT_EQ(run.status, kExitOk) << run.err;
+  EXPECT_EQ(
+      ReadFile(dir_ / "LETTER"),
+      "@R\r\n\xD0\xC5\xBC\xFE\xB4\xA6\xC0\xED\x82\x4B\xB2\xE2\xCA\xD4\x81\x42\r\r\n"
+      "\xD0\xC5\xBC\xFE\xB4\xA6\xC0\xED\x82\x4B\xB2\xE2\xCA\xD4\x81\x42\r\n\r\nafter\r\n\x1A");
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"to-gb", "--data", "--width", "16", "letter.txt", "x"},
+           {"to-gb", "--master", "--width", "1", "letter.txt", "x"},
+           {"to-gb", "--master", "--width", "wide", "letter.txt", "x"},
+           {"to-utf8", "--master", "--width", "16", "LETTER", "x"},
+       }) {
+    ToolRun bad = Run(args);
+    EXPECT_EQ(bad.status, kExitUsage) << args[1] << " " << args[3];
+    EXPECT_NE(bad.err.find("--width"), std::string::npos) << bad.err;
+  }
+}
+
 // 50 MB through both directions: the tool's peak memory stays near that of a tiny file. Built
 // with the sanitizers, the tool is many times slower and its memory use says little, so there
 // the file is smaller: the run still crosses many chunks under the sanitizers' eyes.
