@@ -79,6 +79,7 @@ class Cutter {
 
   void Take(size_t count) {
     Append(text_ + pos_, count);
+    last_single_ = count == 1;
     pos_ += count;
   }
 
@@ -187,7 +188,11 @@ class Cutter {
   void CutInScan() {
     Trial plain = Try();
     size_t plain_rest = static_cast<size_t>(plain.br.textEnd - plain.br.lineEnd);
-    if (StateAfter(plain, plain_rest)) {
+    // A line that is the whole pending text is cut again at the line's end, where the program
+    // asks nothing, unless that would cut a Western word.
+    uint8_t last = buffer_[static_cast<size_t>(pending_ - 1)];
+    bool in_word = last_single_ && !IsBreakChar(last) && text_[pos_] < 0x80 && text_[pos_] != ' ';
+    if ((plain_rest == 0 && !in_word) || StateAfter(plain, plain_rest)) {
       Apply(plain);
       return;
     }
@@ -251,6 +256,7 @@ class Cutter {
   size_t pos_ = 0;
   std::vector<uint8_t> buffer_;
   int pending_ = 0;
+  bool last_single_ = false;  // the last byte taken is a single-byte character
   // Whether the program's re-flow allows a cut after the lines laid out so far; as in its first
   // copy, the last unit before the paragraph allowed none.
   bool line_state_ = false;
