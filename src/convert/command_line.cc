@@ -158,6 +158,7 @@ std::string ParseArguments(const std::vector<std::string>& args, Command* comman
       std::string* file = arg == "--master" ? &command->check_master : &command->check_data;
       if (!value(file)) return arg + " needs a file";
     } else if (csv && arg == "--csv") {
+      // the kind of input, taken above
     } else if (csv && arg == "--header") {
       command->csv.header = true;
     } else if (csv && arg == "--master") {
@@ -190,7 +191,7 @@ std::string ParseArguments(const std::vector<std::string>& args, Command* comman
   }
   if (files.size() != 2) return args[0] + " needs IN and OUT";
   if (command->action == Action::kToGb && !command->kind) {
-    return "to-gb needs --master or --data";
+    return "to-gb needs --master, --data or --csv";
   }
   if (command->width > 0 && command->kind != FileKind::kMaster) {
     return "--width lays out the paragraphs of a master file: it needs --master";

@@ -243,6 +243,12 @@ TEST_F(ConvertToolTest, ADashReadsStandardInputAndWritesStandardOutput) {
   }
   // Nothing named "-" appears, and the input file is untouched.
   EXPECT_EQ(Files(), std::vector<std::string>{"letter.gb"});
+  // Standard output that is a file: /dev/stdout writes into it like "-".
+  for (const char* out : {"-", "/dev/stdout"}) {
+    ToolRun run = Run({"to-utf8", "letter.gb", out});
+    EXPECT_EQ(run.status, kExitOk) << out << " " << run.err;
+    EXPECT_EQ(run.out, "信，\n") << out;
+  }
 
   ToolRun bad = RunPiped({"to-gb", "--data", "-", "-"}, "ab\n😀\n");
   EXPECT_EQ(bad.status, kExitFailed);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace xj {
@@ -15,6 +16,9 @@ namespace xj {
 namespace {
 
 constexpr char kStandardStream[] = "-";
+// Names of the standard output itself. Through them the output goes to the open standard output,
+// as for "-", so that a file it is appended to is appended to and not replaced.
+constexpr std::string_view kStandardOutputNames[] = {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"};
 constexpr int kMostLinks = 40;
 
 std::string SystemError(const std::string& what, const std::string& path) {
@@ -45,7 +49,9 @@ std::string FollowLinks(const std::string& path) {
 OutputFile::~OutputFile() { Discard(); }
 
 bool OutputFile::Open(const std::string& path, std::string* error) {
-  if (path == kStandardStream) {
+  bool standard = path == kStandardStream;
+  for (std::string_view name : kStandardOutputNames) standard = standard || path == name;
+  if (standard) {
     path_ = path;
     stream_ = &standard_output_;
     return true;

@@ -1,8 +1,9 @@
 // The converter's output. A regular file appears under its name only once it is complete: the
 // bytes go to a temporary file in the same folder, which is renamed at the end, so that a failed
 // conversion leaves no partial file behind and an existing file untouched. A symbolic link stays
-// in place: the file it points to is the one replaced. Standard output ("-") and files that are no
-// regular files (a terminal, a device, a FIFO) are written in place as the bytes come.
+// in place: the file it points to is the one replaced. Standard output ("-", also named
+// /dev/stdout) and files that are no regular files (a terminal, a device, a FIFO) are written in
+// place as the bytes come.
 #ifndef XJ_CONVERT_OUTPUT_FILE_H_
 #define XJ_CONVERT_OUTPUT_FILE_H_
 
