@@ -28,6 +28,19 @@ struct RecordWrite {
   uint16_t count = 0;
 };
 
+/// Result of `ReadRecords`: the bytes read, and whether the reading stopped at a record that was
+/// not read in full (the file's end).
+struct RecordsRead {
+  uint16_t count = 0;
+  bool ended = false;
+};
+
+/// Result of `WriteRecords`: the records written in full, and whether that was all of them.
+struct RecordsWrite {
+  bool ok = false;
+  uint16_t records = 0;
+};
+
 /// Result of a call by name: success, and the handle or the error code.
 struct FileResult {
   bool ok = false;
@@ -48,6 +61,18 @@ RecordRead ReadRecord(Dos& dos, uint16_t handle, uint32_t number, uint16_t lengt
 /// Writes record `number` (from 1) of `length` bytes from `buffer`; a short write fails.
 RecordWrite WriteRecord(Dos& dos, uint16_t handle, uint32_t number, uint16_t length,
                         const uint8_t* buffer);
+/// Reads up to `count` consecutive records of `length` bytes from record `first` on into
+/// `buffer` in one transfer (`count` × `length` at most 65,535). The reading stops where reading
+/// the records one by one with `ReadRecord` would: at the first record that comes back short,
+/// whose bytes count, or that fails or lies past record 32768, which brings none.
+RecordsRead ReadRecords(Dos& dos, uint16_t handle, uint32_t first, uint16_t length, uint16_t count,
+                        uint8_t* buffer);
+/// Writes `count` consecutive records of `length` bytes from `buffer` as records `first` on in
+/// one transfer (`count` × `length` at most 65,535). The writing stops where writing the records
+/// one by one with `WriteRecord` would: at the first record not written in full, whether the
+/// disk is full, the write fails or the record lies past record 32768.
+RecordsWrite WriteRecords(Dos& dos, uint16_t handle, uint32_t first, uint16_t length,
+                          uint16_t count, const uint8_t* buffer);
 /// Ends the program with a return code.
 [[noreturn]] void ExitToDos(Dos& dos, int code);
 

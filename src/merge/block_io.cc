@@ -23,18 +23,15 @@ constexpr int kDialogueCol = 10;
 BlockRead BlockIo::ReadBlocks(uint16_t handle, uint16_t firstBlock, std::span<uint8_t> buffer,
                               size_t destination) {
   BlockRead result{destination, firstBlock, false};
-  while (result.end + kBlockSize <= buffer.size()) {
-    RecordRead read = ReadRecord(dos_, handle, result.nextBlock, kBlockSize, &buffer[result.end]);
-    if (read.outcome == ReadOutcome::kFull) {
-      result.end += kBlockSize;
-      ++result.nextBlock;
-      continue;
-    }
-    // A short block ends the file; a refused read counts as a short one that brought nothing.
-    if (read.outcome == ReadOutcome::kShort) result.end += read.count;
-    result.endOfFile = true;
-    break;
-  }
+  size_t blocks = destination < buffer.size() ? (buffer.size() - destination) / kBlockSize : 0;
+  if (blocks == 0) return result;
+  // The whole run of blocks in one transfer. It stops at the first block that is not read in
+  // full, which ends the file; a refused read counts as a short one that brought nothing.
+  RecordsRead read = ReadRecords(dos_, handle, firstBlock, kBlockSize,
+                                 static_cast<uint16_t>(blocks), &buffer[destination]);
+  result.end += read.count;
+  result.nextBlock += read.count / kBlockSize;
+  result.endOfFile = read.ended;
   return result;
 }
 
@@ -145,9 +142,16 @@ void BlockIo::FlushOutput(FlushMode mode, size_t endMark) {
               output_.begin() + static_cast<std::ptrdiff_t>(stop), kEndMark);
   }
   uint16_t block = copyNextBlock_;
-  for (size_t place = 0; place < stop; place += kBlockSize) {
-    WriteOutputBlock(block, &output_[place]);
-    ++block;
+  size_t place = 0;
+  while (place < stop) {
+    // The blocks left in one transfer. A block not written in full is taken as a full disk:
+    // after the dialogue the writing goes on from that block.
+    RecordsWrite written =
+        WriteRecords(dos_, run_.copyHandle, block, kBlockSize,
+                     static_cast<uint16_t>((stop - place) / kBlockSize), &output_[place]);
+    place += written.records * kBlockSize;
+    block += written.records;
+    if (!written.ok) DiskFullDialogue();
   }
   copyNextBlock_ = block;
 }
@@ -156,10 +160,6 @@ void BlockIo::FinishCopy() {
   for (size_t i = 0; i < kBlockSize; ++i) PutByte(kEndMark);
   if (writePos_ != 0) FlushOutput(FlushMode::kFinal, writePos_);
   writePos_ = 0;
-}
-
-void BlockIo::WriteOutputBlock(uint16_t block, const uint8_t* bytes) {
-  while (!WriteRecord(dos_, run_.copyHandle, block, kBlockSize, bytes).ok) DiskFullDialogue();
 }
 
 bool BlockIo::IsRunFile(std::string_view name) {

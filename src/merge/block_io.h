@@ -122,8 +122,6 @@ class BlockIo {
  private:
   /// Reads the data input buffer from `block` on; false when no byte came.
   bool FillDataFrom(uint16_t block);
-  /// Writes one output block, running the disk-full dialogue until the write succeeds.
-  void WriteOutputBlock(uint16_t block, const uint8_t* bytes);
   /// Asks for a file to delete and deletes it; returns when a file was deleted. F1 removes the
   /// copy file and ends the program.
   void DiskFullDialogue();
