@@ -229,12 +229,16 @@ class Bench:
         expected = self.reference(inputs, copies)
         programs = ("xinjian", "peer", "floor")
         walls = {p: [] for p in programs}
+        users = {p: [] for p in programs}
+        systems = {p: [] for p in programs}
         rss = {p: 0 for p in programs}
         for _ in range(a.rounds):
             for p in programs:
                 folder, figures = self.run(p, inputs, copies)
                 self.check(p, folder, expected[p])
                 walls[p].append(figures["wall_ns"] / 1e9)
+                users[p].append(figures["user_ns"] / 1e9)
+                systems[p].append(figures["sys_ns"] / 1e9)
                 rss[p] = max(rss[p], figures["maxrss_kib"])
         calls = {}
         names = {}
@@ -247,13 +251,16 @@ class Bench:
 
         print("\n%d copies, %d rounds (xinjian, peer, floor alternating), median wall time:" %
               (copies, a.rounds))
-        print("%-8s %10s %10s %12s %12s" % ("program", "wall (s)", "per copy", "calls/copy",
-                                            "peak RSS"))
+        print("%-8s %10s %11s %10s %10s %11s %12s" % (
+            "program", "wall (s)", "per copy", "user (s)", "sys (s)", "calls/copy", "peak RSS"))
         for p in programs:
             c = "%.2f" % calls[p] if p in calls else "-"
-            print("%-8s %10.4f %8.1f us %12s %8d KiB" % (p, median[p], median[p] / copies * 1e6,
-                                                        c, rss[p]))
+            user, system = statistics.median(users[p]), statistics.median(systems[p])
+            print("%-8s %10.4f %8.1f us %10.4f %10.4f %11s %8d KiB" % (
+                p, median[p], median[p] / copies * 1e6, user, system, c, rss[p]))
             self.emit(p + ".wall_median_s", "%.6f" % median[p])
+            self.emit(p + ".user_median_s", "%.6f" % user)
+            self.emit(p + ".sys_median_s", "%.6f" % system)
             self.emit(p + ".wall_per_copy_us", "%.2f" % (median[p] / copies * 1e6))
             if p in calls:
                 self.emit(p + ".calls_per_copy", "%.3f" % calls[p])

@@ -122,6 +122,20 @@ void BlockIo::PutByte(uint8_t byte) {
   }
 }
 
+void BlockIo::PutBytes(const uint8_t* bytes, size_t count) {
+  while (count > 0) {
+    size_t n = std::min(count, output_.size() - writePos_);
+    std::copy_n(bytes, n, output_.begin() + static_cast<std::ptrdiff_t>(writePos_));
+    writePos_ += n;
+    bytes += n;
+    count -= n;
+    if (writePos_ == output_.size()) {
+      FlushOutput(FlushMode::kFull, writePos_);
+      writePos_ = 0;
+    }
+  }
+}
+
 void BlockIo::PutCrLf() {
   PutByte(0x0D);
   PutByte(0x0A);

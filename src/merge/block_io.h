@@ -82,6 +82,8 @@ class BlockIo {
   void StartCopyOutput();
   /// Puts one byte of the copy file; a full buffer is written whole.
   void PutByte(uint8_t byte);
+  /// Puts bytes of the copy file, as `PutByte` one after the other would.
+  void PutBytes(const uint8_t* bytes, size_t count);
   /// Puts a hard line end, CR LF.
   void PutCrLf();
   /// Puts a soft line end, CR CR LF.
