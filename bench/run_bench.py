@@ -291,11 +291,13 @@ class Bench:
         """Time per copy and peak memory of xinjian for more copies and larger data files.
 
         The workloads take turns, round after round, so that the machine's load falls on all of
-        them alike. Time per copy is the run's median wall time less that of a run that makes no
-        copy (start-up, dialogue and exit), over the copies.
+        them alike. Time per copy is the fastest run's wall time less that of the fastest run
+        that makes one copy (start-up, dialogue, exit and the first use of the merge's code and
+        buffers), over the copies after the first: a growth with the copies or the data would
+        show in the fastest runs too, the load of a busy machine less.
         """
         rounds = self.args.scale_rounds
-        print("\nScaling run (xinjian, median of %d runs taking turns):" % rounds)
+        print("\nScaling run (xinjian, fastest of %d runs taking turns):" % rounds)
         points = [("copies-%d" % n, n, 0) for n in (500, 1000, 2000, 4000)]
         points += [("data-%dMiB" % mib, self.args.copies, mib * MIB) for mib in (1, 10, 100)]
         plan = []
@@ -303,10 +305,10 @@ class Bench:
             inputs = os.path.join(self.workspace, label)
             write_inputs(inputs, copies, data_bytes)
             plan.append((label, copies, inputs, self.reference(inputs, copies)["xinjian"]))
-        # The same inputs, no copy made.
-        idle = os.path.join(self.workspace, "no-copy")
-        write_inputs(idle, 0, 0)
-        plan.append(("no-copy", 0, idle, {}))
+        # The same inputs, one copy made.
+        single = os.path.join(self.workspace, "one-copy")
+        write_inputs(single, 1, 0)
+        plan.append(("one-copy", 1, single, self.reference(single, 1)["xinjian"]))
         walls = {label: [] for label, _, _, _ in plan}
         rss = {label: 0 for label, _, _, _ in plan}
         for _ in range(rounds):
@@ -315,15 +317,15 @@ class Bench:
                 self.check("xinjian", folder, expected)
                 walls[label].append(figures["wall_ns"] / 1e9)
                 rss[label] = max(rss[label], figures["maxrss_kib"])
-        start = statistics.median(walls["no-copy"])
+        start = min(walls["one-copy"])
         print("%-14s %8s %12s %12s" % ("workload", "copies", "per copy", "peak RSS"))
-        print("%-14s %8d %12s %8d KiB   (start-up and exit %.1f ms)" %
-              ("no-copy", 0, "-", rss["no-copy"], start * 1e3))
-        self.emit("scale.no-copy.wall_median_s", "%.6f" % start)
-        self.emit("scale.no-copy.peak_rss_kib", rss["no-copy"])
+        print("%-14s %8d %12s %8d KiB   (the whole run %.1f ms)" %
+              ("one-copy", 1, "-", rss["one-copy"], start * 1e3))
+        self.emit("scale.one-copy.wall_fastest_s", "%.6f" % start)
+        self.emit("scale.one-copy.peak_rss_kib", rss["one-copy"])
         times, sizes = [], []
         for label, copies, inputs, _ in plan[:-1]:
-            per_copy = (statistics.median(walls[label]) - start) / copies * 1e6
+            per_copy = (min(walls[label]) - start) / (copies - 1) * 1e6
             print("%-14s %8d %9.1f us %8d KiB" % (label, copies, per_copy, rss[label]))
             self.emit("scale.%s.wall_per_copy_us" % label, "%.2f" % per_copy)
             self.emit("scale.%s.peak_rss_kib" % label, rss[label])
@@ -339,7 +341,7 @@ class Bench:
              time_spread <= MAX_TIME_PER_COPY_SPREAD, "%.2f" % time_spread),
             ("peak RSS flat (spread <= %d KiB)" % MAX_RSS_SPREAD_KIB,
              rss_spread <= MAX_RSS_SPREAD_KIB, "%d KiB" % rss_spread),
-        ], max(sizes + [rss["no-copy"]])
+        ], max(sizes + [rss["one-copy"]])
 
 
 def main():
@@ -348,8 +350,10 @@ def main():
     parser.add_argument("--build", required=True, help="the Release build folder")
     parser.add_argument("--copies", type=int, default=4000)
     parser.add_argument("--rounds", type=int, default=7, help="alternating rounds (at least 5)")
-    parser.add_argument("--scale-rounds", type=int, default=5)
-    parser.add_argument("--no-scaling", action="store_true")
+    parser.add_argument("--scale-rounds", type=int, default=7)
+    parser.add_argument("--no-scaling", action="store_true", help="leave the scaling run out")
+    parser.add_argument("--no-comparison", action="store_true",
+                        help="leave the three-program comparison out")
     parser.add_argument("--dir", default="/dev/shm" if os.path.isdir("/dev/shm") else None,
                         help="where the runs write their files (default: /dev/shm)")
     args = parser.parse_args()
@@ -367,7 +371,7 @@ def main():
 
     bench = Bench(args)
     try:
-        targets, rss = bench.compare()
+        targets, rss = ([], 0) if args.no_comparison else bench.compare()
         if not args.no_scaling:
             scale_targets, scale_rss = bench.scaling()
             targets += scale_targets
