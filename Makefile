@@ -1,8 +1,11 @@
 # Wraps CMake: `make run` builds and starts the program in examples/, `make test` checks the
 # formatting, builds with warnings as errors and runs every test, once normally and once under
 # AddressSanitizer and UndefinedBehaviorSanitizer. `make format` formats every source file.
+# `make bench` builds in Release and runs the benchmarks (no test needs them).
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+BENCH_BUILD ?= build-bench
+PYTHON ?= python3
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: all deps build run test test-plain test-asan format-check format bench clean
@@ -38,9 +41,14 @@ test-asan: deps
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
 
-bench: build
-	@cmake --build $(BUILD) --target merge_benchmark key_script_benchmark print_benchmark -j $(JOBS)
-	cd $(BUILD) && ./bench/merge_benchmark && ./bench/key_script_benchmark && ./bench/print_benchmark
+# xinjian against a Python peer and the floor, the scaling run, then the micro-benchmarks.
+bench: deps
+	@PYTHON=$(PYTHON) sh scripts/check-bench-deps.sh
+	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(BENCH_BUILD) --target bench_programs -j $(JOBS)
+	$(PYTHON) bench/run_bench.py --build $(BENCH_BUILD)
+	@for b in $(BENCH_BUILD)/bench/*_benchmark; do \
+	  if [ -x "$$b" ]; then echo "$$b"; "$$b" || exit 1; fi; done
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD)

@@ -63,7 +63,6 @@ xj::PrinterWait PausePrinterPoll() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::setlocale(LC_ALL, "");
   xj::HostOptions options;
   std::string error;
   if (!xj::ParseHostOptions(std::vector<std::string>(argv + 1, argv + argc), &options, &error)) {
@@ -122,6 +121,8 @@ int main(int argc, char** argv) {
     return exit.keys_ran_out ? 3 : exit.code;
   }
 
+  // Only the terminal depends on the locale; the headless host does without loading one.
+  std::setlocale(LC_ALL, "");
   std::string problem = xj::CheckRealTerminal();
   if (!problem.empty()) {
     std::cerr << problem << "\n";  // it names the program itself
