@@ -253,8 +253,8 @@ int RunPdfCommand(const std::vector<std::string>& args, std::ostream& out, std::
     return kPdfExitFailed;
   }
   if (status.outcome == StreamOutcome::kBadStream) {
-    err << kProgram << ": bad stream at byte " << status.offset << ": " << status.message << "; "
-        << output.label() << " holds the " << PagesText(files.pages()) << " before it\n";
+    err << kProgram << ": bad stream at byte offset " << status.offset << ": " << status.message
+        << "; " << output.label() << " holds the " << PagesText(files.pages()) << " before it\n";
     return kPdfExitFailed;
   }
   return kPdfExitOk;
