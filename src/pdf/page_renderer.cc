@@ -13,6 +13,7 @@ namespace {
 constexpr char32_t kUnknownCharacter = U'?';
 constexpr PrintCode kFirstPrintableAscii = 0x21;
 constexpr PrintCode kLastPrintableAscii = 0x7E;
+constexpr PrintCode kHyphen = '-';
 /// A double-height character and its rules are drawn at twice the offsets from the line top.
 constexpr double kTallScale = 2.0;
 
@@ -23,13 +24,28 @@ void FillRule(cairo_t* cr, double top, double offset, int column, int columns) {
   cairo_fill(cr);
 }
 
-/// Fills the rules of one kind on one sub-line, joining neighbouring cells into one rule.
-void DrawRules(cairo_t* cr, const PageGrid& page, int sub_line, uint8_t bit, double offset) {
+/// Whether a hyphen (of kind `bit`) stands alone at a cell: no character struck there and no
+/// hyphen beside it. Such a hyphen is one of the text and is drawn as the font's hyphen; all
+/// others are strike-through rules.
+bool IsLoneHyphen(const PageGrid& page, int sub_line, int column, uint8_t bit) {
+  const Cell& cell = page.At(sub_line, column);
+  if ((cell.rules & bit) == 0 || cell.strikes[0].count != 0) return false;
+  auto hyphen_at = [&](int c) {
+    return c >= 0 && c < page.paper().columns && (page.At(sub_line, c).rules & bit) != 0;
+  };
+  return !hyphen_at(column - 1) && !hyphen_at(column + 1);
+}
+
+/// Fills the rules of one kind on one sub-line, joining neighbouring cells into one rule; a lone
+/// hyphen is left out when `hyphens` is set.
+void DrawRules(cairo_t* cr, const PageGrid& page, int sub_line, uint8_t bit, double offset,
+               bool hyphens) {
   const double top = SubLineTopPoints(sub_line);
   const int columns = page.paper().columns;
   int start = -1;
   for (int column = 0; column <= columns; ++column) {
-    const bool has = column < columns && (page.At(sub_line, column).rules & bit) != 0;
+    const bool has = column < columns && (page.At(sub_line, column).rules & bit) != 0 &&
+                     !(hyphens && IsLoneHyphen(page, sub_line, column, bit));
     if (has && start < 0) start = column;
     if (!has && start >= 0) {
       FillRule(cr, top, offset, start, column - start);
@@ -112,33 +128,44 @@ void PageRenderer::Draw(cairo_t* cr, const PageGrid& page) {
     for (int column = 0; column < columns; ++column) {
       for (const Strike& strike : page.At(sub_line, column).strikes) {
         if (strike.count == 0) break;
-        const Glyph& glyph = GlyphOf(CharacterOf(strike.code));
-        if (!glyph.present) continue;
-        const double cell_width = (IsDoubleByteCode(strike.code) ? 2 : 1) * kPointsPerColumn;
-        const double squeeze = glyph.advance > cell_width ? cell_width / glyph.advance : 1.0;
-        const double x = ColumnLeftPoints(column) + (cell_width - glyph.advance * squeeze) / 2;
-        if (strike.tall || squeeze != 1.0) {
-          DrawTransformed(cr, glyph, x, top, squeeze, strike.tall);
-        } else {
-          if (glyph.font != run_font_) FlushRun(cr);
-          run_font_ = glyph.font;
-          run_glyphs_.push_back({glyph.index, x, top + kBaselinePoints});
-          run_clusters_.push_back({static_cast<int>(glyph.utf8.size()), 1});
-          run_text_ += glyph.utf8;
-        }
-        if (strike.count > 1) {
-          Embolden(cr, glyph, x, top, squeeze, strike.tall,
-                   std::min<int>(strike.count - 1, kMostRestrikes));
+        DrawStrike(cr, strike, column, top);
+      }
+      for (const bool tall : {false, true}) {
+        if (IsLoneHyphen(page, sub_line, column,
+                         tall ? rule::kTallStrikeThrough : rule::kStrikeThrough)) {
+          DrawStrike(cr, {kHyphen, 1, tall}, column, top);
         }
       }
     }
     FlushRun(cr);
-    DrawRules(cr, page, sub_line, rule::kUnderline, kUnderlinePoints);
-    DrawRules(cr, page, sub_line, rule::kStrikeThrough, kStrikeThroughPoints);
-    DrawRules(cr, page, sub_line, rule::kTallUnderline, kTallScale * kUnderlinePoints);
-    DrawRules(cr, page, sub_line, rule::kTallStrikeThrough, kTallScale * kStrikeThroughPoints);
+    DrawRules(cr, page, sub_line, rule::kUnderline, kUnderlinePoints, false);
+    DrawRules(cr, page, sub_line, rule::kStrikeThrough, kStrikeThroughPoints, true);
+    DrawRules(cr, page, sub_line, rule::kTallUnderline, kTallScale * kUnderlinePoints, false);
+    DrawRules(cr, page, sub_line, rule::kTallStrikeThrough, kTallScale * kStrikeThroughPoints,
+              true);
   }
   cairo_restore(cr);
+}
+
+void PageRenderer::DrawStrike(cairo_t* cr, const Strike& strike, int column, double top) {
+  const Glyph& glyph = GlyphOf(CharacterOf(strike.code));
+  if (!glyph.present) return;
+  const double cell_width = (IsDoubleByteCode(strike.code) ? 2 : 1) * kPointsPerColumn;
+  const double squeeze = glyph.advance > cell_width ? cell_width / glyph.advance : 1.0;
+  const double x = ColumnLeftPoints(column) + (cell_width - glyph.advance * squeeze) / 2;
+  if (strike.tall || squeeze != 1.0) {
+    DrawTransformed(cr, glyph, x, top, squeeze, strike.tall);
+  } else {
+    if (glyph.font != run_font_) FlushRun(cr);
+    run_font_ = glyph.font;
+    run_glyphs_.push_back({glyph.index, x, top + kBaselinePoints});
+    run_clusters_.push_back({static_cast<int>(glyph.utf8.size()), 1});
+    run_text_ += glyph.utf8;
+  }
+  if (strike.count > 1) {
+    Embolden(cr, glyph, x, top, squeeze, strike.tall,
+             std::min<int>(strike.count - 1, kMostRestrikes));
+  }
 }
 
 void PageRenderer::FlushRun(cairo_t* cr) {

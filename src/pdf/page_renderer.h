@@ -1,6 +1,7 @@
 // Draws one sheet of the emulated printer with cairo: every character struck in its cell, in a
 // Chinese font shaped once per character through pango, bolder the more often it was struck,
-// double height in a two-line mode, and the underscores and hyphens as rules across their cells.
+// double height in a two-line mode, and the underscores and hyphens as rules across their cells
+// (a hyphen alone among other characters is the text's own and keeps its shape).
 #ifndef XJ_PDF_PAGE_RENDERER_H_
 #define XJ_PDF_PAGE_RENDERER_H_
 
@@ -65,6 +66,8 @@ class PageRenderer {
   };
 
   const Glyph& GlyphOf(char32_t character);
+  /// Draws one character struck at `column` of the line whose top is `top`.
+  void DrawStrike(cairo_t* cr, const Strike& strike, int column, double top);
   /// Draws the characters collected for one sub-line that need no transformation.
   void FlushRun(cairo_t* cr);
   /// Draws one character at `x` on the line whose top is `top`, narrowed by `squeeze` and

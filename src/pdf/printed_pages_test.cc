@@ -152,7 +152,7 @@ TEST_F(PrintedPagesTest, AttributesPrintWhereTheyBelong) {
   PrintStream stream;
   stream.AddGeneralPrintCopy("II" UNDER "IIII" UNDER
                              "II\r\n"
-                             "II" STRIKE "IIII" STRIKE "II\r\n" ZHONG " " RESTRIKE ZHONG RESTRIKE
+                             "II" STRIKE "IIII" STRIKE "II-I\r\n" ZHONG " " RESTRIKE ZHONG RESTRIKE
                              " " HEADING ZHONG HEADING
                              "\r\n"
                              "8" SUPER "8" SUPER SUB "8" SUB "\r\n");
@@ -174,6 +174,11 @@ TEST_F(PrintedPagesTest, AttributesPrintWhereTheyBelong) {
   EXPECT_EQ(page.Ink(ColumnX(2), strike_row, ColumnX(6), strike_row + 1), 4 * kColumnPixels);
   EXPECT_LT(page.Ink(ColumnX(0), strike_row, ColumnX(2), strike_row + 1), kColumnPixels);
   EXPECT_LT(page.Ink(ColumnX(6), strike_row, ColumnX(8), strike_row + 1), kColumnPixels);
+  // A hyphen of the text, alone between two characters, keeps the font's shorter shape.
+  EXPECT_GT(page.CellInk(1, 8), 0);
+  EXPECT_LT(page.Ink(ColumnX(8), strike_row, ColumnX(9), strike_row + 1), kColumnPixels);
+  EXPECT_LT(page.Ink(ColumnX(8), 0, ColumnX(9), page.height()),
+            page.Ink(ColumnX(2), LineY(1), ColumnX(3), LineY(2)) - 2);
 
   // One re-strike pass makes the character bolder, two make it bolder still.
   const int plain = page.CellInk(2, 0, 2);
