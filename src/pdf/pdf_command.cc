@@ -1,6 +1,9 @@
 // Argument parsing and the run of xinjian-pdf: stream in, sheets out, messages on standard error.
 #include "pdf/pdf_command.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -193,6 +196,12 @@ int RunPdfCommand(const std::vector<std::string>& args, std::ostream& out, std::
     return kPdfExitFailed;
   }
   NamedFile input(options.stream, "rb", stdin);
+  struct stat input_status {};
+  if (input.get() != nullptr && fstat(fileno(input.get()), &input_status) == 0 &&
+      S_ISDIR(input_status.st_mode)) {
+    input.Close();
+    errno = EISDIR;
+  }
   if (input.get() == nullptr) {
     err << kProgram << ": cannot read " << input.label() << ": " << ErrnoText() << "\n";
     return kPdfExitFailed;
@@ -218,17 +227,18 @@ int RunPdfCommand(const std::vector<std::string>& args, std::ostream& out, std::
   PageFiles files(renderer, options.paper, file_options);
   LinePrinter printer(options.paper, files);
 
+  // The bytes are taken as they arrive, so that a stream through a pipe is printed while the
+  // program that sends it is still running.
   std::array<uint8_t, kReadChunk> chunk;
-  bool read_failed = false;
+  std::string read_error;
+  const int fd = fileno(input.get());
   for (;;) {
-    const size_t got = std::fread(chunk.data(), 1, chunk.size(), input.get());
-    if (got > 0 && !printer.Feed(chunk.data(), got)) break;
-    if (got < chunk.size()) {
-      read_failed = std::ferror(input.get()) != 0;
-      break;
-    }
+    const ssize_t got = read(fd, chunk.data(), chunk.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) read_error = ErrnoText();
+    if (got <= 0 || !printer.Feed(chunk.data(), static_cast<size_t>(got))) break;
   }
-  const std::string read_error = read_failed ? ErrnoText() : "";
+  const bool read_failed = !read_error.empty();
   printer.Finish();
   const bool files_ok = files.Close();
   const bool output_closed = output.Close();

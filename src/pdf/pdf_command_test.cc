@@ -141,6 +141,10 @@ TEST_F(PdfCommandTest, FileProblemsExitWithStatus1) {
   const ToolRun missing = Run("missing.prn out.pdf");
   EXPECT_EQ(missing.status, kPdfExitFailed);
   EXPECT_NE(missing.err.find("cannot read missing.prn"), std::string::npos) << missing.err;
+  const ToolRun folder = Run(". out.pdf");
+  EXPECT_EQ(folder.status, kPdfExitFailed);
+  EXPECT_NE(folder.err.find("cannot read .: Is a directory"), std::string::npos) << folder.err;
+  EXPECT_EQ(Read("out.pdf"), "");
   Write("in.prn", "x");
   const ToolRun unwritable = Run("in.prn no/such/folder.pdf");
   EXPECT_EQ(unwritable.status, kPdfExitFailed);
