@@ -23,11 +23,16 @@ namespace {
 
 constexpr int kDefaultCopies = 1000;
 
-/// The letter, in UTF-8, with underline (\x03) and re-strike (\x02) codes after the prefix.
+/// The letter, in UTF-8, with codes after the prefix: heading re-strike (\x01), re-strike (\x02),
+/// underline (\x03), strike-through (\x04), and the printer modes C (\x0B, double height) and A
+/// (\x08).
 const char* const kLetter[] = {
+    "\xFF\x0B                                邀  请  函\xFF\x08",
+    "",
     "\xFF\x01尊敬的王先生：\xFF\x01",
     "",
-    "    感谢您多年来对本公司的支持。兹定于二零二七年一月十五日（星期五）上午九时，",
+    "    "
+    "感谢您多年来对本公司的支持。兹定于二零二七年一月十五日（周五）上午\xFF\x04九时\xFF\x04十时，",
     "在本市人民路一百二十八号会议中心举行年度客户联谊会，敬请光临。",
     "",
     "    会议议程：",

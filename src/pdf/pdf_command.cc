@@ -244,9 +244,10 @@ int RunPdfCommand(const std::vector<std::string>& args, std::ostream& out, std::
   const bool output_closed = output.Close();
 
   if (printer.strikesOffPaper() > 0) {
-    err << kProgram << ": warning: " << printer.strikesOffPaper()
-        << " characters fell right of column " << options.paper.columns
-        << " and are not on the pages (see --columns and --fold)\n";
+    const int64_t off = printer.strikesOffPaper();
+    err << kProgram << ": warning: " << off << (off == 1 ? " character" : " characters")
+        << " fell right of column " << options.paper.columns << " and " << (off == 1 ? "is" : "are")
+        << " not on the pages (see --columns and --fold)\n";
   }
   const StreamStatus& status = printer.status();
   if (status.outcome == StreamOutcome::kOutputFailed || !files_ok || !output_closed) {

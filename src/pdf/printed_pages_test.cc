@@ -300,11 +300,14 @@ TEST_F(PrintedPagesTest, AFoldSheetOfTheWidestWidthFitsItsPaper) {
 }
 
 TEST_F(PrintedPagesTest, PagePrintPutsThePageNumberOnLine56Column33) {
+  // The third copy starts with a line in a two-line mode: the printer feeds it two lines, as
+  // page print counts it, so that copy's page comes out alike.
   PrintStream stream;
   for (int copy = 0; copy < 2; ++copy) stream.AddPagePrintCopy({"Dear I,", "", ZHONG "I"});
+  stream.AddPagePrintCopy({MODE_C "D" MODE_A, ZHONG "I"});
   Printout out = Print(stream.bytes());
   ASSERT_EQ(out.status.outcome, StreamOutcome::kOk);
-  ASSERT_EQ(out.pages.size(), 2u);
+  ASSERT_EQ(out.pages.size(), 3u);
   const int number_line = kDefaultPageNumberLine - 1;
   for (const Image& page : out.pages) {
     // The copy starts at the top of its own sheet.

@@ -15,24 +15,12 @@ struct PrinterMode {
 };
 
 /// The printer modes A to P.
+// clang-format off
 constexpr std::array<PrinterMode, 16> kPrinterModes = {{
-    {'A', 1},
-    {'B', 1},
-    {'C', 2},
-    {'D', 2},
-    {'E', 1},
-    {'F', 1},
-    {'G', 2},
-    {'H', 2},
-    {'I', 1},
-    {'J', 1},
-    {'K', 2},
-    {'L', 2},
-    {'M', 1},
-    {'N', 1},
-    {'O', 2},
-    {'P', 2},
+    {'A', 1}, {'B', 1}, {'C', 2}, {'D', 2}, {'E', 1}, {'F', 1}, {'G', 2}, {'H', 2},
+    {'I', 1}, {'J', 1}, {'K', 2}, {'L', 2}, {'M', 1}, {'N', 1}, {'O', 2}, {'P', 2},
 }};
+// clang-format on
 
 /// The mode the printer is in when it is switched on.
 constexpr char kStartMode = 'A';

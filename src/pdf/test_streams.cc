@@ -15,29 +15,27 @@ constexpr uint8_t kEndOfText = 0x1A;
 constexpr uint8_t kFirstModeCode = 0x08;
 constexpr uint8_t kLastModeCode = 0x1A;
 
-/// The printer-mode codes after the prefix and their letters.
+/// The printer-mode codes after the prefix, their letters and the page lines a line takes.
 struct ModeCode {
   uint8_t code;
   char letter;
+  int lines;
 };
+// clang-format off
 constexpr std::array<ModeCode, 16> kModeCodes = {{
-    {0x08, 'A'},
-    {0x09, 'B'},
-    {0x0B, 'C'},
-    {0x0C, 'D'},
-    {0x0E, 'E'},
-    {0x0F, 'F'},
-    {0x11, 'G'},
-    {0x12, 'H'},
-    {0x13, 'I'},
-    {0x14, 'J'},
-    {0x15, 'K'},
-    {0x16, 'L'},
-    {0x17, 'M'},
-    {0x18, 'N'},
-    {0x19, 'O'},
-    {0x1A, 'P'},
+    {0x08, 'A', 1}, {0x09, 'B', 1}, {0x0B, 'C', 2}, {0x0C, 'D', 2},
+    {0x0E, 'E', 1}, {0x0F, 'F', 1}, {0x11, 'G', 2}, {0x12, 'H', 2},
+    {0x13, 'I', 1}, {0x14, 'J', 1}, {0x15, 'K', 2}, {0x16, 'L', 2},
+    {0x17, 'M', 1}, {0x18, 'N', 1}, {0x19, 'O', 2}, {0x1A, 'P', 2},
 }};
+// clang-format on
+
+const ModeCode* FindModeCode(uint8_t code) {
+  for (const ModeCode& mode : kModeCodes) {
+    if (mode.code == code) return &mode;
+  }
+  return nullptr;
+}
 
 // Page print with the default parameters: no top margin, body lines 1 to 53, a bottom margin of
 // 14 lines with the footer (five spaces and the 68 bytes of an empty footer text) and the page
@@ -81,15 +79,13 @@ void PrintStream::AddGeneralPrintCopy(std::string_view text) {
     if (b == kCarriageReturn) page_line_count = (page_line_count + 1) % kDefaultPageLines;
     if (previous_byte_ == kPrefix && b >= kFirstModeCode && b <= kLastModeCode) {
       previous_byte_ = b;
-      bool found = false;
-      for (const ModeCode& mode : kModeCodes) {
-        if (mode.code != b) continue;
+      if (const ModeCode* mode = FindModeCode(b)) {
         PutLineByte(kEscape);
         PutLineByte('I');
-        PutLineByte(static_cast<uint8_t>(mode.letter));
-        found = true;
+        PutLineByte(static_cast<uint8_t>(mode->letter));
+      } else {
+        PutLineByte(b);
       }
-      if (!found) PutLineByte(b);
       continue;
     }
     const uint8_t previous = previous_byte_;
@@ -108,10 +104,31 @@ void PrintStream::AddPagePrintCopy(const std::vector<std::string>& lines) {
   driver_.BeginDocument();
   int line_on_page = 1;
   for (const std::string& line : lines) {
-    PutLineBytes(line);
+    for (size_t i = 0; i < line.size(); ++i) {
+      const auto b = static_cast<uint8_t>(line[i]);
+      if (b != kPrefix || i + 1 == line.size()) {
+        PutLineByte(b);
+        continue;
+      }
+      const auto code = static_cast<uint8_t>(line[++i]);
+      if (const ModeCode* mode = FindModeCode(code)) {
+        PutLineByte(kEscape);
+        PutLineByte('I');
+        PutLineByte(static_cast<uint8_t>(mode->letter));
+        line_extra_ = line_extra_ || mode->lines == 2;
+        keep_line_extra_ = mode->lines == 2;
+      } else {
+        PutLineByte(kPrefix);
+        PutLineByte(code);
+      }
+    }
     PutLineByte(kCarriageReturn);
     PutLineByte(kLineFeed);
-    ++line_on_page;
+    line_on_page += 1 + (line_extra_ ? 1 : 0);
+    if (!keep_line_extra_) {
+      keep_line_extra_ = true;
+      line_extra_ = false;
+    }
   }
   for (; line_on_page < kBodyEnd; ++line_on_page) {
     PutLineByte(kCarriageReturn);

@@ -45,9 +45,10 @@ class PrintStream {
   /// Adds a copy printed by general print: the text unchanged, printer-mode codes as printer
   /// commands, and the paper fed to the next 66-line page at the end.
   void AddGeneralPrintCopy(std::string_view text);
-  /// Adds a copy of at most `kPagePrintLinesPerCopy` lines (each within 80 columns, no TAB)
-  /// printed by page print with the default parameters: one page of 66 lines with the footer
-  /// and the page number 1 on line 56.
+  /// Adds a copy of at most `kPagePrintLinesPerCopy` page lines (each line within 80 columns, no
+  /// TAB, ending in a one-line printer mode) printed by page print with the default parameters:
+  /// one page of 66 lines with the footer and the page number 1 on line 56. Printer-mode codes
+  /// become printer commands, and a line in a two-line mode counts two page lines.
   void AddPagePrintCopy(const std::vector<std::string>& lines);
   /// Adds one fold-print sheet of pages `width` columns wide: 55 lines of the left page's line,
   /// ten spaces and the right page's line (lines missing or short are filled with spaces), then
@@ -63,6 +64,10 @@ class PrintStream {
   PrinterDriver driver_;
   std::string block_;
   uint8_t previous_byte_ = 0;
+  // Page print's count of the page lines a line takes: one more while `line_extra_`, which is
+  // dropped at a line end when a one-line mode was selected on the line.
+  bool line_extra_ = false;
+  bool keep_line_extra_ = true;
 };
 
 }  // namespace xj
