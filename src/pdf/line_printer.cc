@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <utility>
 
 #include "pdf/printer_modes.h"
@@ -22,7 +23,8 @@ constexpr uint8_t kSpace = 0x20;
 constexpr uint8_t kDelete = 0x7F;
 constexpr uint8_t kModeCommand = 'I';
 constexpr uint8_t kSubLineCommand = '%';
-constexpr uint8_t kSubLineArgument = '5';
+/// The bytes of the sub-line step after its ESC '%'.
+constexpr uint8_t kSubLineStepTail[] = {'5', 0x00, 0x0A};
 /// The frame bytes print as box-drawing characters.
 constexpr uint8_t kLastFrameByte = 0x06;
 constexpr int kTabWidth = 8;
@@ -82,7 +84,8 @@ void LinePrinter::PutCommandByte(uint8_t b) {
       if (b == kModeCommand) {
         command_ = Command::kModeLetter;
       } else if (b == kSubLineCommand) {
-        command_ = Command::kStep5;
+        command_ = Command::kSubLineStep;
+        step_bytes_ = 0;
       } else {
         Fail(StreamOutcome::kBadStream, offset_,
              "ESC " + DescribeByte(b) + " is no printer command (ESC 'I' or ESC '%')");
@@ -98,26 +101,18 @@ void LinePrinter::PutCommandByte(uint8_t b) {
       if (IsTwoLineMode(b)) line_double_ = true;
       command_ = Command::kNone;
       return;
-    case Command::kStep5:
-    case Command::kStepNul:
-    case Command::kStepLineFeed: {
-      constexpr uint8_t kExpected[] = {kSubLineArgument, kNul, kLineFeed};
-      const int step = static_cast<int>(command_) - static_cast<int>(Command::kStep5);
-      if (b != kExpected[step]) {
+    case Command::kSubLineStep:
+      if (b != kSubLineStepTail[step_bytes_]) {
         Fail(StreamOutcome::kBadStream, offset_,
-             "ESC '%' is followed by " + DescribeByte(b) +
-                 " where the sub-line step ESC '%' '5' 0x00 0x0A needs " +
-                 DescribeByte(kExpected[step]));
+             "the sub-line step ESC '%' '5' 0x00 0x0A has " + DescribeByte(b) + " where it needs " +
+                 DescribeByte(kSubLineStepTail[step_bytes_]));
         return;
       }
-      if (command_ == Command::kStepLineFeed) {
+      if (++step_bytes_ == std::size(kSubLineStepTail)) {
         command_ = Command::kNone;
         MovePaper(1);
-      } else {
-        command_ = static_cast<Command>(static_cast<int>(command_) + 1);
       }
       return;
-    }
     case Command::kNone:
       return;
   }

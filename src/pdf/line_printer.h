@@ -75,7 +75,7 @@ class LinePrinter {
 
  private:
   /// Where a printer command stands after its ESC.
-  enum class Command { kNone, kEscape, kModeLetter, kStep5, kStepNul, kStepLineFeed };
+  enum class Command { kNone, kEscape, kModeLetter, kSubLineStep };
 
   void PutCommandByte(uint8_t b);
   void PutCharacterByte(uint8_t b);
@@ -104,6 +104,8 @@ class LinePrinter {
   /// selected on it.
   bool line_double_;
   Command command_ = Command::kNone;
+  /// Bytes of the sub-line step taken after its ESC '%'.
+  size_t step_bytes_ = 0;
   /// A lead byte waiting for its trail byte (0: none).
   uint8_t lead_ = 0;
 };
