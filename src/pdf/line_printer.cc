@@ -34,8 +34,7 @@ constexpr int kColumnLimit = 1 << 20;
 constexpr bool IsLeadByte(uint8_t b) { return b >= 0x81 && b <= 0xFE; }
 constexpr bool IsTrailByte(uint8_t b) { return b >= 0x40 && b <= 0xFE && b != kDelete; }
 
-}  // namespace
-
+/// Describes a byte for a message: 'A', or 0x1B for a byte that does not print.
 std::string DescribeByte(uint8_t b) {
   char text[8];
   if (b > kSpace && b < kDelete) {
@@ -45,6 +44,8 @@ std::string DescribeByte(uint8_t b) {
   }
   return text;
 }
+
+}  // namespace
 
 LinePrinter::LinePrinter(const Paper& paper, PageSink& sink)
     : sink_(sink), page_(paper), mode_(kStartMode), line_double_(IsTwoLineMode(kStartMode)) {}

@@ -110,9 +110,6 @@ class LinePrinter {
   uint8_t lead_ = 0;
 };
 
-/// Describes a byte for a message: 'A', or 0x1B for bytes that do not print.
-std::string DescribeByte(uint8_t b);
-
 }  // namespace xj
 
 #endif  // XJ_PDF_LINE_PRINTER_H_

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -124,7 +125,7 @@ class PrintedPagesTest : public testing::Test {
     dir_ = pattern;
   }
   void TearDown() override {
-    if (!dir_.empty()) std::system(("rm -rf '" + dir_ + "'").c_str());
+    if (!dir_.empty()) std::filesystem::remove_all(dir_);
   }
 
   Printout Print(const std::string& stream, const Paper& paper = {}) {
