@@ -1,13 +1,18 @@
 // What the pages show for streams made as the program makes them: through the print module's line
-// block and the real printer driver, drawn into PNG pages whose pixels are checked.
+// block and the real printer driver, or by a whole run of the built program printing into the
+// built xinjian-pdf, drawn into PNG pages whose pixels are checked.
 #include <cairo.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pdf/cjk_font.h"
@@ -322,6 +327,77 @@ TEST_F(PrintedPagesTest, PagePrintPutsThePageNumberOnLine56Column33) {
               0);
     EXPECT_EQ(page.Ink(0, LineY(3), page.width(), LineY(number_line)), 0);
     EXPECT_EQ(page.Ink(0, LineY(number_line + 1), page.width(), page.height()), 0);
+  }
+}
+
+TEST_F(PrintedPagesTest, AProgramRunPrintsEveryPageOfEachCopyWithItsFooterAndNumber) {
+  // Line k of the master has its I in column k mod 53, and page print with the default
+  // parameters puts 53 body lines on a page: every page starts the diagonal again on its top
+  // line, and a copy takes two full pages and 10 lines of a third.
+  constexpr int kBodyLines = 53;
+  constexpr int kMasterLines = 2 * kBodyLines + 10;
+  constexpr int kPagesPerCopy = 3;
+  constexpr int kFooterColumn = 5;
+  constexpr std::string_view kFooter = "XINJIAN";
+  std::string master;
+  for (int k = 0; k < kMasterLines; ++k) master += std::string(k % kBodyLines, ' ') + "I\r\n";
+  std::ofstream(dir_ + "/LETTER.TXT", std::ios::binary) << master << '\x1A';
+  // No data file, two copies, copy way B, no parameter file; in the menu F5 leaves the grid for
+  // the header row and the header row for the footer row, F3 chooses page print, and each copy
+  // prints from its first page to its last.
+  std::ofstream(dir_ + "/KEYS", std::ios::binary) << "LETTER.TXT<Enter>n2<Enter>b<Enter><F5><F5>"
+                                                  << kFooter << "<F3><Enter><Enter><Enter><Enter>";
+  const std::string command = "cd '" + dir_ +
+                              "' && '" XJ_PROGRAM "' --keys KEYS --printer '|\"" XJ_PDF_TOOL
+                              "\" --quiet --png page - out.pdf' 2>err.txt";
+  const int raw = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 3) << "the keys run out at the next dialog";
+  std::ifstream err(dir_ + "/err.txt");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(err), {}), "");
+
+  std::vector<Image> pages;
+  for (int n = 1; std::filesystem::exists(PngPageName(dir_ + "/page", n)); ++n)
+    pages.emplace_back(PngPageName(dir_ + "/page", n));
+  ASSERT_EQ(pages.size(), 2u * kPagesPerCopy);
+  const int number_line = kDefaultPageNumberLine - 1;
+  const int footer_end = kFooterColumn + static_cast<int>(kFooter.size());
+  for (size_t i = 0; i < pages.size(); ++i) {
+    SCOPED_TRACE("page " + std::to_string(i + 1));
+    const Image& page = pages[i];
+    ASSERT_TRUE(page.ok());
+    const int body = i % kPagesPerCopy < 2 ? kBodyLines : kMasterLines - 2 * kBodyLines;
+    for (int line = 0; line < body; ++line) {
+      EXPECT_GT(page.CellInk(line, line), 0) << "line " << line + 1;
+      EXPECT_EQ(page.Ink(0, LineY(line), page.width(), LineY(line + 1)), page.CellInk(line, line))
+          << "line " << line + 1;
+    }
+    EXPECT_EQ(page.Ink(0, LineY(body), page.width(), LineY(number_line)), 0);
+    // Line 56: the footer from column 5, the page number alone in column 33, nothing below.
+    EXPECT_EQ(page.CellInk(number_line, 0, kFooterColumn), 0);
+    for (int column = kFooterColumn; column < footer_end; ++column)
+      EXPECT_GT(page.CellInk(number_line, column), 0) << "column " << column;
+    EXPECT_EQ(page.CellInk(number_line, footer_end, kDefaultPageNumberColumn - footer_end), 0);
+    EXPECT_GT(page.CellInk(number_line, kDefaultPageNumberColumn), 0);
+    EXPECT_EQ(page.Ink(ColumnX(kDefaultPageNumberColumn + 1), LineY(number_line), page.width(),
+                       LineY(number_line + 1)),
+              0);
+    EXPECT_EQ(page.Ink(0, LineY(number_line + 1), page.width(), page.height()), 0);
+  }
+  // Each copy numbers its pages from 1: the second copy's numbers are the first copy's, and the
+  // three numbers differ.
+  auto number_pixels = [&](const Image& page) {
+    std::string pixels;
+    for (int y = LineY(number_line); y < LineY(number_line + 1); ++y) {
+      for (int x = ColumnX(kDefaultPageNumberColumn); x < ColumnX(kDefaultPageNumberColumn + 1);
+           ++x)
+        pixels += page.Dark(x, y) ? '#' : '.';
+    }
+    return pixels;
+  };
+  for (int n = 0; n < kPagesPerCopy; ++n) {
+    EXPECT_EQ(number_pixels(pages[n]), number_pixels(pages[n + kPagesPerCopy])) << n + 1;
+    EXPECT_NE(number_pixels(pages[n]), number_pixels(pages[(n + 1) % kPagesPerCopy])) << n + 1;
   }
 }
 
