@@ -41,13 +41,14 @@ test-asan: deps
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
 
-# xinjian against a Python peer and the floor, the scaling run, then the micro-benchmarks.
+# xinjian against a Python peer and the floor, the scaling run, then the micro-benchmarks and
+# xinjian-pdf's.
 bench: deps
 	@PYTHON=$(PYTHON) sh scripts/check-bench-deps.sh
 	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(BENCH_BUILD) --target bench_programs -j $(JOBS)
 	$(PYTHON) bench/run_bench.py --build $(BENCH_BUILD)
-	@for b in $(BENCH_BUILD)/bench/*_benchmark; do \
+	@for b in $(BENCH_BUILD)/bench/*_benchmark $(BENCH_BUILD)/src/pdf/pdf_benchmark; do \
 	  if [ -x "$$b" ]; then echo "$$b"; "$$b" || exit 1; fi; done
 
 clean:
