@@ -49,8 +49,11 @@ void WriteBytesAt(Console& console, ScreenPos pos, const uint8_t* bytes, int cou
 
 void DrawScreenText(Console& console, const TextAttributes& attributes, const uint8_t* list) {
   const uint8_t* p = list;
-  if (*p == screen_text::kSkip) ++p;
   while (*p != screen_text::kEndOfList) {
+    if (*p == screen_text::kSkip) {
+      ++p;
+      continue;
+    }
     console.SetCursor({p[0], p[1]});
     p += 2;
     for (; *p != screen_text::kEndOfLabel; ++p) PutCellAndAdvance(console, *p, attributes.label);

@@ -33,15 +33,20 @@ class ScreenTextTest : public testing::Test {
   Console console_{video_, keyboard_};
 };
 
-TEST_F(ScreenTextTest, DrawsLabelsAndValuesInTheirAttributesAndSkipsALeadingSkipByte) {
+TEST_F(ScreenTextTest, DrawsLabelsAndValuesInTheirAttributesAndSkipsSkipBytes) {
   const uint8_t list[] = {3,   5,  'a', 'b', 0,   'c',  0xFF,  // label and value
                           4,   0,  0,   'v', 'w', 0xFF,        // empty label: value from column 0
                           5,   78, 'x', 'y', 'z', 0,    0xFF,  // runs on to the next row
                           0xFE};
   std::vector<uint8_t> skipped = {0xFF};
   skipped.insert(skipped.end(), std::begin(list), std::end(list));
+  // A skip byte may stand wherever a record starts, more than one in a row.
+  std::vector<uint8_t> between(std::begin(list), std::end(list));
+  between.insert(between.begin() + 13, {0xFF, 0xFF});
+  between.insert(between.begin() + 7, 0xFF);
   const TextAttributes attributes{0x17, 0x07};
-  for (const uint8_t* drawn : {list, static_cast<const uint8_t*>(skipped.data())}) {
+  for (const uint8_t* drawn : {list, static_cast<const uint8_t*>(skipped.data()),
+                               static_cast<const uint8_t*>(between.data())}) {
     video_ = CellVideo();
     DrawScreenText(console_, attributes, drawn);
     EXPECT_EQ(Row(3), "     abc");
