@@ -6,8 +6,10 @@
 namespace xj {
 namespace {
 
+/// Bytes of the marker word at the start of the file.
+constexpr int kMarkerSize = 2;
 /// Where the parts of the parameters lie in the file.
-constexpr int kTextsOffset = 2;
+constexpr int kTextsOffset = kMarkerSize;
 constexpr int kValuesOffset = 30;
 constexpr int kHeaderOffset = 56;
 constexpr int kFooterOffset = kHeaderOffset + kHeaderFooterLength + 1;
@@ -26,8 +28,7 @@ ParameterFile::ParameterFile(Console& console, Dos& dos, ScreenLists& lists,
       lists_(lists),
       parameters_(parameters),
       attributes_(attributes) {
-  buffer_[0] = kParameterFileMarker & 0xFF;
-  buffer_[1] = kParameterFileMarker >> 8;
+  PutMarker();
 }
 
 LoadOutcome ParameterFile::LoadParameterFile(std::string_view name) {
@@ -43,8 +44,7 @@ LoadOutcome ParameterFile::LoadParameterFile(std::string_view name) {
       if (created.ok) {
         parameterFileHandle = created.handle;
         parameterFileOpen = true;
-        buffer_[0] = kParameterFileMarker & 0xFF;
-        buffer_[1] = kParameterFileMarker >> 8;
+        PutMarker();
         return LoadOutcome::kToMenu;
       }
     }
@@ -63,7 +63,13 @@ LoadOutcome ParameterFile::LoadParameterFile(std::string_view name) {
     Draw(lists_.CannotOpenParameterFile());
     return LoadOutcome::kToMenu;
   }
-  if ((buffer_[0] | buffer_[1] << 8) != kParameterFileMarker) {
+  if (read.count == 0) {
+    // An empty file holds no parameters yet (a menu that created it did not end): it is taken
+    // like a new one, not from what the buffer still holds.
+    PutMarker();
+    return LoadOutcome::kToMenu;
+  }
+  if (read.count < kMarkerSize || (buffer_[0] | buffer_[1] << 8) != kParameterFileMarker) {
     parameterFileOpen = false;
     CloseFile(dos_, parameterFileHandle);
     Draw(lists_.NotParameterFile());
@@ -84,6 +90,11 @@ void ParameterFile::SaveParameterFile() {
     Draw(lists_.FileIoError());
     console_.ReadRawKey(false);
   }
+}
+
+void ParameterFile::PutMarker() {
+  buffer_[0] = kParameterFileMarker & 0xFF;
+  buffer_[1] = kParameterFileMarker >> 8;
 }
 
 void ParameterFile::TakeBuffer() {

@@ -53,6 +53,8 @@ class ParameterFile {
 
  private:
   void Draw(const uint8_t* list) { DrawScreenText(console_, attributes_, list); }
+  /// Writes the marker into the first word of the buffer.
+  void PutMarker();
   /// Copies the buffer into the parameters and the table's records.
   void TakeBuffer();
   /// Builds offsets 2 to 193 of the buffer from the parameters and the table's records.

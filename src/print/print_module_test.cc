@@ -162,6 +162,22 @@ TEST_F(PrintModuleTest, AShortFileIsTakenWithTheBufferKeepingItsEarlierBytes) {
   EXPECT_EQ(saved.substr(194, 4), "tail");
 }
 
+TEST_F(PrintModuleTest, AFileTooShortForTheMarkerIsNeverTakenFromTheBuffer) {
+  // An empty file (left by a menu that created it and never ended) holds no parameters yet: the
+  // current ones stay and go into it when the menu ends, as into a new file.
+  dos_->AddFile("EMPTY.PRM", "");
+  ASSERT_TRUE(Menu("EMPTY.PRM<Enter><F1>"));
+  EXPECT_EQ(Cells(1, 32, 2), "66");
+  EXPECT_EQ(print_->parameters()[kPL], 66);
+  EXPECT_EQ(dos_->File("EMPTY.PRM"), ParameterFileBytes(DefaultTextsAndValues(), "", ""));
+
+  // One byte cannot hold the marker word, whatever the buffer holds after it.
+  dos_->AddFile("ONE.PRM", "\xD2");
+  EXPECT_FALSE(Menu("ONE.PRM<Enter>")) << "the prompt again";
+  EXPECT_EQ(Row(22), "该文件不是打印参数文件！");
+  EXPECT_EQ(dos_->File("ONE.PRM"), "\xD2");
+}
+
 TEST_F(PrintModuleTest, EnterAloneOpensNoFileAndSavesNothing) {
   ASSERT_TRUE(Menu("<Enter><F3>"));
   EXPECT_EQ(print_->printChoice, print_choice::kPage);
