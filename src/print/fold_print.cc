@@ -37,6 +37,8 @@ void FoldPrint::Run() {
       // The end of the text counts as the end-of-file byte.
       if (!TakeTextByte(next.kind == TextByteKind::kEnd ? kEndOfFile : next.byte)) break;
     }
+    // A stop at the driver's wait on the last sheet's last lines has met no stop test since.
+    shared_.DriverStopped();
   }
   shared_.reader.set_recordNumber(0);
 }

@@ -33,6 +33,8 @@ void GeneralPrint::Run() {
     if (shared_.PollStopKey()) return;
     PutTextByte(b);
   }
+  // A stop at the driver's wait on the last line has met no stop test since.
+  if (shared_.DriverStopped()) return;
   for (; pageLineCount_ < kPageLines; ++pageLineCount_) {
     shared_.PrintDirect(kLineFeed);
     shared_.PrintDirect(kCarriageReturn);

@@ -115,36 +115,30 @@ TEST_F(GeneralPrintTest, CtrlCStopsAtOnceAndOtherKeysAreDropped) {
   EXPECT_EQ(keyboard_.remaining(), 0u);
 }
 
-/// A printer that runs out of paper after a number of status reads, and a user who presses
-/// Ctrl-C at the first read that finds it out of paper.
-class PaperRunsOut : public RecordingPrinterPort {
- public:
-  PaperRunsOut(ScriptKeyboard& keyboard, int readyReads)
-      : keyboard_(keyboard), readyReads_(readyReads) {}
-  uint8_t Status() override {
-    if (++status_reads <= readyReads_) return printer_status::kReady;
-    if (!pressed_) keyboard_.Append({ScriptKey{keys::kCtrlC, 0, true}});
-    pressed_ = true;
-    return printer_status::kOutOfPaper | printer_status::kSelected;
-  }
-
- private:
-  ScriptKeyboard& keyboard_;
-  int readyReads_;
-  bool pressed_ = false;
-};
-
 TEST_F(GeneralPrintTest, CtrlCWhileTheDriverWaitsForPaperStopsTheCopy) {
-  // The wait before printing reads the status once, the driver once before each byte of the
-  // first line; the paper runs out at the second line.
-  PaperRunsOut port(keyboard_, 1 + 4);
-  PrinterDriver driver(port);
-  Printing printing(console_, dos_, driver, port, parameters_, lists_, attributes_, foldWidth_);
-  const uint16_t handle = OpenCopy("abc\r\ndef\r\nghi\r\n");
-  EXPECT_TRUE(printing.PrintCopy(keys::kF2, handle));
-  dos_.Close(handle);
-  EXPECT_EQ(port.sent, "\rabc\r\r");
-  EXPECT_EQ(keyboard_.remaining(), 0u);
+  struct StopCase {
+    std::string_view name;
+    std::string text;
+    int readyReads;  ///< Status reads that find paper: one before printing, one per byte after.
+    std::string printed;
+  };
+  const StopCase kStops[] = {
+      {"at the second line", "abc\r\ndef\r\nghi\r\n", 1 + 4, "\rabc\r\r"},
+      // Nothing of the text comes after the last line: the closing feed is not sent either.
+      {"at the last line", "abc\r\ndef\r", 1 + 4 + 4, "\rabc\r\r\n"},
+  };
+  for (const StopCase& c : kStops) {
+    SCOPED_TRACE(c.name);
+    keyboard_ = ScriptKeyboard();
+    PaperRunsOut port(keyboard_, c.readyReads);
+    PrinterDriver driver(port);
+    Printing printing(console_, dos_, driver, port, parameters_, lists_, attributes_, foldWidth_);
+    const uint16_t handle = OpenCopy(c.text);
+    EXPECT_TRUE(printing.PrintCopy(keys::kF2, handle));
+    dos_.Close(handle);
+    EXPECT_EQ(port.sent, c.printed);
+    EXPECT_EQ(keyboard_.remaining(), 0u);
+  }
 }
 
 TEST_F(GeneralPrintTest, ARecordThatFailsOnceIsReadAgain) {

@@ -1,6 +1,10 @@
 // Collecting printed lines for the printer driver.
 #include "print/line_block.h"
 
+#include <algorithm>
+
+#include "print/printer_mode_table.h"
+
 namespace xj {
 
 namespace {
@@ -9,9 +13,12 @@ constexpr uint8_t kCarriageReturn = 0x0D;
 constexpr uint8_t kGroupSeparator = 0x1D;
 constexpr uint8_t kEndOfFile = 0x1A;
 
-/// A byte that the printer driver takes together with the byte after it: the control prefix
-/// 0xFF with its code, and the first byte of a double-byte character with its second.
-constexpr bool StartsPair(uint8_t b) { return b >= 0x80; }
+/// The bytes that go out together from `b` on: a printer-mode command (ESC, 'I' and its letter),
+/// the control prefix 0xFF with its code, a double-byte character, or a single byte.
+constexpr int UnitLength(uint8_t b) {
+  if (b == kPrinterCommandEscape) return 3;
+  return b >= 0x80 ? 2 : 1;
+}
 
 }  // namespace
 
@@ -23,7 +30,7 @@ void LineBlock::PutLineByte(uint8_t b) {
   } else if (count_ == kCapacity) {
     const int kept = IncompleteTail();
     HandOver(static_cast<uint16_t>(count_ - kept));
-    if (kept != 0) bytes_[0] = bytes_[count_ - 1];
+    std::copy(bytes_.begin() + (count_ - kept), bytes_.begin() + count_, bytes_.begin());
     count_ = static_cast<uint16_t>(kept);
   }
 }
@@ -40,9 +47,13 @@ void LineBlock::HandOver(uint16_t count) {
 int LineBlock::IncompleteTail() const {
   // The block always starts on a whole unit: after a carriage return, or with the byte that a
   // full block kept back.
+  int start = 0;
   int i = 0;
-  while (i < count_) i += StartsPair(bytes_[i]) ? 2 : 1;
-  return i > count_ ? 1 : 0;
+  while (i < count_) {
+    start = i;
+    i += UnitLength(bytes_[i]);
+  }
+  return i > count_ ? count_ - start : 0;
 }
 
 }  // namespace xj

@@ -26,8 +26,9 @@ class LineBlock {
   LineBlock& operator=(const LineBlock&) = delete;
 
   /// Appends a byte (0x1D is stored as 0x1A); a carriage return hands the block to the driver.
-  /// A block that fills up without one is handed over when full, less a last character or
-  /// control prefix that would be cut from its second byte, which starts the next block.
+  /// A block that fills up without one is handed over when full, less the start of a last
+  /// character, control code or printer-mode command that would be cut, which starts the next
+  /// block.
   void PutLineByte(uint8_t b);
 
   /// Sets what the driver asks while it waits for a ready printer in the middle of a line, so

@@ -43,6 +43,7 @@ TEST_F(LineBlockTest, AFullBlockIsHandedOverWithoutCuttingACharacterOrACode) {
       {"a character across the end", "\xD6\xD0", "\xD6\xD0"},
       {"a control code across the end", "\xFF\x03", "\xFF\x03"},
       {"a character right after the end", "x\xD6\xD0", "\xD6\xD0"},
+      {"a printer-mode command across the end", "\x1BIC", "\x1BIC"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);

@@ -155,10 +155,15 @@ void PagePrint::PrintPageBlock(const uint8_t* bytes, int count) {
       KeepPairOnOneLine();
       PutPageChar(kControlPrefix);
     }
+    // The second byte of a symbol code can lie in the range of first bytes; it goes with the
+    // first and starts nothing.
+    const bool symbolSecond = symbolSecondNext_;
+    symbolSecondNext_ = false;
     if (IsDoubleByteText(b)) {
       doubleByteToggle_ = !doubleByteToggle_;
       if (doubleByteToggle_) KeepPairOnOneLine();
-    } else if (IsSymbolLead(b)) {
+    } else if (IsSymbolLead(b) && !symbolSecond) {
+      symbolSecondNext_ = true;
       KeepPairOnOneLine();
     }
     PutPageChar(b);

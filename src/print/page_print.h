@@ -72,6 +72,8 @@ class PagePrint {
   bool sendingModeCommand_ = false;
   bool pageEnded_ = false;
   bool doubleByteToggle_ = false;
+  /// The byte just put was the first byte of a full-width symbol code.
+  bool symbolSecondNext_ = false;
   bool stopPassed_ = false;
   bool textEnded_ = false;
   PromptBuffer pageNumberInput_;

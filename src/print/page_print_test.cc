@@ -169,6 +169,16 @@ TEST_F(PagePrintTest, NeitherASymbolCodeNorAnAttributeCodeIsCutAtTheRightEdge) {
   const std::vector<std::string> paper = PrintAll(a79 + "\x82\x4B\r\n");
   EXPECT_EQ(paper[0], a79);
   EXPECT_EQ(paper[1], "\x82\x4B");
+  // A symbol whose second byte is itself in the range of first bytes fits the last two columns
+  // and is kept whole.
+  for (std::string_view symbol : {"\x81\x81", "\x82\x9D"}) {
+    SCOPED_TRACE(testing::PrintToString(symbol));
+    port_.sent.clear();
+    const std::vector<std::string> two =
+        PrintAll(std::string(78, 'a') + std::string(symbol) + "b\r\n");
+    EXPECT_EQ(two[0], std::string(78, 'a') + std::string(symbol));
+    EXPECT_EQ(two[1], "b");
+  }
   // The prefix would fall in the last column: the underlined b starts the next line, and the
   // driver prints its underline pass.
   port_.sent.clear();

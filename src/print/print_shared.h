@@ -62,6 +62,12 @@ class PrintShared {
     if (lineBlock.stopped() || wait.PollStopKey()) stopRequested = true;
     return stopRequested;
   }
+  /// True, with the stop flag set, when Ctrl-C was pressed while the driver waited for the
+  /// printer; looks at no key.
+  bool DriverStopped() {
+    if (lineBlock.stopped()) stopRequested = true;
+    return stopRequested;
+  }
   /// Clears rows 21 to 23 and shows the printing message on row 23.
   void ShowPrinting() {
     DrawScreenText(console, attributes_, lists_.BlankBars21To23());

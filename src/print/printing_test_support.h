@@ -86,6 +86,25 @@ class FlakyDos : public MemoryDos {
   int reads = 0;
 };
 
+/// A printer that runs out of paper after a number of status reads, and a user who presses
+/// Ctrl-C at the first read that finds it out of paper.
+class PaperRunsOut : public RecordingPrinterPort {
+ public:
+  PaperRunsOut(ScriptKeyboard& keyboard, int readyReads)
+      : keyboard_(keyboard), readyReads_(readyReads) {}
+  uint8_t Status() override {
+    if (++status_reads <= readyReads_) return printer_status::kReady;
+    if (!pressed_) keyboard_.Append({ScriptKey{keys::kCtrlC, 0, true}});
+    pressed_ = true;
+    return printer_status::kOutOfPaper | printer_status::kSelected;
+  }
+
+ private:
+  ScriptKeyboard& keyboard_;
+  int readyReads_;
+  bool pressed_ = false;
+};
+
 /// A stand-in PC with the print ways on it.
 class PrintingTest : public testing::Test {
  protected:
