@@ -2,6 +2,7 @@
 #include "app/master_pass.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "app/reflow.h"
@@ -20,6 +21,20 @@ constexpr uint8_t kCaret = '^';
 // up from its start.
 bool BeginsCharacter(const uint8_t* text, size_t from, size_t pos) {
   size_t run = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Eight bytes at a time, the one nearest `pos` the highest: a line of Chinese text is one
+    // long run, and the low byte that ends it is the highest one with its top bit clear.
+    constexpr uint64_t kTopBits = 0x8080808080808080;
+    while (pos - run >= from + 8) {
+      uint64_t word;
+      std::memcpy(&word, text + pos - run - 8, sizeof word);
+      if (uint64_t low = ~word & kTopBits) {
+        run += static_cast<size_t>(std::countl_zero(low) / 8);
+        return run % 2 == 0;
+      }
+      run += 8;
+    }
+  }
   while (pos - run > from && text[pos - run - 1] >= 0x80) ++run;
   return run % 2 == 0;
 }
@@ -70,12 +85,15 @@ void CollectNameByte(PassState& st, uint8_t byte, ErrorMessages& errors) {
 
 int CollectNameUpToCaret(PassState& st, const uint8_t* text, int pos, int n,
                          ErrorMessages& errors) {
-  while (pos < n && text[pos] != kCaret) {
-    int size = text[pos] >= 0x80 && pos + 1 < n ? 2 : 1;
-    for (int k = 0; k < size; ++k) CollectNameByte(st, text[pos + k], errors);
-    pos += size;
-  }
-  return pos;
+  // Names are short: a walk over their characters finds the caret.
+  int caret = pos;
+  while (caret < n && text[caret] != kCaret) caret += text[caret] >= 0x80 && caret + 1 < n ? 2 : 1;
+  // The bytes up to the caret go into the name as one by one with `CollectNameByte`.
+  const int kept = std::min(caret - pos, kMaxNameBytes - st.nameLength);
+  std::memcpy(st.name.data() + st.nameLength, text + pos, static_cast<size_t>(kept));
+  st.nameLength = static_cast<uint16_t>(st.nameLength + kept);
+  if (caret - pos > kept) CollectNameByte(st, text[pos + kept], errors);
+  return caret;
 }
 
 int MasterPass::Peek(int k) {

@@ -154,14 +154,13 @@ void BlockIo::PutBytes(const uint8_t* bytes, size_t count) {
 }
 
 void BlockIo::PutCrLf() {
-  PutByte(0x0D);
-  PutByte(0x0A);
+  static constexpr uint8_t kCrLf[] = {0x0D, 0x0A};
+  PutBytes(kCrLf, sizeof kCrLf);
 }
 
 void BlockIo::PutCrCrLf() {
-  PutByte(0x0D);
-  PutByte(0x0D);
-  PutByte(0x0A);
+  static constexpr uint8_t kCrCrLf[] = {0x0D, 0x0D, 0x0A};
+  PutBytes(kCrCrLf, sizeof kCrCrLf);
 }
 
 void BlockIo::FlushOutput(FlushMode mode, size_t endMark) {
@@ -191,7 +190,12 @@ void BlockIo::FlushOutput(FlushMode mode, size_t endMark) {
 }
 
 void BlockIo::FinishCopy() {
-  for (size_t i = 0; i < kBlockSize; ++i) PutByte(kEndMark);
+  static constexpr auto kEndMarks = [] {
+    std::array<uint8_t, kBlockSize> marks{};
+    marks.fill(kEndMark);
+    return marks;
+  }();
+  PutBytes(kEndMarks.data(), kEndMarks.size());
   if (writePos_ != 0) FlushOutput(FlushMode::kFinal, writePos_);
   writePos_ = 0;
 }

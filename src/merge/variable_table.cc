@@ -2,12 +2,24 @@
 #include "merge/variable_table.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace xj {
 
+namespace {
+
+// The first bytes tell most names apart before their lengths and bytes are compared.
+bool SameName(const VariableEntry& row, std::string_view name) {
+  if (row.nameLength != name.size()) return false;
+  return name.empty() || (row.name[0] == static_cast<uint8_t>(name[0]) &&
+                          std::memcmp(row.name.data(), name.data(), name.size()) == 0);
+}
+
+}  // namespace
+
 VariableEntry* VariableTable::FindOrAddVariable(std::string_view name) {
   for (int i = 0; i < entryCount; ++i) {
-    if (rows[i].nameView() == name) return &rows[i];
+    if (SameName(rows[i], name)) return &rows[i];
   }
   if (entryCount >= kMaxVariables) {
     errors_.ShowError(kTooManyVariables);
@@ -24,7 +36,7 @@ VariableEntry* VariableTable::FindOrAddVariable(std::string_view name) {
 
 const VariableEntry* VariableTable::LookupVariable(std::string_view name) const {
   for (int i = 0; i < entryCount; ++i) {
-    if (rows[i].nameView() == name) return &rows[i];
+    if (SameName(rows[i], name)) return &rows[i];
   }
   return nullptr;
 }
