@@ -139,7 +139,7 @@ void BlockIo::PutByte(uint8_t byte) {
   }
 }
 
-void BlockIo::PutBytes(const uint8_t* bytes, size_t count) {
+void BlockIo::PutBytesAndFlush(const uint8_t* bytes, size_t count) {
   while (count > 0) {
     size_t n = std::min(count, output_.size() - writePos_);
     std::copy_n(bytes, n, output_.begin() + static_cast<std::ptrdiff_t>(writePos_));

@@ -2,17 +2,19 @@
 #include "merge/variable_table.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace xj {
 
 namespace {
 
-// The first bytes tell most names apart before their lengths and bytes are compared.
+// Names are at most 40 bytes and most differ in their length or first byte: compared here byte
+// by byte, without a library call for each row.
 bool SameName(const VariableEntry& row, std::string_view name) {
   if (row.nameLength != name.size()) return false;
-  return name.empty() || (row.name[0] == static_cast<uint8_t>(name[0]) &&
-                          std::memcmp(row.name.data(), name.data(), name.size()) == 0);
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (row.name[i] != static_cast<uint8_t>(name[i])) return false;
+  }
+  return true;
 }
 
 }  // namespace
