@@ -109,7 +109,10 @@ DosResult HostDos::CreateNew(std::string_view name, uint16_t attributes) {
     if (errno == EEXIST) return {false, dos_error::kFileExists};
     return {false, DosErrorOfErrno(errno, path)};
   }
-  return Adopt(fd);
+  DosResult handle = Adopt(fd);
+  // A file that gets no handle was not made: the name stays free.
+  if (!handle.ok) ::unlink(path.c_str());
+  return handle;
 }
 
 DosResult HostDos::Open(std::string_view name, uint8_t mode) {

@@ -88,6 +88,14 @@ TEST_F(HostDosTest, CreateNewMakesOnlyFilesWhoseNameIsFree) {
   EXPECT_EQ(Get("fresh"), "nw");
   EXPECT_EQ(Get("taken"), "old") << "a taken name is left as it was";
   EXPECT_TRUE(dos.Identify("target").empty()) << "a dangling link is not followed";
+
+  // Without a free handle the file is not made.
+  std::vector<uint16_t> handles;
+  for (DosResult r = dos.Open("taken", 2); r.ok; r = dos.Open("taken", 2))
+    handles.push_back(r.value);
+  EXPECT_EQ(dos.CreateNew("late", 0).value, dos_error::kTooManyOpenFiles);
+  EXPECT_TRUE(dos.Identify("late").empty());
+  for (uint16_t h : handles) dos.Close(h);
 }
 
 TEST_F(HostDosTest, BackslashNamesAndGb2312NamesMapToHostPaths) {
