@@ -68,6 +68,7 @@ class CopyFileDos : public Dos {
  public:
   explicit CopyFileDos(std::string file) : file_(std::move(file)) {}
   DosResult Create(std::string_view, uint16_t) override { return {false, 5}; }
+  DosResult CreateNew(std::string_view, uint16_t) override { return {false, 5}; }
   DosResult Open(std::string_view, uint8_t) override { return {true, kHandle}; }
   DosResult Close(uint16_t) override { return {true, 0}; }
   DosResult Read(uint16_t, std::span<uint8_t> buffer) override {

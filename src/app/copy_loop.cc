@@ -101,6 +101,9 @@ CopyLoop::Step CopyLoop::NameAndCreate() {
   nameTyped = false;
   for (;;) {
     if (run_.withPrint) app_.DrawCopyFileLine();
+    // A name that no file has is created at once: it is neither a run file nor a file to ask
+    // about. Any other name goes the long way, which tells why it is taken or cannot be made.
+    if (files_.CreateNewCopy().ok) return Step::kGoOn;
     // A name of the master file or the data file would cut the run's own input to length 0:
     // it is refused with the bell, as if the user had declined to overwrite it.
     if (DesignatesRunInput(dos_, run_, DosName(run_.copyName))) {

@@ -1,6 +1,8 @@
 // The master-file pass and substitution.
 #include "app/master_pass.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "app/reflow.h"
@@ -12,6 +14,48 @@ namespace {
 constexpr uint8_t kCr = 0x0D;
 constexpr uint8_t kLf = 0x0A;
 constexpr uint8_t kCaret = '^';
+
+// True when the byte at `pos` begins a character of text whose byte at `from` begins one. The
+// byte after one below 0x80 always begins a character (that byte is a character of its own or
+// the second byte of a pair), so only the run of high bytes right before `pos` counts: they pair
+// up from its start.
+bool BeginsCharacter(const uint8_t* text, size_t from, size_t pos) {
+  size_t run = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Eight bytes at a time, the one nearest `pos` the highest: a line of Chinese text is one
+    // long run, and the low byte that ends it is the highest one with its top bit clear.
+    constexpr uint64_t kTopBits = 0x8080808080808080;
+    while (pos - run >= from + 8) {
+      uint64_t word;
+      std::memcpy(&word, text + pos - run - 8, sizeof word);
+      if (uint64_t low = ~word & kTopBits) {
+        run += static_cast<size_t>(std::countl_zero(low) / 8);
+        return run % 2 == 0;
+      }
+      run += 8;
+    }
+  }
+  while (pos - run > from && text[pos - run - 1] >= 0x80) ++run;
+  return run % 2 == 0;
+}
+
+// The first byte of `text[from, limit)` that is `a` or `b` and begins a character (`from`
+// beginning one), or `limit`: what a walk over the characters would stop at, found without one.
+size_t FindAtCharacter(const uint8_t* text, size_t from, size_t limit, uint8_t a, uint8_t b) {
+  size_t pos = from;
+  while (pos < limit) {
+    const void* found_a = std::memchr(text + pos, a, limit - pos);
+    size_t next =
+        found_a ? static_cast<size_t>(static_cast<const uint8_t*>(found_a) - text) : limit;
+    if (b != a && next > pos) {
+      const void* found_b = std::memchr(text + pos, b, next - pos);
+      if (found_b) next = static_cast<size_t>(static_cast<const uint8_t*>(found_b) - text);
+    }
+    if (next == limit || BeginsCharacter(text, from, next)) return next;
+    pos = next + 1;  // the second byte of a pair; the byte after it begins a character
+  }
+  return limit;
+}
 
 }  // namespace
 
@@ -41,12 +85,15 @@ void CollectNameByte(PassState& st, uint8_t byte, ErrorMessages& errors) {
 
 int CollectNameUpToCaret(PassState& st, const uint8_t* text, int pos, int n,
                          ErrorMessages& errors) {
-  while (pos < n && text[pos] != kCaret) {
-    int size = text[pos] >= 0x80 && pos + 1 < n ? 2 : 1;
-    for (int k = 0; k < size; ++k) CollectNameByte(st, text[pos + k], errors);
-    pos += size;
-  }
-  return pos;
+  // Names are short: a walk over their characters finds the caret.
+  int caret = pos;
+  while (caret < n && text[caret] != kCaret) caret += text[caret] >= 0x80 && caret + 1 < n ? 2 : 1;
+  // The bytes up to the caret go into the name as one by one with `CollectNameByte`.
+  const int kept = std::min(caret - pos, kMaxNameBytes - st.nameLength);
+  std::memcpy(st.name.data() + st.nameLength, text + pos, static_cast<size_t>(kept));
+  st.nameLength = static_cast<uint16_t>(st.nameLength + kept);
+  if (caret - pos > kept) CollectNameByte(st, text[pos + kept], errors);
+  return caret;
 }
 
 int MasterPass::Peek(int k) {
@@ -65,24 +112,23 @@ void MasterPass::Take(int n) { readPos_ += static_cast<size_t>(n); }
 
 void MasterPass::TakePlainBytes() {
   const uint8_t* buffer = io_.masterBuffer().data();
-  const size_t end = io_.masterEnd();
-  size_t pos = readPos_;
-  int length = lineLength_;
-  // While the buffer holds the byte and the one after it and the line buffer has room for a
-  // pair, a byte that is neither CR nor the end mark is taken as the loop in ReadLine takes it.
-  while (pos + 1 < end && length + 2 <= kLineBufferBytes) {
-    uint8_t b = buffer[pos];
-    if (b == kCr || b == kEndMark) break;
-    line_[length++] = b;
-    if (b >= 0x80) {
-      line_[length++] = buffer[pos + 1];
-      pos += 2;
-    } else {
-      pos += 1;
-    }
+  const size_t from = readPos_;
+  // The loop in ReadLine takes a character whole here when the buffer holds the byte after its
+  // first byte and the line buffer has room for a pair: a first byte before `limit`. Up to the
+  // first CR or end mark that begins a character all of them are plain.
+  if (from + 1 >= io_.masterEnd() || lineLength_ + 2 > kLineBufferBytes) return;
+  const size_t limit =
+      std::min(io_.masterEnd() - 1, from + static_cast<size_t>(kLineBufferBytes - 1 - lineLength_));
+  size_t pos = FindAtCharacter(buffer, from, limit, kCr, kEndMark);
+  // Without such a byte the loop ends at the first character after `limit - 1`, which is one
+  // byte further when a pair begins there.
+  if (pos == limit && limit > from && buffer[limit - 1] >= 0x80 &&
+      BeginsCharacter(buffer, from, limit - 1)) {
+    ++pos;
   }
+  std::memcpy(line_.data() + lineLength_, buffer + from, pos - from);
+  lineLength_ += static_cast<int>(pos - from);
   readPos_ = pos;
-  lineLength_ = length;
 }
 
 MasterPass::LineRead MasterPass::ReadLine() {
@@ -148,6 +194,11 @@ MasterPass::LineRead MasterPass::ReadLine() {
 }
 
 uint16_t MasterPass::MeasureWidth() const {
+  // A last byte other than a space and 0x40 ends no blank, whether it is a character of its own
+  // or the second byte of a pair: the line has no trailing blanks.
+  if (lineLength_ == 0) return 0;
+  const uint8_t last = line_[lineLength_ - 1];
+  if (last != ' ' && last != 0x40) return static_cast<uint16_t>(lineLength_);
   int end = 0;  // one past the last byte that is not a trailing blank
   for (int i = 0; i < lineLength_;) {
     if (line_[i] >= 0x80 && i + 1 < lineLength_) {
@@ -205,8 +256,8 @@ void MasterPass::CopyLine() {
       continue;
     }
     // The text up to the next caret goes out as it is; a two-byte character is no caret.
-    int run = i;
-    while (run < n && text[run] != kCaret) run += text[run] >= 0x80 && run + 1 < n ? 2 : 1;
+    auto run = static_cast<int>(
+        FindAtCharacter(text, static_cast<size_t>(i), static_cast<size_t>(n), kCaret, kCaret));
     io_.PutBytes(text + i, static_cast<size_t>(run - i));
     i = run;
   }

@@ -82,6 +82,42 @@ TEST(MasterPass, BodyLinesAndReferences) {
   }
 }
 
+TEST(MasterPass, TheSecondByteOfAPairIsNeverALineEndAnEndMarkOrACaret) {
+  // A high byte takes the next byte along whatever it is, so a run of high bytes pairs up from
+  // its start: after an odd run the next byte belongs to the last pair, after an even one it does
+  // not. What a line end would change shows in the declaration after it.
+  struct Case {
+    std::string_view name;
+    std::string master;
+    std::string body;
+    std::vector<int> messages;
+  } cases[] = {
+      {"CR after an odd run of high bytes",
+       "\xB0\xB1\xB2\r\n@3 V,v\r\n^V^\r\n\x1A",
+       "\xB0\xB1\xB2\r\n@3 V,v\r\n^V^\r\n",
+       {kUndeclaredVariable}},
+      {"CR after an even run of high bytes",
+       "\xB0\xB1\r\n@3 V,v\r\n^V^\r\n\x1A",
+       "\xB0\xB1\r\nv\r\n",
+       {}},
+      {"CR CR LF after an odd run", "a\xB0\r\r\n@3 V,v\r\n^V^\r\n\x1A", "a\xB0\r\r\nv\r\n", {}},
+      {"end mark after a high byte",
+       "ab\xB2\x1A"
+       "cd\r\n\x1A",
+       "ab\xB2\x1A"
+       "cd\r\n",
+       {}},
+      {"caret after a high byte", "@3 V,v\r\n\x81^V^V^\r\n\x1A", "\x81^Vv\r\n", {}},
+      {"caret after a pair", "@3 V,v\r\n\xB0\xB1^V^\r\n\x1A", "\xB0\xB1v\r\n", {}},
+  };
+  for (const Case& c : cases) {
+    HeadlessSession s;
+    RunCopies(s, {c.master, "", 1, Enters(4)});
+    EXPECT_EQ(CopyFileText(s, "LETTER.001"), c.body) << c.name;
+    EXPECT_EQ(s.messages(), c.messages) << c.name;
+  }
+}
+
 TEST(MasterPass, NamesAreCutTo40BytesOnBothSides) {
   std::string name41 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmno";  // 41 bytes
   ASSERT_EQ(name41.size(), 41u);
@@ -106,6 +142,13 @@ TEST(MasterPass, LongLinesKeepEveryByte) {
   HeadlessSession s;
   RunCopies(s, {"@3 V,value\r\n" + line + "\r\nnext\r\n\x1A", "", 1, ""});
   EXPECT_EQ(CopyFileText(s, "LETTER.001"), expected + "\r\nnext\r\n");
+
+  // Pairs after one byte: the line buffer's end falls between two pairs, not inside one.
+  std::string chinese = "a";
+  for (int i = 0; i < 1500; ++i) chinese += i % 2 ? "\xB0\xA1" : "\xC4\xFA";
+  HeadlessSession t;
+  RunCopies(t, {chinese + "\r\nnext\r\n\x1A", "", 1, ""});
+  EXPECT_EQ(CopyFileText(t, "LETTER.001"), chinese + "\r\nnext\r\n");
 }
 
 TEST(MasterPass, AListOfNamesLongerThanTheLineBufferDeclaresEveryName) {

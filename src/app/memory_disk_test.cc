@@ -120,6 +120,35 @@ TEST(RunEndsOnTheMemoryDisk, EveryEndClosesTheRunFilesAndLeavesItsOwnDisk) {
   }
 }
 
+TEST(CopyNamesOnTheMemoryDisk, AFreeNameIsCreatedInOneCallATakenOneIsLookedAtFirst) {
+  struct Case {
+    std::string_view name;
+    Files before;
+    std::string keys;
+    std::vector<std::string> calls;  // the DOS calls that name M.001
+  } cases[] = {
+      {"free", {}, "M.TXT<Enter>n1<Enter>aX<Enter>", {"create-new M.001"}},
+      {"taken, overwritten",
+       {{"M.001", "old"}},
+       "M.TXT<Enter>n1<Enter>ayX<Enter>",
+       {"create-new M.001", "open M.001", "create M.001"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryDos disk;
+    HeadlessSession s(disk);
+    s.WriteFile("M.TXT", kAskingMaster);
+    for (const auto& [name, bytes] : c.before) s.WriteFile(name, *bytes);
+    s.Run(c.keys);
+    std::vector<std::string> calls;
+    for (const std::string& call : disk.calls()) {
+      if (call.ends_with(" M.001")) calls.push_back(call);
+    }
+    EXPECT_EQ(calls, c.calls);
+    EXPECT_EQ(testing_support::CopyFileText(s, "M.001"), "X\r\n");
+  }
+}
+
 // A letter of `lines` numbered lines and the copy text it gives.
 struct Letter {
   std::string master;

@@ -23,6 +23,10 @@ FileResult CreateFile(Dos& dos, std::string_view name, uint16_t attributes) {
   return FromDos(dos.Create(name, attributes));
 }
 
+FileResult CreateNewFile(Dos& dos, std::string_view name, uint16_t attributes) {
+  return FromDos(dos.CreateNew(name, attributes));
+}
+
 FileResult OpenFile(Dos& dos, std::string_view name) { return FromDos(dos.Open(name, 2)); }
 
 bool CloseFile(Dos& dos, uint16_t handle) { return !dos.Close(handle).ok; }

@@ -60,6 +60,9 @@ struct FileResult {
 
 /// Creates a file, or cuts an existing one to length 0, open for reading and writing.
 FileResult CreateFile(Dos& dos, std::string_view name, uint16_t attributes);
+/// Creates a file under a name that no file has yet, open for reading and writing; a name that is
+/// taken fails with `dos_error::kFileExists` and is left as it was.
+FileResult CreateNewFile(Dos& dos, std::string_view name, uint16_t attributes);
 /// Opens an existing file for reading and writing (mode 2).
 FileResult OpenFile(Dos& dos, std::string_view name);
 /// Closes a handle; returns true when that failed.

@@ -1,11 +1,13 @@
 // A printer port that opens its host target when it is first used, so that a command such as
-// `|lp` is started only when something is printed.
+// `|lp` is started only when something is printed, and a keyboard that hands the printed bytes on
+// before the program waits for a key.
 #ifndef XJ_HOST_LAZY_PRINTER_H_
 #define XJ_HOST_LAZY_PRINTER_H_
 
 #include <memory>
 #include <string>
 
+#include "platform/keyboard.h"
 #include "platform/printer_target.h"
 
 namespace xj {
@@ -46,6 +48,26 @@ class LazyPrinterPort : public PrinterPort {
   PrinterReport report_;
   std::unique_ptr<PrinterTarget> port_;
   bool failed_ = false;
+};
+
+/// A keyboard that hands on what the printer target has collected before it waits for a key, so
+/// that the target holds everything printed while the program waits for the user.
+class PrinterFlushingKeyboard : public Keyboard {
+ public:
+  /// `inner` and `printer` must outlive this keyboard.
+  PrinterFlushingKeyboard(Keyboard& inner, LazyPrinterPort& printer)
+      : inner_(inner), printer_(printer) {}
+
+  uint16_t ReadKey() override {
+    printer_.Flush();
+    return inner_.ReadKey();
+  }
+  std::optional<uint16_t> PeekKey() override { return inner_.PeekKey(); }
+  uint8_t ShiftFlags() override { return inner_.ShiftFlags(); }
+
+ private:
+  Keyboard& inner_;
+  LazyPrinterPort& printer_;
 };
 
 }  // namespace xj

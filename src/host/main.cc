@@ -103,6 +103,7 @@ int main(int argc, char** argv) {
     }
     std::string().swap(script);  // the keys hold all that the run needs of the script
     xj::ScriptKeyboard keyboard(std::move(keys));
+    xj::PrinterFlushingKeyboard flushing(keyboard, lazy);
     xj::ProgramExit exit;
     {
       // With every key of the script used, a printer target that has ended can never become
@@ -112,7 +113,7 @@ int main(int argc, char** argv) {
         return PausePrinterPoll();
       };
       auto program =
-          std::make_unique<xj::Program>(xj::Machine{video, keyboard, dos, offline, idle});
+          std::make_unique<xj::Program>(xj::Machine{video, flushing, dos, offline, idle});
       exit = program->Run();
     }
     lazy.Flush();
@@ -136,8 +137,9 @@ int main(int argc, char** argv) {
     screen.SetStatus(status);
     video.set_bell_listener([&screen] { screen.Bell(); });
     xj::TerminalKeyboard keyboard(screen, gb);
+    xj::PrinterFlushingKeyboard flushing(keyboard, lazy);
     auto program =
-        std::make_unique<xj::Program>(xj::Machine{video, keyboard, dos, offline, [&] {
+        std::make_unique<xj::Program>(xj::Machine{video, flushing, dos, offline, [&] {
                                                     if (!printer_note.empty())
                                                       screen.SetStatus(" " + printer_note);
                                                     screen.Draw();

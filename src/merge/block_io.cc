@@ -139,7 +139,7 @@ void BlockIo::PutByte(uint8_t byte) {
   }
 }
 
-void BlockIo::PutBytes(const uint8_t* bytes, size_t count) {
+void BlockIo::PutBytesAndFlush(const uint8_t* bytes, size_t count) {
   while (count > 0) {
     size_t n = std::min(count, output_.size() - writePos_);
     std::copy_n(bytes, n, output_.begin() + static_cast<std::ptrdiff_t>(writePos_));
@@ -154,14 +154,13 @@ void BlockIo::PutBytes(const uint8_t* bytes, size_t count) {
 }
 
 void BlockIo::PutCrLf() {
-  PutByte(0x0D);
-  PutByte(0x0A);
+  static constexpr uint8_t kCrLf[] = {0x0D, 0x0A};
+  PutBytes(kCrLf, sizeof kCrLf);
 }
 
 void BlockIo::PutCrCrLf() {
-  PutByte(0x0D);
-  PutByte(0x0D);
-  PutByte(0x0A);
+  static constexpr uint8_t kCrCrLf[] = {0x0D, 0x0D, 0x0A};
+  PutBytes(kCrCrLf, sizeof kCrCrLf);
 }
 
 void BlockIo::FlushOutput(FlushMode mode, size_t endMark) {
@@ -191,7 +190,12 @@ void BlockIo::FlushOutput(FlushMode mode, size_t endMark) {
 }
 
 void BlockIo::FinishCopy() {
-  for (size_t i = 0; i < kBlockSize; ++i) PutByte(kEndMark);
+  static constexpr auto kEndMarks = [] {
+    std::array<uint8_t, kBlockSize> marks{};
+    marks.fill(kEndMark);
+    return marks;
+  }();
+  PutBytes(kEndMarks.data(), kEndMarks.size());
   if (writePos_ != 0) FlushOutput(FlushMode::kFinal, writePos_);
   writePos_ = 0;
 }

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 #include "console/console.h"
@@ -92,7 +93,15 @@ class BlockIo {
   /// Puts one byte of the copy file; a full buffer is written whole.
   void PutByte(uint8_t byte);
   /// Puts bytes of the copy file, as `PutByte` one after the other would.
-  void PutBytes(const uint8_t* bytes, size_t count);
+  void PutBytes(const uint8_t* bytes, size_t count) {
+    // Most runs fit in the buffer without filling it: one copy, nothing written.
+    if (count < output_.size() - writePos_) {
+      std::memcpy(output_.data() + writePos_, bytes, count);
+      writePos_ += count;
+      return;
+    }
+    PutBytesAndFlush(bytes, count);
+  }
   /// Puts a hard line end, CR LF.
   void PutCrLf();
   /// Puts a soft line end, CR CR LF.
@@ -131,6 +140,8 @@ class BlockIo {
   uint32_t copyNextBlock() const { return copyNextBlock_; }
 
  private:
+  /// `PutBytes` for bytes that fill the buffer: each time it is full it is written whole.
+  void PutBytesAndFlush(const uint8_t* bytes, size_t count);
   /// Reads the data input buffer from `block` on; false when no byte came.
   bool FillDataFrom(uint32_t block);
   /// Asks for a file to delete and deletes it; returns when a file was deleted. F1 removes the

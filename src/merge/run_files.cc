@@ -40,8 +40,13 @@ FileResult RunFiles::OpenMaster() {
 
 FileResult RunFiles::OpenData() { return Open(run_.dataName, &run_.dataHandle, &dataOpen_); }
 
-FileResult RunFiles::CreateCopy() {
-  FileResult file = CreateFile(dos_, DosName(run_.copyName), 0);
+FileResult RunFiles::CreateCopy() { return KeepCopy(CreateFile(dos_, DosName(run_.copyName), 0)); }
+
+FileResult RunFiles::CreateNewCopy() {
+  return KeepCopy(CreateNewFile(dos_, DosName(run_.copyName), 0));
+}
+
+FileResult RunFiles::KeepCopy(FileResult file) {
   if (file.ok) {
     run_.copyHandle = file.handle;
     copyOpen_ = true;

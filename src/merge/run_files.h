@@ -57,6 +57,9 @@ class RunFiles {
   /// Creates (or cuts to length 0) the file that `copyName` names; its handle goes to
   /// `copyHandle`.
   FileResult CreateCopy();
+  /// Creates the file that `copyName` names when no file has that name yet; its handle goes to
+  /// `copyHandle`. A name that is taken fails and is left as it was.
+  FileResult CreateNewCopy();
   /// Closes the copy file, when it is open.
   void CloseCopy();
   /// Closes the copy file when it is open and deletes the file that `copyName` names.
@@ -82,6 +85,8 @@ class RunFiles {
  private:
   /// Opens `name` for reading and writing; keeps the handle and notes it open on success.
   FileResult Open(const PromptBuffer& name, uint16_t* handle, bool* open);
+  /// Keeps the handle of a created copy file and notes it open on success.
+  FileResult KeepCopy(FileResult file);
 
   Dos& dos_;
   RunState& run_;

@@ -5,9 +5,23 @@
 
 namespace xj {
 
+namespace {
+
+// Names are at most 40 bytes and most differ in their length or first byte: compared here byte
+// by byte, without a library call for each row.
+bool SameName(const VariableEntry& row, std::string_view name) {
+  if (row.nameLength != name.size()) return false;
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (row.name[i] != static_cast<uint8_t>(name[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 VariableEntry* VariableTable::FindOrAddVariable(std::string_view name) {
   for (int i = 0; i < entryCount; ++i) {
-    if (rows[i].nameView() == name) return &rows[i];
+    if (SameName(rows[i], name)) return &rows[i];
   }
   if (entryCount >= kMaxVariables) {
     errors_.ShowError(kTooManyVariables);
@@ -24,7 +38,7 @@ VariableEntry* VariableTable::FindOrAddVariable(std::string_view name) {
 
 const VariableEntry* VariableTable::LookupVariable(std::string_view name) const {
   for (int i = 0; i < entryCount; ++i) {
-    if (rows[i].nameView() == name) return &rows[i];
+    if (SameName(rows[i], name)) return &rows[i];
   }
   return nullptr;
 }

@@ -17,6 +17,7 @@ constexpr uint16_t kPathNotFound = 3;
 constexpr uint16_t kTooManyOpenFiles = 4;
 constexpr uint16_t kAccessDenied = 5;
 constexpr uint16_t kInvalidHandle = 6;
+constexpr uint16_t kFileExists = 80;
 constexpr uint16_t kReadFault = 30;
 }  // namespace dos_error
 
@@ -39,6 +40,10 @@ class Dos {
   virtual ~Dos() = default;
   /// Creates a file or cuts an existing one to length 0, open for reading and writing (3Ch).
   virtual DosResult Create(std::string_view name, uint16_t attributes) = 0;
+  /// Creates a file whose name no file has yet, open for reading and writing (5Bh); a name that
+  /// is taken, by a file, a folder or anything else, fails with `dos_error::kFileExists` and
+  /// leaves it as it was.
+  virtual DosResult CreateNew(std::string_view name, uint16_t attributes) = 0;
   /// Opens an existing file; mode 2 is read and write (3Dh).
   virtual DosResult Open(std::string_view name, uint8_t mode) = 0;
   /// Closes a handle (3Eh).

@@ -1,9 +1,9 @@
-// GB2312 tables built once from iconv, and the program's symbol codes for rows 1 and 3.
+// GB2312 to Unicode and back over the generated tables, and the program's symbol codes for rows 1
+// and 3.
 #include "platform/gb2312.h"
 
-#include <iconv.h>
-
 #include <algorithm>
+#include <array>
 
 namespace xj {
 
@@ -11,20 +11,17 @@ namespace {
 
 constexpr char32_t kFrameGlyphs[6] = {U'┌', U'┐', U'└', U'┘', U'│', U'─'};
 
-// Converts one GB2312 pair to a code point with an open iconv descriptor; 0 on failure.
-char32_t ConvertPair(iconv_t cd, uint8_t lead, uint8_t trail) {
-  char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-  char out[8];
-  char* in_ptr = in;
-  char* out_ptr = out;
-  size_t in_left = 2;
-  size_t out_left = sizeof(out);
-  iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  if (iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left) == static_cast<size_t>(-1)) return 0;
-  if (in_left != 0 || out_left != 4) return 0;
-  auto b = [&](int i) { return static_cast<char32_t>(static_cast<uint8_t>(out[i])); };
-  return b(0) | b(1) << 8 | b(2) << 16 | b(3) << 24;
-}
+constexpr int kRowCount = 94;
+
+// A character and the GB2312 pair it goes back to.
+struct EncodeEntry {
+  char32_t cp;
+  uint16_t code;
+};
+
+#include "gb2312_tables.inc"
+
+static_assert(kDecodeTable.size() == kRowCount * kRowCount);
 
 }  // namespace
 
@@ -110,21 +107,7 @@ char32_t NextUtf8(std::string_view text, size_t* pos, bool* bad) {
   return cp;
 }
 
-Gb2312::Gb2312() {
-  iconv_t cd = iconv_open("UTF-32LE", "GB2312");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return;
-  for (int r = 0; r < kRowCount; ++r) {
-    for (int c = 0; c < kRowCount; ++c) {
-      char32_t cp = ConvertPair(cd, static_cast<uint8_t>(0xA1 + r), static_cast<uint8_t>(0xA1 + c));
-      decode_[r * kRowCount + c] = cp;
-      if (cp != 0) encode_.emplace_back(cp, static_cast<uint16_t>((0xA1 + r) << 8 | (0xA1 + c)));
-    }
-  }
-  iconv_close(cd);
-  std::stable_sort(encode_.begin(), encode_.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  ok_ = !encode_.empty();
-}
+bool Gb2312::ok() const { return !kEncodeTable.empty(); }
 
 char32_t Gb2312::Decode(uint8_t lead, uint8_t trail) const {
   uint16_t code = static_cast<uint16_t>(lead << 8 | trail);
@@ -132,13 +115,13 @@ char32_t Gb2312::Decode(uint8_t lead, uint8_t trail) const {
   int r = (code >> 8) - 0xA1;
   int c = (code & 0xFF) - 0xA1;
   if (r < 0 || r >= kRowCount || c < 0 || c >= kRowCount) return 0;
-  return decode_[r * kRowCount + c];
+  return kDecodeTable[r * kRowCount + c];
 }
 
 uint16_t Gb2312::Encode(char32_t cp) const {
-  auto it = std::lower_bound(encode_.begin(), encode_.end(), cp,
-                             [](const auto& entry, char32_t key) { return entry.first < key; });
-  return it != encode_.end() && it->first == cp ? it->second : 0;
+  auto it = std::lower_bound(kEncodeTable.begin(), kEncodeTable.end(), cp,
+                             [](const EncodeEntry& entry, char32_t key) { return entry.cp < key; });
+  return it != kEncodeTable.end() && it->cp == cp ? it->code : 0;
 }
 
 uint16_t Gb2312::EncodeText(char32_t cp) const {

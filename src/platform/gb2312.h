@@ -1,15 +1,12 @@
-// The GB2312 display mapping: GB2312 pairs to Unicode and back (built once from the system's
-// iconv), the program's own codes 0x8140 to 0x829E for the full-width symbols of GB2312 rows 1 and
-// 3, and the glyphs of the frame bytes 0x01 to 0x06.
+// The GB2312 display mapping: GB2312 pairs to Unicode and back (tables generated from the
+// system's iconv when the program is built), the program's own codes 0x8140 to 0x829E for the
+// full-width symbols of GB2312 rows 1 and 3, and the glyphs of the frame bytes 0x01 to 0x06.
 #ifndef XJ_PLATFORM_GB2312_H_
 #define XJ_PLATFORM_GB2312_H_
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 namespace xj {
 
@@ -29,10 +26,11 @@ char32_t NextUtf8(std::string_view text, size_t* pos, bool* bad = nullptr);
 /// GB2312 to Unicode and back.
 class Gb2312 {
  public:
-  /// Builds the tables through iconv; `ok()` tells whether the system knows GB2312.
-  Gb2312();
-  /// Whether the tables could be built.
-  bool ok() const { return ok_; }
+  /// The mapping over the built-in tables.
+  Gb2312() = default;
+  /// Whether the tables hold GB2312: always, as a build without them fails; kept for the
+  /// callers that would report a missing mapping.
+  bool ok() const;
   /// The character a pair stands for, the symbol codes included, or 0 when it stands for none.
   char32_t Decode(uint8_t lead, uint8_t trail) const;
   /// The plain GB2312 pair of a character (lead byte high), or 0 when GB2312 lacks it.
@@ -44,12 +42,6 @@ class Gb2312 {
   std::string ToUtf8(std::string_view bytes) const;
   /// Converts UTF-8 to plain GB2312; returns false when a character is missing from GB2312.
   bool FromUtf8(std::string_view utf8, std::string* out) const;
-
- private:
-  static constexpr int kRowCount = 94;
-  bool ok_ = false;
-  std::array<char32_t, kRowCount * kRowCount> decode_{};
-  std::vector<std::pair<char32_t, uint16_t>> encode_;
 };
 
 }  // namespace xj

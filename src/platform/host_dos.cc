@@ -100,6 +100,21 @@ DosResult HostDos::Create(std::string_view name, uint16_t attributes) {
   return Adopt(fd);
 }
 
+DosResult HostDos::CreateNew(std::string_view name, uint16_t attributes) {
+  std::string path = HostPath(name);
+  if (path.empty()) return {false, dos_error::kPathNotFound};
+  mode_t mode = (attributes & 0x01) ? 0444 : 0666;
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+  if (fd < 0) {
+    if (errno == EEXIST) return {false, dos_error::kFileExists};
+    return {false, DosErrorOfErrno(errno, path)};
+  }
+  DosResult handle = Adopt(fd);
+  // A file that gets no handle was not made: the name stays free.
+  if (!handle.ok) ::unlink(path.c_str());
+  return handle;
+}
+
 DosResult HostDos::Open(std::string_view name, uint8_t mode) {
   std::string path = HostPath(name);
   if (path.empty()) return {false, dos_error::kFileNotFound};

@@ -25,6 +25,9 @@ class HostDos : public Dos {
   HostDos& operator=(const HostDos&) = delete;
 
   DosResult Create(std::string_view name, uint16_t attributes) override;
+  /// One host open with O_CREAT | O_EXCL, which fails on any name that exists, a dangling
+  /// symbolic link included.
+  DosResult CreateNew(std::string_view name, uint16_t attributes) override;
   DosResult Open(std::string_view name, uint8_t mode) override;
   DosResult Close(uint16_t handle) override;
   DosResult Read(uint16_t handle, std::span<uint8_t> buffer) override;

@@ -58,6 +58,46 @@ TEST_F(HostDosTest, OpenFailuresGiveDosErrorCodes) {
   EXPECT_EQ(dos.Delete("missing.txt").value, dos_error::kFileNotFound);
 }
 
+TEST_F(HostDosTest, CreateNewMakesOnlyFilesWhoseNameIsFree) {
+  Put("taken", "old");
+  mkdir((dir_ + "/sub").c_str(), 0755);
+  ASSERT_EQ(symlink("target", (dir_ + "/link").c_str()), 0);
+  HostDos dos(dir_, gb_);
+  struct Case {
+    std::string_view name;
+    uint16_t error;  // 0: created
+  } cases[] = {
+      {"fresh", 0},
+      {"taken", dos_error::kFileExists},
+      {"sub", dos_error::kFileExists},
+      {"link", dos_error::kFileExists},
+      {"nodir\\x", dos_error::kPathNotFound},
+      {"", dos_error::kPathNotFound},
+  };
+  for (const Case& c : cases) {
+    DosResult r = dos.CreateNew(c.name, 0);
+    EXPECT_EQ(r.ok, c.error == 0) << c.name;
+    if (!r.ok) {
+      EXPECT_EQ(r.value, c.error) << c.name;
+      continue;
+    }
+    uint8_t data[2] = {'n', 'w'};
+    EXPECT_EQ(dos.Write(r.value, data).value, 2) << "open for writing";
+    EXPECT_TRUE(dos.Close(r.value).ok);
+  }
+  EXPECT_EQ(Get("fresh"), "nw");
+  EXPECT_EQ(Get("taken"), "old") << "a taken name is left as it was";
+  EXPECT_TRUE(dos.Identify("target").empty()) << "a dangling link is not followed";
+
+  // Without a free handle the file is not made.
+  std::vector<uint16_t> handles;
+  for (DosResult r = dos.Open("taken", 2); r.ok; r = dos.Open("taken", 2))
+    handles.push_back(r.value);
+  EXPECT_EQ(dos.CreateNew("late", 0).value, dos_error::kTooManyOpenFiles);
+  EXPECT_TRUE(dos.Identify("late").empty());
+  for (uint16_t h : handles) dos.Close(h);
+}
+
 TEST_F(HostDosTest, BackslashNamesAndGb2312NamesMapToHostPaths) {
   HostDos dos(dir_, gb_);
   mkdir((dir_ + "/信件").c_str(), 0755);

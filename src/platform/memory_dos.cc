@@ -54,6 +54,18 @@ DosResult MemoryDos::Create(std::string_view name, uint16_t) {
   return {true, h};
 }
 
+DosResult MemoryDos::CreateNew(std::string_view name, uint16_t) {
+  std::string n = Normalize(name);
+  calls_.push_back("create-new " + n);
+  if (n.empty() || !DirectoryOf(n)) return {false, dos_error::kPathNotFound};
+  if (files_.count(n) || dirs_.count(n)) return {false, dos_error::kFileExists};
+  if (read_only_.count(n)) return {false, dos_error::kAccessDenied};
+  files_[n].clear();
+  uint16_t h = next_handle_++;
+  handles_[h] = Handle{n, 0};
+  return {true, h};
+}
+
 DosResult MemoryDos::Open(std::string_view name, uint8_t mode) {
   std::string n = Normalize(name);
   calls_.push_back("open " + n);

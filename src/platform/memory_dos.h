@@ -20,6 +20,7 @@ class MemoryDos : public Dos {
   MemoryDos() = default;
 
   DosResult Create(std::string_view name, uint16_t attributes) override;
+  DosResult CreateNew(std::string_view name, uint16_t attributes) override;
   DosResult Open(std::string_view name, uint8_t mode) override;
   DosResult Close(uint16_t handle) override;
   DosResult Read(uint16_t handle, std::span<uint8_t> buffer) override;
@@ -44,7 +45,8 @@ class MemoryDos : public Dos {
   void set_capacity(size_t bytes) { capacity_ = bytes; }
   /// Number of handles open now.
   int open_handles() const;
-  /// One line per call made, such as "create LETTER.001" or "write 5 @0 128".
+  /// One line per call made, such as "create LETTER.001", "create-new LETTER.002" or
+  /// "write 5 @0 128".
   const std::vector<std::string>& calls() const { return calls_; }
 
  private:

@@ -76,6 +76,35 @@ TEST(MemoryDos, FoldersAndReadOnlyFilesGiveDosErrors) {
   EXPECT_TRUE(dos.Open("RO", 0).ok);
 }
 
+TEST(MemoryDos, CreateNewMakesOnlyFilesWhoseNameIsFree) {
+  MemoryDos dos;
+  dos.AddDirectory("WORK");
+  dos.AddFile("TAKEN", "old");
+  dos.SetReadOnly("RO");
+  struct Case {
+    std::string_view name;
+    uint16_t error;  // 0: created
+  } cases[] = {
+      {"WORK\\NEW", 0},
+      {"TAKEN", dos_error::kFileExists},
+      {"WORK", dos_error::kFileExists},
+      {"NONE/NEW", dos_error::kPathNotFound},
+      {"RO", dos_error::kAccessDenied},
+  };
+  for (const Case& c : cases) {
+    DosResult r = dos.CreateNew(c.name, 0);
+    EXPECT_EQ(r.ok, c.error == 0) << c.name;
+    if (!r.ok) {
+      EXPECT_EQ(r.value, c.error) << c.name;
+    }
+  }
+  EXPECT_EQ(dos.File("WORK/NEW"), "");
+  EXPECT_EQ(dos.File("TAKEN"), "old");
+  EXPECT_FALSE(dos.File("RO").has_value());
+  EXPECT_EQ(dos.open_handles(), 1);
+  EXPECT_EQ(dos.calls().front(), "create-new WORK/NEW");
+}
+
 TEST(MemoryDos, ReadsThatReachTheUnreadableBytesFail) {
   MemoryDos dos;
   dos.AddFile("BAD", std::string(300, 'b'));

@@ -119,16 +119,14 @@ class DescriptorTarget : public PrinterTarget {
   std::array<uint8_t, 16384> buffer_;
 };
 
-/// A file the printer output is appended to; it is always ready.
+/// A file the printer output is appended to; it is always ready. Its status tells nothing of the
+/// bytes, so a status read hands none on: the driver reads the status before every byte.
 class FileTarget : public DescriptorTarget {
  public:
   using DescriptorTarget::DescriptorTarget;
   ~FileTarget() override { Flush(); }
 
-  uint8_t Status() override {
-    Flush();
-    return printer_status::kReady;
-  }
+  uint8_t Status() override { return printer_status::kReady; }
 };
 
 /// A printer device; its status is its own where it reports one, else whether it takes bytes.

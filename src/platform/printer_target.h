@@ -20,8 +20,9 @@ inline constexpr char kDefaultPrinterTarget[] = "LPT1.PRN";
 using PrinterReport = std::function<void(const std::string& message)>;
 
 /// A printer port on the host. Bytes sent are collected in a fixed buffer and handed on when it
-/// is full, at every status read, after a form feed, at `Flush` and when the port is destroyed, so
-/// that every target receives the same bytes.
+/// is full, after a form feed, at `Flush` and when the port is destroyed, so that every target
+/// receives the same bytes; a device or a command, whose status tells whether it takes them, also
+/// gets them at every status read.
 class PrinterTarget : public PrinterPort {
  public:
   /// Hands on the bytes collected so far.

@@ -106,6 +106,30 @@ TEST_F(PrinterTargetTest, FileTargetAppendsAndIsAlwaysReady) {
   EXPECT_TRUE(reports_.empty());
 }
 
+TEST_F(PrinterTargetTest, FileTargetHandsItsBytesOnAtAFormFeedAFlushAndAFullBuffer) {
+  auto port = Open(Path("LPT1.PRN"));
+  ASSERT_NE(port, nullptr);
+  for (char c : std::string("line\r\n")) {
+    EXPECT_EQ(port->Status(), printer_status::kReady);
+    port->Send(static_cast<uint8_t>(c));
+  }
+  EXPECT_EQ(port->Status(), printer_status::kReady);
+  EXPECT_EQ(Get("LPT1.PRN"), "") << "a status read hands nothing on";
+  port->Send(0x0C);
+  EXPECT_EQ(Get("LPT1.PRN"), "line\r\n\f") << "the page is out at its form feed";
+  port->Send('a');
+  port->Flush();
+  EXPECT_EQ(Get("LPT1.PRN"), "line\r\n\fa");
+  // Without a form feed the bytes go out in buffers of 16 KiB, all of them.
+  const std::string text(100000, 'x');
+  for (char c : text) port->Send(static_cast<uint8_t>(c));
+  const size_t out = Get("LPT1.PRN").size();
+  EXPECT_GT(out, 4 + 50000u);
+  EXPECT_LT(out, 4 + text.size());
+  port.reset();
+  EXPECT_EQ(Get("LPT1.PRN"), "line\r\n\fa" + text);
+}
+
 TEST_F(PrinterTargetTest, FileTargetIsCreatedWhenMissing) {
   {
     auto port = Open(Path("new.prn"));

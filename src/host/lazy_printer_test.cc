@@ -1,0 +1,50 @@
+// The lazy printer port and the keyboard that hands the printed bytes on before a key wait.
+#include "host/lazy_printer.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/script_keyboard.h"
+
+namespace xj {
+namespace {
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+TEST(PrinterFlushingKeyboard, ThePrinterFileHoldsWhatWasPrintedWhenAKeyIsAwaited) {
+  char tmpl[] = "/tmp/xj-lazy-printer-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string path = std::string(tmpl) + "/LPT1.PRN";
+  {
+    LazyPrinterPort printer(path, nullptr);
+    ScriptKeyboard script(std::vector<ScriptKey>{{keys::kEnter}, {keys::kEsc}});
+    PrinterFlushingKeyboard keyboard(script, printer);
+    for (char c : std::string("page one\r\n")) {
+      ASSERT_EQ(printer.Status(), printer_status::kReady);
+      printer.Send(static_cast<uint8_t>(c));
+    }
+    EXPECT_EQ(FileText(path), "");
+    EXPECT_EQ(keyboard.PeekKey(), std::nullopt) << "no key is waiting yet";
+    EXPECT_EQ(FileText(path), "") << "a look at the keyboard hands nothing on";
+    EXPECT_EQ(keyboard.ReadKey(), keys::kEnter);
+    EXPECT_EQ(FileText(path), "page one\r\n");
+    printer.Send('2');
+    EXPECT_EQ(keyboard.ReadKey(), keys::kEsc);
+    EXPECT_EQ(FileText(path), "page one\r\n2");
+  }
+  std::system(("rm -rf '" + std::string(tmpl) + "'").c_str());
+}
+
+}  // namespace
+}  // namespace xj
