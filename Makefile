@@ -1,11 +1,19 @@
 # Wraps CMake: `make run` builds and starts the program in examples/, `make test` checks the
 # formatting, builds with warnings as errors and runs every test, once normally and once under
-# AddressSanitizer and UndefinedBehaviorSanitizer. `make format` formats every source file.
+# AddressSanitizer and UndefinedBehaviorSanitizer, and runs every fuzz target over its seed corpus
+# and a short fuzzing run. `make fuzz` fuzzes each target for FUZZ_TIME seconds (FUZZ_TARGETS:
+# only those). `make format` formats every source file.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# Seconds of fuzzing per target: FUZZ_TIME for make fuzz, FUZZ_SMOKE_TIME for make test.
+FUZZ_TIME ?= 60
+FUZZ_SMOKE_TIME ?= 20
+FUZZ_TARGETS ?=
 
-.PHONY: all deps build run test test-plain test-asan format-check format bench clean
+.PHONY: all deps build run test test-plain test-asan test-fuzz fuzz fuzz-build hostile format-check \
+  format bench clean
 
 all: build
 
@@ -21,7 +29,7 @@ run: build
 	@cd examples && if locale charmap 2>/dev/null | grep -qi 'utf-\?8'; then \
 	  ../$(BUILD)/xinjian; else LC_ALL=C.UTF-8 ../$(BUILD)/xinjian; fi
 
-test: format-check test-plain test-asan
+test: format-check test-plain test-asan test-fuzz
 
 format-check: deps
 	@sh scripts/check-format.sh
@@ -38,9 +46,22 @@ test-asan: deps
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
 
+# The fuzz targets, built with clang and libFuzzer in a build folder of their own.
+fuzz-build: deps
+	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DXJ_FUZZ=ON >/dev/null
+	@cmake --build $(FUZZ_BUILD) --target fuzzers -j $(JOBS)
+
+# The targets run side by side, as many at a time as there are jobs.
+test-fuzz: fuzz-build
+	sh scripts/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SMOKE_TIME) $(JOBS) $(FUZZ_TARGETS)
+
+fuzz: fuzz-build
+	sh scripts/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_TIME) $(JOBS) $(FUZZ_TARGETS)
+
 bench: build
 	@cmake --build $(BUILD) --target merge_benchmark key_script_benchmark -j $(JOBS)
 	cd $(BUILD) && ./bench/merge_benchmark && ./bench/key_script_benchmark
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
