@@ -35,6 +35,14 @@ void MemoryDos::FailReadsFrom(std::string name, uint32_t offset) {
   unreadable_from_[Normalize(name)] = offset;
 }
 
+void MemoryDos::FailWrite(std::string name, int n, uint16_t written) {
+  write_faults_[Normalize(name)] = WriteFault{n, written};
+}
+
+void MemoryDos::ShortReadOnce(std::string name, uint32_t offset) {
+  short_read_at_[Normalize(name)] = offset;
+}
+
 std::optional<std::string> MemoryDos::File(std::string_view name) const {
   auto it = files_.find(Normalize(name));
   if (it == files_.end()) return std::nullopt;
@@ -86,6 +94,11 @@ DosResult MemoryDos::Read(uint16_t handle, std::span<uint8_t> buffer) {
   if (bad != unreadable_from_.end() && n > 0 && pos + n > bad->second) {
     return {false, dos_error::kReadFault};
   }
+  auto cut = short_read_at_.find(it->second.name);
+  if (cut != short_read_at_.end() && n > 0 && pos + n > cut->second) {
+    n = cut->second > pos ? cut->second - pos : 0;
+    short_read_at_.erase(cut);
+  }
   std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(std::min(pos, data.size())), n,
               buffer.begin());
   it->second.position += static_cast<uint32_t>(n);
@@ -100,6 +113,10 @@ DosResult MemoryDos::Write(uint16_t handle, std::span<const uint8_t> bytes) {
   std::string& data = files_[it->second.name];
   size_t pos = it->second.position;
   size_t n = bytes.size();
+  auto fault = write_faults_.find(it->second.name);
+  if (fault != write_faults_.end() && ++writes_[it->second.name] == fault->second.n) {
+    n = std::min<size_t>(n, fault->second.written);
+  }
   if (capacity_) {
     // The file can end at most `room` bytes past its present end; a write that starts beyond
     // that (the gap before it fills the disk too) writes nothing.
