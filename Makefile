@@ -59,6 +59,11 @@ test-fuzz: fuzz-build
 fuzz: fuzz-build
 	sh scripts/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_TIME) $(JOBS) $(FUZZ_TARGETS)
 
+# Hostile inputs on real files made at run time: a master file of 50 MB, a data file of 1 GB.
+hostile: build
+	@cmake --build $(BUILD) --target hostile_files_tests -j $(JOBS)
+	./$(BUILD)/src/host/hostile_files_tests
+
 bench: build
 	@cmake --build $(BUILD) --target merge_benchmark key_script_benchmark -j $(JOBS)
 	cd $(BUILD) && ./bench/merge_benchmark && ./bench/key_script_benchmark

@@ -148,11 +148,13 @@ TEST(ReadFaults, ADataFileEndsWhereItsReadFailsOrComesBackShort) {
       fields.push_back("r0000");
     }
     for (size_t i = 0; i < fields.size(); ++i) {
-      char name[16];
+      char name[32];
       std::snprintf(name, sizeof name, "M.%03zX", i + 1);
       EXPECT_EQ(CopyFileText(s, name), fields[i] + "\r\n") << name;
     }
-    if (c.fields.empty() && !c.messages.empty()) EXPECT_FALSE(s.ReadFile("M.001").has_value());
+    if (c.fields.empty() && !c.messages.empty()) {
+      EXPECT_FALSE(s.ReadFile("M.001").has_value());
+    }
   }
 }
 

@@ -19,7 +19,6 @@ namespace {
 
 using testing_support::CopyFileText;
 using testing_support::Enters;
-using testing_support::MergeRun;
 using testing_support::RunCopies;
 
 constexpr size_t kMegabyte = 1 << 20;
@@ -37,7 +36,7 @@ TEST(HostileInputs, ALineOfAMegabyteIsCopiedWhole) {
   const std::string half(kMegabyte / 2, 'x');
   MemoryDos disk;
   HeadlessSession s(disk);
-  SessionResult r = RunCopies(s, {"@3 W,world\r\n" + half + "^W^" + half + "\r\n\x1A"});
+  SessionResult r = RunCopies(s, {"@3 W,world\r\n" + half + "^W^" + half + "\r\n\x1A", "", 1, ""});
   EXPECT_EQ(r.status, 3);
   EXPECT_TRUE(s.messages().empty());
   EXPECT_EQ(CopyFileText(s, "LETTER.001"), half + "world" + half + "\r\n");
@@ -54,7 +53,8 @@ TEST(HostileInputs, AReflowedParagraphOfAMegabyteWithoutABlankKeepsEveryByte) {
     MemoryDos disk;
     HeadlessSession s(disk);
     const std::string width_line(60, 'a');
-    SessionResult r = RunCopies(s, {"@R\r\n" + width_line + "\r\r\n" + text + "\r\n\x1A"});
+    SessionResult r =
+        RunCopies(s, {"@R\r\n" + width_line + "\r\r\n" + text + "\r\n\x1A", "", 1, ""});
     EXPECT_EQ(r.status, 3);
     EXPECT_TRUE(s.messages().empty());
     std::string copy = CopyFileText(s, "LETTER.001");
@@ -71,7 +71,7 @@ TEST(HostileInputs, TenThousandDeclarationLines) {
   master += "^v0^ ^v49^\r\n\x1A";
   MemoryDos disk;
   HeadlessSession s(disk);
-  SessionResult r = RunCopies(s, {master, "", 2});
+  SessionResult r = RunCopies(s, {master, "", 2, ""});
   EXPECT_EQ(r.status, 3);
   EXPECT_TRUE(s.messages().empty());
   EXPECT_EQ(CopyFileText(s, "LETTER.001"), "9950 9999\r\n");
