@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   XJ_FUZZ_CHECK(Same(utf8, RunToUtf8(input, kind, chunk)));
   Converted gb = RunToGb(input, kind, whole);
   XJ_FUZZ_CHECK(Same(gb, RunToGb(input, kind, chunk)));
-  if (gb.ok) {
+  // Any other file is only read: its line ends all become LF.
+  if (gb.ok && kind != FileKind::kAny) {
     // A change that converting back would make is warned about.
     Converted back = RunToUtf8(gb.output, kind, whole);
     XJ_FUZZ_CHECK(back.ok);

@@ -9,6 +9,7 @@
 
 #include "fuzz_check.h"
 #include "host/headless_session.h"
+#include "platform/gb2312.h"
 #include "platform/memory_dos.h"
 
 namespace {
@@ -36,8 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string data_file(reinterpret_cast<const char*>(data + 3 + master_size),
                               rest - master_size);
 
+  static const xj::Gb2312 gb;
   xj::MemoryDos disk;
-  xj::HeadlessSession s(disk);
+  xj::HeadlessSession s(disk, gb);
   s.WriteFile("LETTER.TXT", master);
   std::string keys = "LETTER.TXT<Enter>";
   if (with_data) {
