@@ -40,14 +40,14 @@ TEST(WriteFaults, EveryBlockOfACopyFailingInTurnRecoversToTheSameCopy) {
     ASSERT_EQ(unfaulted.size(), kCopyBlocks * kBlock);
   }
   for (int n = 1; n <= kCopyBlocks; ++n) {
-    // The failed write stores nothing or part of its block, as a disk that fills does.
-    const uint16_t written = static_cast<uint16_t>(n * 37 % kBlock);
-    SCOPED_TRACE("write " + std::to_string(n) + " stores " + std::to_string(written) + " bytes");
+    // The write of block n stores nothing or part of the block, as a disk that fills does.
+    const size_t written = n * 37 % kBlock;
+    SCOPED_TRACE("block " + std::to_string(n) + " stores " + std::to_string(written) + " bytes");
     MemoryDos disk;
     HeadlessSession s(disk);
     s.WriteFile("M.TXT", master);
     s.WriteFile("FILLER", "f");
-    disk.FailWrite("M.001", n, written);
+    disk.FailWriteAt("M.001", static_cast<uint32_t>((n - 1) * kBlock + written));
     SessionResult r = s.Run("M.TXT<Enter>n1<Enter>aFILLER<Enter>");
     EXPECT_EQ(r.status, 3) << "the keys ran out at the next dialog";
     EXPECT_TRUE(s.messages().empty());
@@ -61,11 +61,11 @@ TEST(WriteFaults, EveryBlockOfACopyFailingInTurnRecoversToTheSameCopy) {
 TEST(WriteFaults, F1AtTheDeletionPromptLeavesNoCopyWhicheverBlockFailed) {
   const std::string master = LetterOf150Blocks();
   for (int n = 1; n <= kCopyBlocks; ++n) {
-    SCOPED_TRACE("write " + std::to_string(n));
+    SCOPED_TRACE("block " + std::to_string(n));
     MemoryDos disk;
     HeadlessSession s(disk);
     s.WriteFile("M.TXT", master);
-    disk.FailWrite("M.001", n, 64);
+    disk.FailWriteAt("M.001", static_cast<uint32_t>((n - 1) * kBlock + 64));
     SessionResult r = s.Run("M.TXT<Enter>n1<Enter>a<F1>");
     EXPECT_EQ(r.status, 0);
     EXPECT_FALSE(s.ReadFile("M.001").has_value());

@@ -35,8 +35,8 @@ void MemoryDos::FailReadsFrom(std::string name, uint32_t offset) {
   unreadable_from_[Normalize(name)] = offset;
 }
 
-void MemoryDos::FailWrite(std::string name, int n, uint16_t written) {
-  write_faults_[Normalize(name)] = WriteFault{n, written};
+void MemoryDos::FailWriteAt(std::string name, uint32_t offset) {
+  write_fault_at_[Normalize(name)] = offset;
 }
 
 void MemoryDos::ShortReadOnce(std::string name, uint32_t offset) {
@@ -113,9 +113,10 @@ DosResult MemoryDos::Write(uint16_t handle, std::span<const uint8_t> bytes) {
   std::string& data = files_[it->second.name];
   size_t pos = it->second.position;
   size_t n = bytes.size();
-  auto fault = write_faults_.find(it->second.name);
-  if (fault != write_faults_.end() && ++writes_[it->second.name] == fault->second.n) {
-    n = std::min<size_t>(n, fault->second.written);
+  auto fault = write_fault_at_.find(it->second.name);
+  if (fault != write_fault_at_.end() && n > 0 && pos + n > fault->second) {
+    n = fault->second > pos ? fault->second - pos : 0;
+    write_fault_at_.erase(fault);
   }
   if (capacity_) {
     // The file can end at most `room` bytes past its present end; a write that starts beyond

@@ -41,9 +41,9 @@ class MemoryDos : public Dos {
   /// Makes the bytes of a file from `offset` on unreadable: a read that would take any of them
   /// fails with a read fault.
   void FailReadsFrom(std::string name, uint32_t offset);
-  /// Makes the `n`-th write to a file from now on (from 1, over all its handles) write only
-  /// `written` bytes and report that, as a write to a full disk does; the writes after it work.
-  void FailWrite(std::string name, int n, uint16_t written = 0);
+  /// Makes the first write to a file that would store the byte at `offset` store only the bytes
+  /// before it and report that count, as a write to a full disk does; the writes after it work.
+  void FailWriteAt(std::string name, uint32_t offset);
   /// Makes the first read of a file that would take bytes from `offset` on come back short,
   /// with only the bytes before `offset`; the reads after it work.
   void ShortReadOnce(std::string name, uint32_t offset);
@@ -67,12 +67,7 @@ class MemoryDos : public Dos {
   std::set<std::string> dirs_;
   std::set<std::string> read_only_;
   std::map<std::string, uint32_t> unreadable_from_;
-  struct WriteFault {
-    int n = 0;
-    uint16_t written = 0;
-  };
-  std::map<std::string, WriteFault> write_faults_;
-  std::map<std::string, int> writes_;  // writes made to each file
+  std::map<std::string, uint32_t> write_fault_at_;
   std::map<std::string, uint32_t> short_read_at_;
   std::map<uint16_t, Handle> handles_;
   uint16_t next_handle_ = 5;

@@ -103,7 +103,7 @@ TEST(MemoryDos, ReadsThatReachTheUnreadableBytesFail) {
 
 TEST(MemoryDos, AChosenWriteAndAChosenReadComeBackShortOnce) {
   MemoryDos dos;
-  dos.FailWrite("OUT", 2, 40);
+  dos.FailWriteAt("OUT", 168);
   uint16_t h = dos.Create("OUT", 0).value;
   std::string block(128, 'b');
   std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(block.data()), block.size());
