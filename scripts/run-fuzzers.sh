@@ -1,6 +1,7 @@
 #!/bin/sh
 # Runs the fuzz targets of a fuzz build: each over its seed corpus under fuzz/corpus/<target>/
-# and then fuzzing for SECONDS, up to JOBS targets at a time. New inputs go to
+# and then fuzzing for SECONDS (with the dictionary fuzz/<target>.dict where there is one), up to
+# JOBS targets at a time. New inputs go to
 # BUILD/corpus/<target>/ (the seeds under version control are not touched), inputs that broke a
 # target to BUILD/findings/. Prints one line per target with its executions and ends with status
 # 1 when a target failed.
@@ -13,9 +14,11 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 if [ "${1:-}" = "--one" ]; then  # one target, run by the loop below
   t=$2
   mkdir -p "$build/corpus/$t"
+  dict=""
+  [ -f "$root/fuzz/$t.dict" ] && dict="-dict=$root/fuzz/$t.dict"
   # A run longer than 10 s on one input counts as a hang.
   "$build/fuzzers/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -print_final_stats=1 -artifact_prefix="$build/findings/$t-" \
+    -print_final_stats=1 -artifact_prefix="$build/findings/$t-" $dict \
     "$build/corpus/$t" "$root/fuzz/corpus/$t" >"$build/logs/$t.log" 2>&1
   echo $? >"$build/logs/$t.status"
   exit 0
