@@ -2,10 +2,13 @@
 # formatting, builds with warnings as errors and runs every test, once normally and once under
 # AddressSanitizer and UndefinedBehaviorSanitizer, and runs every fuzz target over its seed corpus
 # and a short fuzzing run. `make fuzz` fuzzes each target for FUZZ_TIME seconds (FUZZ_TARGETS:
-# only those). `make format` formats every source file.
+# only those); `make hostile` runs the program on files of 50 MB and 1 GB. `make format` formats
+# every source file. `make bench` builds in Release and runs the benchmarks (no test needs them).
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
+BENCH_BUILD ?= build-bench
+PYTHON ?= python3
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Seconds of fuzzing per target: FUZZ_TIME for make fuzz, FUZZ_SMOKE_TIME for make test.
 FUZZ_TIME ?= 60
@@ -64,9 +67,15 @@ hostile: build
 	@cmake --build $(BUILD) --target hostile_files_tests -j $(JOBS)
 	./$(BUILD)/src/host/hostile_files_tests
 
-bench: build
-	@cmake --build $(BUILD) --target merge_benchmark key_script_benchmark -j $(JOBS)
-	cd $(BUILD) && ./bench/merge_benchmark && ./bench/key_script_benchmark
+# xinjian against a Python peer and the floor, the scaling run, then the micro-benchmarks and
+# xinjian-pdf's.
+bench: deps
+	@PYTHON=$(PYTHON) sh scripts/check-bench-deps.sh
+	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(BENCH_BUILD) --target bench_programs -j $(JOBS)
+	$(PYTHON) bench/run_bench.py --build $(BENCH_BUILD)
+	@for b in $(BENCH_BUILD)/bench/*_benchmark $(BENCH_BUILD)/src/pdf/pdf_benchmark; do \
+	  if [ -x "$$b" ]; then echo "$$b"; "$$b" || exit 1; fi; done
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)

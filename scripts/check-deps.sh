@@ -20,6 +20,12 @@ need libgtest-dev have_file /usr/lib/x86_64-linux-gnu/cmake/GTest/GTestConfig.cm
   /usr/lib/cmake/GTest/GTestConfig.cmake /usr/lib/aarch64-linux-gnu/cmake/GTest/GTestConfig.cmake \
   /usr/share/cmake-3.25/Modules/FindGTest.cmake /usr/include/gtest/gtest.h
 need libgtest-dev have_file /usr/include/gtest/gtest.h
+# xinjian-pdf: cairo and pango for drawing, and a font with the Chinese characters.
+need pkg-config command -v pkg-config
+need libcairo2-dev have_file /usr/include/cairo/cairo-pdf.h
+need libpango1.0-dev have_file /usr/include/pango-1.0/pango/pangocairo.h
+need fonts-noto-cjk have_file /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc \
+  /usr/share/fonts/truetype/wqy/wqy-microhei.ttc
 
 [ -z "$missing" ] && exit 0
 # Each package once, in a stable order.

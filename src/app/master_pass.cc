@@ -63,11 +63,34 @@ int MasterPass::Peek(int k) {
 
 void MasterPass::Take(int n) { readPos_ += static_cast<size_t>(n); }
 
+void MasterPass::TakePlainBytes() {
+  const uint8_t* buffer = io_.masterBuffer().data();
+  const size_t end = io_.masterEnd();
+  size_t pos = readPos_;
+  int length = lineLength_;
+  // While the buffer holds the byte and the one after it and the line buffer has room for a
+  // pair, a byte that is neither CR nor the end mark is taken as the loop in ReadLine takes it.
+  while (pos + 1 < end && length + 2 <= kLineBufferBytes) {
+    uint8_t b = buffer[pos];
+    if (b == kCr || b == kEndMark) break;
+    line_[length++] = b;
+    if (b >= 0x80) {
+      line_[length++] = buffer[pos + 1];
+      pos += 2;
+    } else {
+      pos += 1;
+    }
+  }
+  readPos_ = pos;
+  lineLength_ = length;
+}
+
 MasterPass::LineRead MasterPass::ReadLine() {
   lineLength_ = carried_;
   carried_ = 0;
   st_.lineContinues = false;
   for (;;) {
+    TakePlainBytes();
     int b = Peek(0);
     if (b < 0) {
       // A master file without its end mark ends at its physical end; the last line is taken as
@@ -146,7 +169,7 @@ void MasterPass::PutReference() {
       io_.PutByte(kCaret);
       break;
     case Substitution::kValue:
-      for (char c : s.value) io_.PutByte(static_cast<uint8_t>(c));
+      io_.PutBytes(reinterpret_cast<const uint8_t*>(s.value.data()), s.value.size());
       break;
     case Substitution::kUndeclared:
       io_.PutByte(kCaret);
@@ -174,20 +197,18 @@ void MasterPass::CopyLine() {
       PutReference();
       continue;
     }
-    uint8_t b = text[i];
-    if (b >= 0x80 && i + 1 < n) {
-      io_.PutByte(b);
-      io_.PutByte(text[i + 1]);
-      i += 2;
-    } else if (b == kCaret) {
+    if (text[i] == kCaret) {
       st_.varOpen = true;
       st_.nameLength = 0;
       st_.nameWarned = false;
       ++i;
-    } else {
-      io_.PutByte(b);
-      ++i;
+      continue;
     }
+    // The text up to the next caret goes out as it is; a two-byte character is no caret.
+    int run = i;
+    while (run < n && text[run] != kCaret) run += text[run] >= 0x80 && run + 1 < n ? 2 : 1;
+    io_.PutBytes(text + i, static_cast<size_t>(run - i));
+    i = run;
   }
   if (st_.lineContinues) return;
   if (st_.varOpen) {

@@ -76,6 +76,9 @@ class MasterPass {
   int Peek(int k);
   /// Takes `n` bytes.
   void Take(int n);
+  /// Takes the bytes of the line that need no look at the line end, the end mark, the buffer's
+  /// end or the line buffer's end into the line buffer, all at once.
+  void TakePlainBytes();
   /// Width of the line buffer's text without trailing blanks.
   uint16_t MeasureWidth() const;
   /// Copies a body line with its variables replaced.

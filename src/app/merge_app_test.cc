@@ -122,7 +122,7 @@ TEST_F(DialogTest, CopyWayAcceptsOnlyTheLettersAndClearsTheExplanationForA) {
 }
 
 TEST_F(DialogTest, CopyWayCWithF1InThePrintMenuEndsTheRun) {
-  Run("LETTER.TXT<Enter>n<Enter>c");
+  Run("LETTER.TXT<Enter>n<Enter>c<Enter><F1>");  // no parameter file, F1 in the print menu
   EXPECT_EQ(session_.Row(11), "          请输入主文件名:") << "a new dialog starts";
   EXPECT_EQ(session_.Row(12), "");
 }
@@ -130,7 +130,7 @@ TEST_F(DialogTest, CopyWayCWithF1InThePrintMenuEndsTheRun) {
 TEST_F(DialogTest, CopyWayBWithF1InThePrintMenuShowsTheStatusPanel) {
   // LETTER.001 exists, so the copy loop stops at its question on row 16 with the panel shown.
   session_.WriteFile("LETTER.001", "old");
-  Run("LETTER.TXT<Enter>yADDR.DAT<Enter><Enter>b");
+  Run("LETTER.TXT<Enter>yADDR.DAT<Enter><Enter>b<Enter><F1>");
   EXPECT_EQ(session_.Row(11), "          COPY NUMBER__拷贝份数:1      COPY WAY__形成拷贝方式:b");
   EXPECT_EQ(session_.Row(12), "          MASTER FILE__主文件名:LETTER.TXT");
   EXPECT_EQ(session_.Row(13), "          DATA FILE__数据文件名:ADDR.DAT");
@@ -147,8 +147,8 @@ TEST_F(DialogTest, ARunWithoutDataFileAfterOneWithShowsAnEmptyDataName) {
   session_.WriteFile("LETTER.001", "old");
   // First run: data file, copy way B (F1 in the print menu: copies are only saved); N keeps
   // LETTER.001 and the typed name X.TXT is made. The second run has no data file.
-  Run("LETTER.TXT<Enter>yADDR.DAT<Enter><Enter>bnX.TXT<Enter>"
-      "LETTER.TXT<Enter>n<Enter>b");
+  Run("LETTER.TXT<Enter>yADDR.DAT<Enter><Enter>b<Enter><F1>nX.TXT<Enter>"
+      "LETTER.TXT<Enter>n<Enter>b<Enter><F1>");
   EXPECT_EQ(session_.Row(13), "          DATA FILE__数据文件名:");
   EXPECT_EQ(session_.Row(12), "          MASTER FILE__主文件名:LETTER.TXT");
 }

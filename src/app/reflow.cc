@@ -5,47 +5,13 @@
 #include <cstring>
 
 #include "merge/line_break.h"
+#include "merge/reflow_units.h"
 
 namespace xj {
 
 namespace {
 
 constexpr uint8_t kCaret = '^';
-
-// A cut is allowed after these single-byte characters.
-bool IsBreakChar(uint8_t b) {
-  switch (b) {
-    case ' ':
-    case ',':
-    case '.':
-    case '?':
-    case '!':
-    case ';':
-    case ':':
-    case '>':
-    case ']':
-    case '}':
-    case ')':
-    case '"':
-      return true;
-    default:
-      return false;
-  }
-}
-
-// Single-byte closing marks: taken together with the unit before them.
-bool IsAsciiClosing(uint8_t b) { return b != ' ' && IsBreakChar(b); }
-
-// Double-byte closing marks; after a variable value 〕 takes the place of ］.
-bool IsDoubleClosing(uint8_t lead, uint8_t trail, bool after_variable) {
-  static constexpr uint16_t kMain[] = {0x824B, 0x8142, 0x825A, 0x8259, 0x8240, 0x8141,
-                                       0x825E, 0x8150, 0x829D, 0x827C, 0x8248, 0x8156};
-  static constexpr uint16_t kAfterVariable[] = {0x824B, 0x8142, 0x825A, 0x8259, 0x8240, 0x8141,
-                                                0x825E, 0x8150, 0x829D, 0x8152, 0x8248, 0x8156};
-  uint16_t code = static_cast<uint16_t>(lead << 8 | trail);
-  const uint16_t* list = after_variable ? kAfterVariable : kMain;
-  return std::find(list, list + 12, code) != list + 12;
-}
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // DOS file services by record.
 #include "console/file_services.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace xj {
@@ -48,6 +49,28 @@ RecordWrite WriteRecord(Dos& dos, uint16_t handle, uint32_t number, uint16_t len
   DosResult write = dos.Write(handle, std::span<const uint8_t>(buffer, length));
   if (!write.ok) return {false, write.value};
   return {write.value == length, write.value};
+}
+
+RecordsRead ReadRecords(Dos& dos, uint16_t handle, uint32_t first, uint16_t length, uint16_t count,
+                        uint8_t* buffer) {
+  if (first == 0 || first > LastRecord(length)) return {0, true};
+  size_t records = std::min<size_t>(count, LastRecord(length) - first + 1);
+  if (!dos.Seek(handle, RecordOffset(first, length)).ok) return {0, true};
+  DosResult read = dos.ReadRecords(handle, length, std::span<uint8_t>(buffer, records * length));
+  if (!read.ok) return {0, true};
+  return {read.value, read.value < static_cast<size_t>(count) * length};
+}
+
+RecordsWrite WriteRecords(Dos& dos, uint16_t handle, uint32_t first, uint16_t length,
+                          uint16_t count, const uint8_t* buffer) {
+  if (first == 0 || first > LastRecord(length) || length == 0) return {false, 0};
+  size_t records = std::min<size_t>(count, LastRecord(length) - first + 1);
+  if (!dos.Seek(handle, RecordOffset(first, length)).ok) return {false, 0};
+  DosResult write =
+      dos.WriteRecords(handle, length, std::span<const uint8_t>(buffer, records * length));
+  if (!write.ok) return {false, 0};
+  uint16_t written = static_cast<uint16_t>(write.value / length);
+  return {written == count, written};
 }
 
 void ExitToDos(Dos& dos, int code) {

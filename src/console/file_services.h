@@ -3,6 +3,7 @@
 #ifndef XJ_CONSOLE_FILE_SERVICES_H_
 #define XJ_CONSOLE_FILE_SERVICES_H_
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 
@@ -16,7 +17,10 @@ constexpr uint16_t kBadRecordNumber = 7;
 /// The number of the last record of `length` bytes that a file can hold: file positions are 32
 /// bits wide, so a record must end within the first 4 GiB.
 constexpr uint32_t LastRecord(uint16_t length) {
-  return length == 0 ? 0 : static_cast<uint32_t>((uint64_t{1} << 32) / length);
+  // Records of one byte would reach 2^32, one past the last record number.
+  return length == 0
+             ? 0
+             : static_cast<uint32_t>(std::min<uint64_t>((uint64_t{1} << 32) / length, UINT32_MAX));
 }
 
 /// How a record read went.
@@ -32,6 +36,19 @@ struct RecordRead {
 struct RecordWrite {
   bool ok = false;
   uint16_t count = 0;
+};
+
+/// Result of `ReadRecords`: the bytes read, and whether the reading stopped at a record that was
+/// not read in full (the file's end).
+struct RecordsRead {
+  uint16_t count = 0;
+  bool ended = false;
+};
+
+/// Result of `WriteRecords`: the records written in full, and whether that was all of them.
+struct RecordsWrite {
+  bool ok = false;
+  uint16_t records = 0;
 };
 
 /// Result of a call by name: success, and the handle or the error code.
@@ -54,6 +71,18 @@ RecordRead ReadRecord(Dos& dos, uint16_t handle, uint32_t number, uint16_t lengt
 /// Writes record `number` (from 1) of `length` bytes from `buffer`; a short write fails.
 RecordWrite WriteRecord(Dos& dos, uint16_t handle, uint32_t number, uint16_t length,
                         const uint8_t* buffer);
+/// Reads up to `count` consecutive records of `length` bytes from record `first` on into
+/// `buffer` in one transfer (`count` × `length` at most 65,535). The reading stops where reading
+/// the records one by one with `ReadRecord` would: at the first record that comes back short,
+/// whose bytes count, or that fails or lies past record 32768, which brings none.
+RecordsRead ReadRecords(Dos& dos, uint16_t handle, uint32_t first, uint16_t length, uint16_t count,
+                        uint8_t* buffer);
+/// Writes `count` consecutive records of `length` bytes from `buffer` as records `first` on in
+/// one transfer (`count` × `length` at most 65,535). The writing stops where writing the records
+/// one by one with `WriteRecord` would: at the first record not written in full, whether the
+/// disk is full, the write fails or the record lies past record 32768.
+RecordsWrite WriteRecords(Dos& dos, uint16_t handle, uint32_t first, uint16_t length,
+                          uint16_t count, const uint8_t* buffer);
 /// Ends the program with a return code.
 [[noreturn]] void ExitToDos(Dos& dos, int code);
 

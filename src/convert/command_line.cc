@@ -8,7 +8,11 @@
 #include <optional>
 #include <ostream>
 
+#include "convert/csv_import.h"
+#include "convert/master_check.h"
+#include "convert/master_scan.h"
 #include "convert/output_file.h"
+#include "convert/paragraph_layout.h"
 #include "convert/stream_converter.h"
 #include "convert/to_gb.h"
 #include "convert/to_utf8.h"
@@ -21,10 +25,13 @@ namespace {
 constexpr char kProgram[] = "xinjian-convert";
 constexpr size_t kChunkSize = 64 * 1024;
 constexpr int kWarningsShown = 20;
+constexpr char kStandardStream[] = "-";
 
 constexpr char kUsage[] =
-    "Usage: xinjian-convert to-gb (--master | --data) IN OUT\n"
+    "Usage: xinjian-convert to-gb (--master [--width N] | --data) IN OUT\n"
+    "       xinjian-convert to-gb --csv [--delimiter D] [--header [--master LETTER]] IN OUT\n"
     "       xinjian-convert to-utf8 [--master | --data] IN OUT\n"
+    "       xinjian-convert check --master LETTER [--data DATA]\n"
     "       xinjian-convert --help\n"
     "\n"
     "Converts between UTF-8 text and the GB2312 files of xinjian.\n"
@@ -36,8 +43,16 @@ constexpr char kUsage[] =
     "            start of a line), up to the next empty line, the next re-flow mark or the end,\n"
     "            end with the soft CR CR LF, all but the last; the last line gets a line end if\n"
     "            it has none; the end mark 0x1A is appended. U+001A is refused.\n"
+    "  --width N with --master: each paragraph after a re-flow mark is laid out in lines of\n"
+    "            N bytes (indent and ^NAME^ markup counted), cut and justified as the program's\n"
+    "            re-flow does, so that the program re-flows it to N columns.\n"
     "  --data    a data file: every line end becomes CR LF; no end mark is appended.\n"
     "          A CR CR LF in the input stays CR CR LF.\n"
+    "  --csv     a spreadsheet's CSV file (RFC 4180) to a data file: one record per row,\n"
+    "            fields quoted with apostrophes where they must be. --delimiter ';' or tab\n"
+    "            for other separators. --header: the first row names the columns; with\n"
+    "            --master LETTER (either form) the columns are those of LETTER's @1\n"
+    "            variables, in the order LETTER declares them.\n"
     "\n"
     "to-utf8   a master file, data file or copy file to UTF-8: symbol codes to their\n"
     "          full-width characters, 0x00 fillers and indents to spaces, CR LF to LF.\n"
@@ -49,41 +64,119 @@ constexpr char kUsage[] =
     "          Without --master only the 0x1A bytes at the very end of the file (end mark,\n"
     "          padding) are removed; any other 0x1A is kept.\n"
     "\n"
+    "check     reports, each with its line, what would make the program show a message:\n"
+    "          references to names not declared before them, names over 40 bytes, carets\n"
+    "          not closed on their line, values over 100 bytes, prompts over 78 bytes, and a\n"
+    "          master or data file still in UTF-8. With --data it counts the records (one\n"
+    "          copy each) and lists those whose number of fields differs from the master's\n"
+    "          @1 variables. Exit status 0 when nothing was found, 1 otherwise.\n"
+    "\n"
     "Print-control pairs 0xFF xx are written as U+E000 + xx and read back the same way.\n"
+    "IN \"-\" reads the standard input, OUT \"-\" writes the standard output.\n"
     "OUT is written only when the whole input converts: the output goes to a temporary file\n"
-    "in OUT's folder, which replaces OUT at the end.\n"
+    "in OUT's folder, which replaces OUT at the end; where OUT is a symbolic link, the file it\n"
+    "points to is replaced. An OUT that is no regular file (a terminal, a device, a FIFO) is\n"
+    "written in place.\n"
     "\n"
     "Exit status: 0 done, 1 the input cannot be converted or a file cannot be read or\n"
     "written, 2 bad usage.\n";
 
-enum class Direction { kToGb, kToUtf8 };
+enum class Action { kToGb, kToUtf8, kCsv, kCheck };
 
 struct Command {
-  Direction direction = Direction::kToGb;
+  Action action = Action::kToGb;
   std::optional<FileKind> kind;
   std::string in;
   std::string out;
+  CsvOptions csv;
+  std::string csv_master;  // --master LETTER of --csv
+  int width = 0;           // --width of to-gb --master; 0 without
+  std::string check_master;
+  std::string check_data;
 };
+
+// Whether an argument before "--" is `option`.
+bool HasOption(const std::vector<std::string>& args, std::string_view option) {
+  for (const std::string& arg : args) {
+    if (arg == "--") return false;
+    if (arg == option) return true;
+  }
+  return false;
+}
+
+// The byte that --delimiter names: one ASCII character other than a quote or a line end, or
+// "tab".
+std::optional<char> ParseDelimiter(const std::string& text) {
+  if (text == "tab" || text == "\\t") return '\t';
+  if (text.size() != 1) return std::nullopt;
+  char c = text[0];
+  if (c == '"' || c == '\r' || c == '\n' || static_cast<uint8_t>(c) >= 0x80) return std::nullopt;
+  return c;
+}
+
+// The number that --width names, when it is a width the layout takes.
+std::optional<int> ParseWidth(const std::string& text) {
+  if (text.empty() || text.size() > 4) return std::nullopt;
+  int width = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    width = width * 10 + (c - '0');
+  }
+  if (width < kMinLayoutWidth || width > kMaxLayoutWidth) return std::nullopt;
+  return width;
+}
 
 // Reads the arguments into `*command`; returns an error text for bad usage, empty when fine.
 std::string ParseArguments(const std::vector<std::string>& args, Command* command) {
   if (args.empty()) return "no command given";
   if (args[0] == "to-gb") {
-    command->direction = Direction::kToGb;
+    command->action = HasOption(args, "--csv") ? Action::kCsv : Action::kToGb;
   } else if (args[0] == "to-utf8") {
-    command->direction = Direction::kToUtf8;
+    command->action = Action::kToUtf8;
+  } else if (args[0] == "check") {
+    command->action = Action::kCheck;
   } else {
     return "unknown command '" + args[0] + "'";
   }
+  const bool csv = command->action == Action::kCsv;
+  const bool check = command->action == Action::kCheck;
   std::vector<std::string> files;
   bool options_done = false;
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& arg = args[i];
+    auto value = [&](std::string* out) {
+      if (i + 1 >= args.size()) return false;
+      *out = args[++i];
+      return true;
+    };
+    std::string text;
     if (options_done || arg.size() < 2 || arg[0] != '-') {
       files.push_back(arg);
     } else if (arg == "--") {
       options_done = true;
-    } else if (arg == "--master" || arg == "--data") {
+    } else if (check && (arg == "--master" || arg == "--data")) {
+      std::string* file = arg == "--master" ? &command->check_master : &command->check_data;
+      if (!value(file)) return arg + " needs a file";
+    } else if (csv && arg == "--csv") {
+      // the kind of input, taken above
+    } else if (csv && arg == "--header") {
+      command->csv.header = true;
+    } else if (csv && arg == "--master") {
+      if (!value(&command->csv_master)) return "--master needs the master file";
+    } else if (csv && arg == "--delimiter") {
+      std::optional<char> delimiter;
+      if (!value(&text) || !(delimiter = ParseDelimiter(text))) {
+        return "--delimiter needs one character, such as ';', or 'tab'";
+      }
+      command->csv.delimiter = *delimiter;
+    } else if (command->action == Action::kToGb && arg == "--width") {
+      std::optional<int> width;
+      if (!value(&text) || !(width = ParseWidth(text))) {
+        return "--width needs a number of bytes from " + std::to_string(kMinLayoutWidth) + " to " +
+               std::to_string(kMaxLayoutWidth);
+      }
+      command->width = *width;
+    } else if (!csv && (arg == "--master" || arg == "--data")) {
       FileKind kind = arg == "--master" ? FileKind::kMaster : FileKind::kData;
       if (command->kind && *command->kind != kind) return "--master and --data exclude each other";
       command->kind = kind;
@@ -91,9 +184,20 @@ std::string ParseArguments(const std::vector<std::string>& args, Command* comman
       return "unknown option '" + arg + "'";
     }
   }
+  if (check) {
+    if (!files.empty()) return "check takes its files with --master and --data";
+    if (command->check_master.empty()) return "check needs --master LETTER";
+    return "";
+  }
   if (files.size() != 2) return args[0] + " needs IN and OUT";
-  if (command->direction == Direction::kToGb && !command->kind) {
-    return "to-gb needs --master or --data";
+  if (command->action == Action::kToGb && !command->kind) {
+    return "to-gb needs --master, --data or --csv";
+  }
+  if (command->width > 0 && command->kind != FileKind::kMaster) {
+    return "--width lays out the paragraphs of a master file: it needs --master";
+  }
+  if (csv && !command->csv_master.empty() && !command->csv.header) {
+    return "--master picks columns by the names of a header row: it needs --header";
   }
   command->in = files[0];
   command->out = files[1];
@@ -105,27 +209,117 @@ int Fail(std::ostream& err, const std::string& text) {
   return kExitFailed;
 }
 
-int Convert(const Command& command, std::ostream& err) {
+// The name of a file in messages.
+std::string Shown(const std::string& path) {
+  return path == kStandardStream ? "standard input" : path;
+}
+
+// Prints what one file's check found; returns how many.
+size_t PrintFindings(const std::string& file, const std::vector<Finding>& findings,
+                     std::ostream& out) {
+  for (const Finding& f : findings)
+    out << FormatDiagnostic(file, Diagnostic{f.message, f.line}) << "\n";
+  return findings.size();
+}
+
+// Reads a file for the check in the program's form; one in UTF-8 is converted on the way and
+// counted as a finding, since the program would read it wrongly.
+bool LoadForCheck(const std::string& path, FileKind kind, const Gb2312& gb, std::string* bytes,
+                  size_t* found, std::ostream& out, std::ostream& err) {
+  std::string error;
+  if (!ReadWholeFile(path, bytes, &error)) {
+    Fail(err, error);
+    return false;
+  }
+  if (!LooksUnconverted(*bytes)) return true;
+  ++*found;
+  const char* option = kind == FileKind::kMaster ? "--master" : "--data";
+  out << path << ": this looks like UTF-8 text that was not converted; the program needs "
+      << "xinjian-convert to-gb " << option << " " << path << " OUT (checked as converted)\n";
+  ToGbConverter converter(gb, kind);
+  if (!converter.Feed(*bytes) || !converter.Finish()) {
+    Fail(err, FormatDiagnostic(path, converter.error()));
+    return false;
+  }
+  *bytes = std::move(converter.output());
+  return true;
+}
+
+int Check(const Command& command, std::ostream& out, std::ostream& err) {
   Gb2312 gb;
   if (!gb.ok()) return Fail(err, "the system's iconv does not know GB2312");
-  std::ifstream in(command.in, std::ios::binary);
-  if (!in) return Fail(err, "cannot read " + command.in + ": " + std::strerror(errno));
+  size_t found = 0;
+  std::string master;
+  if (!LoadForCheck(command.check_master, FileKind::kMaster, gb, &master, &found, out, err)) {
+    return kExitFailed;
+  }
+  MasterReport report = CheckMaster(master, gb);
+  found += PrintFindings(command.check_master, report.findings, out);
+  if (!command.check_data.empty()) {
+    std::string data;
+    if (!LoadForCheck(command.check_data, FileKind::kData, gb, &data, &found, out, err)) {
+      return kExitFailed;
+    }
+    DataReport data_report = CheckData(data, report.data_fields);
+    found += PrintFindings(command.check_data, data_report.findings, out);
+    out << command.check_data << ": " << data_report.records
+        << (data_report.records == 1 ? " record" : " records") << ", " << report.data_fields
+        << " @1 " << (report.data_fields == 1 ? "variable" : "variables")
+        << " in the master: one copy per record is " << data_report.records
+        << (data_report.records == 1 ? " copy" : " copies") << "\n";
+  } else if (report.data_fields > 0) {
+    out << command.check_master << ": the master has @1 variables, so the run needs a data file "
+        << "(check it with --data)\n";
+  }
+  out << (found == 0 ? "nothing found"
+                     : std::to_string(found) + (found == 1 ? " problem" : " problems") + " found")
+      << "\n";
+  return found == 0 ? kExitOk : kExitFailed;
+}
+
+int Convert(const Command& command, std::istream& standard_input, std::ostream& standard_output,
+            std::ostream& err) {
+  Gb2312 gb;
+  if (!gb.ok()) return Fail(err, "the system's iconv does not know GB2312");
+  std::ifstream file;
+  if (command.in != kStandardStream) {
+    file.open(command.in, std::ios::binary);
+    if (!file) return Fail(err, "cannot read " + command.in + ": " + std::strerror(errno));
+  }
+  std::istream& in = command.in == kStandardStream ? standard_input : file;
+  const std::string in_name = Shown(command.in);
 
   int warnings = 0;
   WarningSink warn = [&](const Diagnostic& d) {
     if (++warnings <= kWarningsShown) {
-      err << kProgram << ": warning: " << FormatDiagnostic(command.in, d) << "\n";
+      err << kProgram << ": warning: " << FormatDiagnostic(in_name, d) << "\n";
     }
   };
   FileKind kind = command.kind.value_or(FileKind::kAny);
   std::unique_ptr<StreamConverter> converter;
-  if (command.direction == Direction::kToGb) {
+  if (command.action == Action::kCsv) {
+    CsvOptions options = command.csv;
+    if (!command.csv_master.empty()) {
+      std::string master;
+      bool was_utf8 = false;
+      std::string error;
+      if (!LoadMaster(command.csv_master, gb, &master, &was_utf8, &error)) return Fail(err, error);
+      options.columns = DataFieldNames(master);
+      if (options.columns.empty()) {
+        return Fail(err, command.csv_master + " declares no @1 variables to take the columns");
+      }
+    }
+    converter = std::make_unique<CsvToData>(gb, std::move(options), warn);
+  } else if (command.action == Action::kToGb && command.width > 0) {
+    converter = std::make_unique<LaidOutMasterConverter>(
+        std::make_unique<ToGbConverter>(gb, kind, warn), command.width);
+  } else if (command.action == Action::kToGb) {
     converter = std::make_unique<ToGbConverter>(gb, kind, warn);
   } else {
     converter = std::make_unique<ToUtf8Converter>(gb, kind, warn);
   }
 
-  OutputFile out;
+  OutputFile out(standard_output);
   std::string error;
   if (!out.Open(command.out, &error)) return Fail(err, error);
   Diagnostic problem;
@@ -134,8 +328,9 @@ int Convert(const Command& command, std::ostream& err) {
     err << kProgram << ": " << warnings - kWarningsShown << " more warnings\n";
   }
   if (!converted) {
-    return Fail(err,
-                FormatDiagnostic(command.in, problem) + "; " + command.out + " was not written");
+    std::string shown_out = command.out == kStandardStream ? "the standard output" : command.out;
+    return Fail(err, FormatDiagnostic(in_name, problem) + "; " + shown_out +
+                         (out.replaces() ? " was not written" : " is incomplete"));
   }
   if (!out.Commit(&error)) return Fail(err, error);
   return kExitOk;
@@ -143,7 +338,8 @@ int Convert(const Command& command, std::ostream& err) {
 
 }  // namespace
 
-int RunConvertCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunConvertCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                      std::ostream& err) {
   for (const std::string& arg : args) {
     if (arg == "--") break;
     if (arg == "--help" || arg == "-h") {
@@ -158,7 +354,8 @@ int RunConvertCommand(const std::vector<std::string>& args, std::ostream& out, s
         << "Try '" << kProgram << " --help' for more information.\n";
     return kExitUsage;
   }
-  return Convert(command, err);
+  if (command.action == Action::kCheck) return Check(command, out, err);
+  return Convert(command, in, out, err);
 }
 
 }  // namespace xj

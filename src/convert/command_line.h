@@ -16,9 +16,10 @@ constexpr int kExitFailed = 1;
 /// Exit status for arguments that do not make a valid command.
 constexpr int kExitUsage = 2;
 
-/// Runs xinjian-convert with the arguments after the program name; help goes to `out`, errors
-/// and warnings to `err`. Returns the exit status.
-int RunConvertCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+/// Runs xinjian-convert with the arguments after the program name. An input "-" is read from `in`;
+/// help and an output "-" go to `out`, errors and warnings to `err`. Returns the exit status.
+int RunConvertCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                      std::ostream& err);
 
 }  // namespace xj
 

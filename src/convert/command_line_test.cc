@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace xj {
@@ -87,6 +88,51 @@ class ConvertToolTest : public ::testing::Test {
     run.out = ReadFile(out_path);
     run.err = ReadFile(err_path);
     fs::remove(out_path);
+    fs::remove(err_path);
+    return run;
+  }
+
+  // Runs the tool in the test's folder with `input` on a pipe to its stdin and its stdout caught
+  // on a pipe, as in a shell pipeline; stderr goes to `run.err` as in `Run`.
+  ToolRun RunPiped(const std::vector<std::string>& args, std::string_view input) {
+    int to_tool[2];
+    int from_tool[2];
+    if (pipe(to_tool) != 0 || pipe(from_tool) != 0) return {};
+    fs::path err_path = dir_ / "../" / (dir_.filename().string() + ".stderr");
+    std::string tool = ToolPath().string();
+    pid_t pid = fork();
+    if (pid == 0) {
+      dup2(to_tool[0], 0);
+      dup2(from_tool[1], 1);
+      close(to_tool[1]);
+      close(from_tool[0]);
+      if (chdir(dir_.c_str()) != 0 || !freopen(err_path.c_str(), "w", stderr)) _exit(127);
+      std::vector<char*> argv{tool.data()};
+      std::vector<std::string> copies(args);
+      for (std::string& arg : copies) argv.push_back(arg.data());
+      argv.push_back(nullptr);
+      execv(tool.c_str(), argv.data());
+      _exit(127);
+    }
+    close(to_tool[0]);
+    close(from_tool[1]);
+    std::thread writer([&]() {
+      for (size_t done = 0; done < input.size();) {
+        ssize_t n = write(to_tool[1], input.data() + done, input.size() - done);
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+      }
+      close(to_tool[1]);
+    });
+    ToolRun run;
+    char buffer[4096];
+    for (ssize_t n; (n = read(from_tool[0], buffer, sizeof buffer)) > 0;) run.out.append(buffer, n);
+    close(from_tool[0]);
+    writer.join();
+    int wait_status = 0;
+    waitpid(pid, &wait_status, 0);
+    run.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+    run.err = ReadFile(err_path);
     fs::remove(err_path);
     return run;
   }
@@ -176,6 +222,161 @@ TEST_F(ConvertToolTest, WarningsGoToStderrAndTheFileIsStillWritten) {
   EXPECT_EQ(run.status, kExitOk);
   EXPECT_NE(run.err.find("xinjian-convert: warning: master.gb:2: "), std::string::npos) << run.err;
   EXPECT_EQ(ReadFile(dir_ / "master.txt"), "@R\na\nb\n");
+}
+
+TEST_F(ConvertToolTest, ADashReadsStandardInputAndWritesStandardOutput) {
+  WriteFile(dir_ / "letter.gb", "\xD0\xC5\x82\x4B\r\n\x1A");
+  struct Case {
+    std::vector<std::string> args;
+    std::string_view input;
+    std::string_view output;
+  } kCases[] = {
+      {{"to-gb", "--master", "-", "-"}, "信，\n", "\xD0\xC5\x82\x4B\r\n\x1A"},
+      {{"to-utf8", "letter.gb", "-"}, "", "信，\n"},
+      {{"to-utf8", "letter.gb", "/dev/stdout"}, "", "信，\n"},
+      {{"to-utf8", "--", "-", "-"}, "\xD0\xC5\r\n", "信\n"},
+  };
+  for (const Case& c : kCases) {
+    ToolRun run = RunPiped(c.args, c.input);
+    EXPECT_EQ(run.status, kExitOk) << c.args[2] << " " << run.err;
+    EXPECT_EQ(run.out, c.output) << c.args[2];
+  }
+  // Nothing named "-" appears, and the input file is untouched.
+  EXPECT_EQ(Files(), std::vector<std::string>{"letter.gb"});
+  // Standard output that is a file: /dev/stdout writes into it like "-".
+  for (const char* out : {"-", "/dev/stdout"}) {
+    ToolRun run = Run({"to-utf8", "letter.gb", out});
+    EXPECT_EQ(run.status, kExitOk) << out << " " << run.err;
+    EXPECT_EQ(run.out, "信，\n") << out;
+  }
+
+  ToolRun bad = RunPiped({"to-gb", "--data", "-", "-"}, "ab\n😀\n");
+  EXPECT_EQ(bad.status, kExitFailed);
+  EXPECT_NE(bad.err.find("standard input:2:1: "), std::string::npos) << bad.err;
+}
+
+TEST_F(ConvertToolTest, AFifoIsWrittenInPlace) {
+  WriteFile(dir_ / "letter.gb", "\xD0\xC5\x82\x4B\r\n\x1A");
+  fs::path fifo = dir_ / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::string received;
+  std::thread reader([&]() { received = ReadFile(fifo); });
+  ToolRun run = Run({"to-utf8", "letter.gb", "fifo"});
+  reader.join();
+  EXPECT_EQ(run.status, kExitOk) << run.err;
+  EXPECT_EQ(received, "信，\n");
+  EXPECT_TRUE(fs::is_fifo(fs::symlink_status(fifo)));
+  EXPECT_EQ(Files(), (std::vector<std::string>{"fifo", "letter.gb"}));
+}
+
+TEST_F(ConvertToolTest, ASymbolicLinkStaysAndTheFileItPointsToIsReplaced) {
+  WriteFile(dir_ / "letter.gb", "\xD0\xC5\x82\x4B\r\n\x1A");
+  fs::create_directory(dir_ / "sub");
+  WriteFile(dir_ / "sub" / "copy.txt", "old");
+  fs::permissions(dir_ / "sub" / "copy.txt", static_cast<fs::perms>(0640));
+  fs::create_symlink("sub/copy.txt", dir_ / "link");
+  fs::create_symlink("link", dir_ / "link-to-link");
+  fs::create_symlink("sub/new.txt", dir_ / "dangling");
+  for (const char* link : {"link", "link-to-link", "dangling"}) {
+    ToolRun run = Run({"to-utf8", "letter.gb", link});
+    EXPECT_EQ(run.status, kExitOk) << link << " " << run.err;
+    EXPECT_TRUE(fs::is_symlink(dir_ / link)) << link;
+    EXPECT_EQ(ReadFile(dir_ / link), "信，\n") << link;
+  }
+  EXPECT_EQ(Files(),
+            (std::vector<std::string>{"dangling", "letter.gb", "link", "link-to-link", "sub"}));
+  std::vector<std::string> in_sub;
+  for (const auto& entry : fs::directory_iterator(dir_ / "sub")) {
+    in_sub.push_back(entry.path().filename());
+  }
+  std::sort(in_sub.begin(), in_sub.end());
+  EXPECT_EQ(in_sub, (std::vector<std::string>{"copy.txt", "new.txt"}));
+  // The file replaced keeps its permissions.
+  EXPECT_EQ(fs::status(dir_ / "sub" / "copy.txt").permissions(), static_cast<fs::perms>(0640));
+}
+
+TEST_F(ConvertToolTest, CsvColumnsArePickedByTheNamesOfAUtf8Master) {
+  WriteFile(dir_ / "letter.txt", "@1 姓名,城市\n^姓名^, ^城市^\n");
+  WriteFile(dir_ / "sheet.csv", "城市,姓名\r\n\"上海市, 南京路\",李娜\r\n");
+  ToolRun run =
+      Run({"to-gb", "--csv", "--header", "--master", "letter.txt", "sheet.csv", "ADDR.DAT"});
+  EXPECT_EQ(run.status, kExitOk) << run.err;
+  EXPECT_EQ(ReadFile(dir_ / "ADDR.DAT"),
+            "\xC0\xEE\xC4\xC8,'\xC9\xCF\xBA\xA3\xCA\xD0, "
+            "\xC4\xCF\xBE\xA9\xC2\xB7'\r\n");
+
+  WriteFile(dir_ / "other.csv", "姓名,地址\r\n李娜,上海\r\n");
+  run = Run({"to-gb", "--csv", "--header", "--master", "letter.txt", "other.csv", "B.DAT"});
+  EXPECT_EQ(run.status, kExitFailed);
+  EXPECT_NE(run.err.find("the columns are: 姓名, 地址"), std::string::npos) << run.err;
+  EXPECT_FALSE(fs::exists(dir_ / "B.DAT"));
+
+  struct Case {
+    std::vector<std::string> args;
+    std::string_view message;
+  } kCases[] = {
+      {{"to-gb", "--csv", "--master", "letter.txt", "sheet.csv", "x"}, "needs --header"},
+      {{"to-gb", "--csv", "--delimiter", "ab", "sheet.csv", "x"}, "--delimiter"},
+      {{"to-gb", "--csv", "--header", "--master"}, "--master needs"},
+  };
+  for (const Case& c : kCases) {
+    ToolRun bad = Run(c.args);
+    EXPECT_EQ(bad.status, kExitUsage) << c.message;
+    EXPECT_NE(bad.err.find(c.message), std::string::npos) << bad.err;
+  }
+}
+
+TEST_F(ConvertToolTest, CheckReportsBeforeTheRunAndTellsByItsExitStatus) {
+  WriteFile(dir_ / "LETTER", "@1 NAME,CITY\r\n^NAME^ ^CITY^\r\n\x1A");
+  WriteFile(dir_ / "ADDR.DAT", "Wang,Beijing\r\nLi,Shanghai\r\nZhao\r\n");
+  WriteFile(dir_ / "GOOD.DAT", "Wang,Beijing\r\nLi,Shanghai\r\n");
+  WriteFile(dir_ / "letter.txt", "@1 姓名\n^姓名^ ^城市^\n");
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::vector<std::string_view> parts;
+  } kCases[] = {
+      {{"check", "--master", "LETTER", "--data", "GOOD.DAT"},
+       kExitOk,
+       {"GOOD.DAT: 2 records, 2 @1 variables", "2 copies", "nothing found"}},
+      {{"check", "--master", "LETTER", "--data", "ADDR.DAT"},
+       kExitFailed,
+       {"ADDR.DAT:3: record 3 has 1 field, a copy takes 2", "3 records", "1 problem found"}},
+      {{"check", "--master", "letter.txt"},
+       kExitFailed,
+       {"letter.txt: this looks like UTF-8 text that was not converted",
+        "to-gb --master letter.txt", "letter.txt:2: ^城市^ is not declared", "2 problems found"}},
+      {{"check", "--data", "GOOD.DAT"}, kExitUsage, {}},
+      {{"check", "--master", "LETTER", "extra"}, kExitUsage, {}},
+      {{"check", "--master", "MISSING"}, kExitFailed, {}},
+  };
+  for (const Case& c : kCases) {
+    ToolRun run = Run(c.args);
+    EXPECT_EQ(run.status, c.status) << c.args.back() << "\n" << run.out << run.err;
+    for (std::string_view part : c.parts) {
+      EXPECT_NE(run.out.find(part), std::string::npos) << run.out;
+    }
+  }
+}
+
+TEST_F(ConvertToolTest, WidthLaysOutTheParagraphsOfAMaster) {
+  WriteFile(dir_ / "letter.txt", "@R\n信件处理，测试。信件处理，测试。\n\nafter\n");
+  ToolRun run = Run({"to-gb", "--master", "--width", "16", "letter.txt", "LETTER"});
+  EXPECT_EQ(run.status, kExitOk) << run.err;
+  EXPECT_EQ(
+      ReadFile(dir_ / "LETTER"),
+      "@R\r\n\xD0\xC5\xBC\xFE\xB4\xA6\xC0\xED\x82\x4B\xB2\xE2\xCA\xD4\x81\x42\r\r\n"
+      "\xD0\xC5\xBC\xFE\xB4\xA6\xC0\xED\x82\x4B\xB2\xE2\xCA\xD4\x81\x42\r\n\r\nafter\r\n\x1A");
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"to-gb", "--data", "--width", "16", "letter.txt", "x"},
+           {"to-gb", "--master", "--width", "1", "letter.txt", "x"},
+           {"to-gb", "--master", "--width", "wide", "letter.txt", "x"},
+           {"to-utf8", "--master", "--width", "16", "LETTER", "x"},
+       }) {
+    ToolRun bad = Run(args);
+    EXPECT_EQ(bad.status, kExitUsage) << args[1] << " " << args[3];
+    EXPECT_NE(bad.err.find("--width"), std::string::npos) << bad.err;
+  }
 }
 
 // 50 MB through both directions: the tool's peak memory stays near that of a tiny file. Built

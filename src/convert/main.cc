@@ -7,5 +7,5 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  return xj::RunConvertCommand(args, std::cout, std::cerr);
+  return xj::RunConvertCommand(args, std::cin, std::cout, std::cerr);
 }

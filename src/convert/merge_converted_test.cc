@@ -7,6 +7,8 @@
 #include <sstream>
 
 #include "convert/convert_testing.h"
+#include "convert/csv_import.h"
+#include "convert/master_scan.h"
 #include "host/headless_session.h"
 
 namespace xj {
@@ -78,6 +80,36 @@ TEST(MergeConverted, AConvertedLetterMergesAndReflowsLikeAHandMadeOne) {
             std::string::npos)
       << back.output;
   EXPECT_NE(back.output.find("信件处理办公室\n"), std::string::npos);
+}
+
+// A spreadsheet's export: a header in another order than the letter declares its @1 names, an
+// extra column, and an address with a comma and a line end inside double quotes.
+TEST(MergeConverted, ASpreadsheetsAddressListServesEachCopyItsOwnRow) {
+  constexpr std::string_view kSheet =
+      "\xEF\xBB\xBF"
+      "CITY,NOTE,NAME\r\n"
+      "北京,VIP,张伟\r\n"
+      "\"广州, 天河\",,王芳\r\n";
+  Converted master = RunToGb(kLetter, FileKind::kMaster);
+  ASSERT_TRUE(master.ok);
+  CsvOptions options;
+  options.header = true;
+  options.columns = DataFieldNames(master.output);
+  CsvToData converter(TestTables(), options);
+  std::istringstream in{std::string(kSheet)};
+  std::ostringstream out;
+  Diagnostic problem;
+  ASSERT_TRUE(ConvertStream(converter, in, out, 4096, &problem)) << problem.message;
+
+  auto [first, second] = MergeTwoCopies(master.output, out.str());
+  Converted one = RunToUtf8(first, FileKind::kAny);
+  Converted two = RunToUtf8(second, FileKind::kAny);
+  EXPECT_NE(one.output.find("张伟先生/女士："), std::string::npos) << one.output;
+  EXPECT_NE(one.output.find("在北京召开"), std::string::npos) << one.output;
+  EXPECT_NE(two.output.find("王芳先生/女士："), std::string::npos) << two.output;
+  std::string joined = two.output;
+  std::erase(joined, '\n');
+  EXPECT_NE(joined.find("在广州, 天河召开"), std::string::npos) << two.output;
 }
 
 }  // namespace

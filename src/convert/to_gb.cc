@@ -126,11 +126,28 @@ bool ToGbConverter::Character(char32_t cp, int64_t offset) {
     bytes[size++] = static_cast<char>(code & 0xFF);
   }
   lines_.Put(cp, std::string_view(bytes, size));
+  if (!master_) WatchDoubleQuotes(cp);
   if (cp == U'\n') {
     ++line_;
     column_ = 0;
   }
   return true;
+}
+
+void ToGbConverter::WatchDoubleQuotes(char32_t cp) {
+  bool at_start = field_start_;
+  field_start_ = cp == U',' || cp == U'\n';
+  if (in_double_quotes_) {
+    if (cp == U'"' || cp == U'\n') in_double_quotes_ = false;
+    if (cp != U',' || double_quotes_warned_ || !warn_) return;
+    double_quotes_warned_ = true;
+    warn_(
+        Diagnostic{"a field in double quotes holds a comma, where the program splits it; for a "
+                   "spreadsheet's CSV file use to-gb --csv",
+                   line_, column_});
+    return;
+  }
+  in_double_quotes_ = at_start && cp == U'"';
 }
 
 bool ToGbConverter::BadUtf8(int64_t offset) {

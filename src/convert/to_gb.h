@@ -22,7 +22,8 @@ namespace xj {
 /// as it stands, without end mark (`FileKind::kAny` is treated like a data file); a U+001A at
 /// its end is kept, with a warning, since the merge reads it as data. U+E000 to
 /// U+E0FF stand for the print-control pairs 0xFF 0x00 to 0xFF 0xFF. A character that GB2312 cannot
-/// hold, bytes that are not UTF-8, and in a master file U+001A are errors.
+/// hold, bytes that are not UTF-8, and in a master file U+001A are errors. A data file with a
+/// comma inside double quotes gets a warning that points to the CSV import.
 class ToGbConverter : public StreamConverter {
  public:
   /// Converts with the tables of `gb`, which must outlive the converter; warnings go to `warn`.
@@ -33,6 +34,7 @@ class ToGbConverter : public StreamConverter {
 
  private:
   bool Character(char32_t cp, int64_t offset);
+  void WatchDoubleQuotes(char32_t cp);
   bool BadUtf8(int64_t offset);
   bool Fail(std::string message, int64_t offset, char32_t cp);
   void WriteEnd(const LineEnd& end, std::string* out);
@@ -51,6 +53,10 @@ class ToGbConverter : public StreamConverter {
   size_t carry_size_ = 0;
   size_t carry_need_ = 0;
   int64_t carry_offset_ = 0;
+  // A data file's field in double quotes that holds a comma: a spreadsheet's CSV, warned once.
+  bool field_start_ = true;
+  bool in_double_quotes_ = false;
+  bool double_quotes_warned_ = false;
 };
 
 }  // namespace xj

@@ -63,7 +63,6 @@ xj::PrinterWait PausePrinterPoll() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::setlocale(LC_ALL, "");
   xj::HostOptions options;
   std::string error;
   if (!xj::ParseHostOptions(std::vector<std::string>(argv + 1, argv + argc), &options, &error)) {
@@ -106,8 +105,14 @@ int main(int argc, char** argv) {
     xj::ScriptKeyboard keyboard(std::move(keys));
     xj::ProgramExit exit;
     {
-      auto program = std::make_unique<xj::Program>(
-          xj::Machine{video, keyboard, dos, offline, PausePrinterPoll});
+      // With every key of the script used, a printer target that has ended can never become
+      // ready, and no key can stop the wait: the run ends as when the keys run out at a read.
+      auto idle = [&] {
+        if (keyboard.remaining() == 0 && !printer_note.empty()) throw xj::ProgramExit{0, true};
+        return PausePrinterPoll();
+      };
+      auto program =
+          std::make_unique<xj::Program>(xj::Machine{video, keyboard, dos, offline, idle});
       exit = program->Run();
     }
     lazy.Flush();
@@ -116,6 +121,8 @@ int main(int argc, char** argv) {
     return exit.keys_ran_out ? 3 : exit.code;
   }
 
+  // Only the terminal depends on the locale; the headless host does without loading one.
+  std::setlocale(LC_ALL, "");
   std::string problem = xj::CheckRealTerminal();
   if (!problem.empty()) {
     std::cerr << problem << "\n";  // it names the program itself

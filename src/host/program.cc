@@ -6,7 +6,7 @@ namespace xj {
 Program::Program(const Machine& machine)
     : console_(machine.video, machine.keyboard),
       driver_(machine.printer, machine.printerIdle),
-      print_(console_, machine.dos, driver_),
+      print_(console_, machine.dos, driver_, machine.printer, machine.printerIdle),
       app_(console_, machine.dos, print_) {}
 
 ProgramExit Program::Run() {

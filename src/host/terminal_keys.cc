@@ -59,7 +59,7 @@ DecodeResult TerminalKeyDecoder::Character(char32_t ch, bool after_escape) {
   } else if (ch < 0x7F) {
     keys_.push_back({KeyWordOf(static_cast<char>(ch)), 0});
   } else {
-    uint16_t code = gb_.Encode(ch);
+    uint16_t code = gb_.EncodeText(ch);
     if (code == 0) return DecodeResult::kMissingCharacter;
     // The input method's two keys: lead byte, then trail byte.
     keys_.push_back({static_cast<uint16_t>(code >> 8), 0});

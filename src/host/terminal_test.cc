@@ -107,15 +107,16 @@ bool WaitUntil(Done done) {
 // server's socket, so that nothing is left behind in tmux's socket folder.
 class TmuxProgram {
  public:
-  // Starts `build/xinjian` in an 80 x 25 window; `ok()` tells whether it could.
-  explicit TmuxProgram(const std::string& build) {
+  // Starts `build/xinjian` with host options `args` in an 80 x 25 window; `ok()` tells whether
+  // it could.
+  explicit TmuxProgram(const std::string& build, const std::string& args = "") {
     char dir_template[] = "/tmp/xj-tmux-XXXXXX";
     if (mkdtemp(dir_template) == nullptr) return;
     dir_ = dir_template;
     tmux_ = "tmux -S '" + dir_ + "/socket' ";
     std::string start = tmux_ + "new-session -d -x 80 -y 25 -s main \"cd '" + dir_ +
-                        "' && LANG=C.UTF-8 '" + build + "/xinjian'; echo \\$? > '" + StatusFile() +
-                        "'; sleep 30\"";
+                        "' && LANG=C.UTF-8 '" + build + "/xinjian' " + args + "; echo \\$? > '" +
+                        StatusFile() + "'; sleep 30\"";
     ok_ = std::system(start.c_str()) == 0;
   }
   ~TmuxProgram() {
@@ -126,6 +127,13 @@ class TmuxProgram {
   TmuxProgram& operator=(const TmuxProgram&) = delete;
 
   bool ok() const { return ok_; }
+  // Reads a file of the program's working folder; empty when there is none.
+  std::string ReadFile(const std::string& name) const {
+    std::ifstream in(dir_ + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  // True when the program's working folder holds `name`.
+  bool HasFile(const std::string& name) const { return std::ifstream(dir_ + "/" + name).good(); }
   // Writes a file in the program's working folder.
   void WriteFile(const std::string& name, std::string_view bytes) {
     std::ofstream(dir_ + "/" + name, std::ios::binary) << bytes;
@@ -168,8 +176,10 @@ class TerminalHostTest : public testing::Test {
     if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is missing";
     build_ = build;
   }
-  // The program started afresh.
-  std::unique_ptr<TmuxProgram> Start() { return std::make_unique<TmuxProgram>(build_); }
+  // The program started afresh, with host options `args`.
+  std::unique_ptr<TmuxProgram> Start(const std::string& args = "") {
+    return std::make_unique<TmuxProgram>(build_, args);
+  }
 
   std::string build_;
 };
@@ -240,6 +250,38 @@ TEST_F(TerminalHostTest, RedrawsTheWholeScreenAfterAResize) {
     after = program->Screen();
     return after == before;
   })) << after;
+  program->Run("send-keys -t main F1");
+  EXPECT_EQ(program->ExitStatus(), "0");
+}
+
+TEST_F(TerminalHostTest, ThePrintMenuKeysAndCtrlCAtThePrinterReachTheProgram) {
+  // The printer stays out of paper, so fold print waits at its message until Ctrl-C.
+  auto program = Start("--printer-offline 1000000000 --printer PRN.OUT");
+  ASSERT_TRUE(program->ok());
+  program->WriteFile("M", "ab\r\n\x1A");
+  std::string screen;
+  auto step = [&](const std::string& keys, std::string_view then_shown) {
+    program->Run("send-keys -t main " + keys);
+    return program->WaitForText(then_shown, &screen);
+  };
+  ASSERT_TRUE(program->WaitForText("请输入主文件名:", &screen)) << screen;
+  ASSERT_TRUE(step("M Enter", "有无数据文件名")) << screen;
+  ASSERT_TRUE(step("N", "请输入拷贝份数")) << screen;
+  ASSERT_TRUE(step("2 Enter", "选择形成拷贝文件方式")) << screen;
+  ASSERT_TRUE(step("B", "输入打印参数文件名")) << screen;
+  ASSERT_TRUE(step("P.PRM Enter", "页打印参数表")) << screen;
+  // F5 leads from the grid to the header row, where Backspace, Left and Insert edit the text.
+  ASSERT_TRUE(step("F5 H D R X BSpace Left Left Left IC A IC", "页首题头：AHDR")) << screen;
+  // F5 twice: past the footer row to the fold panel, where a letter picks the width.
+  ASSERT_TRUE(step("F5 F5 c", "[ C ]")) << screen;
+  ASSERT_TRUE(step("F5 F4", "打印机尚未准备就绪")) << screen;
+  // Ctrl-C at the printer's message stops fold print and with it the copies of the run.
+  ASSERT_TRUE(step("C-c", "请输入主文件名:")) << screen;
+  EXPECT_TRUE(program->HasFile("M.001"));
+  EXPECT_FALSE(program->HasFile("M.002"));
+  const std::string parameters = program->ReadFile("P.PRM");
+  ASSERT_EQ(parameters.size(), 512u);
+  EXPECT_EQ(parameters.substr(56, 4), "AHDR");
   program->Run("send-keys -t main F1");
   EXPECT_EQ(program->ExitStatus(), "0");
 }

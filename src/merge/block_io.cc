@@ -33,20 +33,21 @@ static_assert(kLastBlock == LastRecord(kBlockSize), "a block is a record of 128 
 BlockRead BlockIo::ReadBlocks(uint16_t handle, uint32_t firstBlock, std::span<uint8_t> buffer,
                               size_t destination, RunFile file) {
   BlockRead result{destination, firstBlock, false};
-  while (result.end + kBlockSize <= buffer.size()) {
+  size_t room = destination < buffer.size() ? (buffer.size() - destination) / kBlockSize : 0;
+  while (room > 0 && !result.endOfFile) {
     // Every block up to the last one came in full, so the file goes on past what file positions
     // reach: reading it as ended would cut it without a word.
     if (result.nextBlock > kLastBlock) FileTooLarge(file);
-    RecordRead read = ReadRecord(dos_, handle, result.nextBlock, kBlockSize, &buffer[result.end]);
-    if (read.outcome == ReadOutcome::kFull) {
-      result.end += kBlockSize;
-      ++result.nextBlock;
-      continue;
-    }
-    // A short block ends the file; a refused read counts as a short one that brought nothing.
-    if (read.outcome == ReadOutcome::kShort) result.end += read.count;
-    result.endOfFile = true;
-    break;
+    const auto blocks =
+        static_cast<uint16_t>(std::min<size_t>(room, kLastBlock - result.nextBlock + 1));
+    // The run of blocks in one transfer. It stops at the first block that is not read in full,
+    // which ends the file; a refused read counts as a short one that brought nothing.
+    RecordsRead read =
+        ReadRecords(dos_, handle, result.nextBlock, kBlockSize, blocks, &buffer[result.end]);
+    result.end += read.count;
+    result.nextBlock += static_cast<uint32_t>(read.count / kBlockSize);
+    result.endOfFile = read.ended;
+    room -= blocks;
   }
   return result;
 }
@@ -138,6 +139,20 @@ void BlockIo::PutByte(uint8_t byte) {
   }
 }
 
+void BlockIo::PutBytes(const uint8_t* bytes, size_t count) {
+  while (count > 0) {
+    size_t n = std::min(count, output_.size() - writePos_);
+    std::copy_n(bytes, n, output_.begin() + static_cast<std::ptrdiff_t>(writePos_));
+    writePos_ += n;
+    bytes += n;
+    count -= n;
+    if (writePos_ == output_.size()) {
+      FlushOutput(FlushMode::kFull, writePos_);
+      writePos_ = 0;
+    }
+  }
+}
+
 void BlockIo::PutCrLf() {
   PutByte(0x0D);
   PutByte(0x0A);
@@ -158,9 +173,19 @@ void BlockIo::FlushOutput(FlushMode mode, size_t endMark) {
               output_.begin() + static_cast<std::ptrdiff_t>(stop), kEndMark);
   }
   uint32_t block = copyNextBlock_;
-  for (size_t place = 0; place < stop; place += kBlockSize) {
-    WriteOutputBlock(block, &output_[place]);
-    ++block;
+  size_t place = 0;
+  while (place < stop) {
+    // A block past the last one a file can have cannot be written, whatever is deleted.
+    if (block > kLastBlock) FileTooLarge(RunFile::kCopy);
+    const auto blocks = static_cast<uint16_t>(
+        std::min<size_t>((stop - place) / kBlockSize, kLastBlock - block + 1));
+    // The blocks left in one transfer. A block not written in full is taken as a full disk:
+    // after the dialogue the writing goes on from that block.
+    RecordsWrite written =
+        WriteRecords(dos_, run_.copyHandle, block, kBlockSize, blocks, &output_[place]);
+    place += written.records * kBlockSize;
+    block += written.records;
+    if (!written.ok) DiskFullDialogue();
   }
   copyNextBlock_ = block;
 }
@@ -169,12 +194,6 @@ void BlockIo::FinishCopy() {
   for (size_t i = 0; i < kBlockSize; ++i) PutByte(kEndMark);
   if (writePos_ != 0) FlushOutput(FlushMode::kFinal, writePos_);
   writePos_ = 0;
-}
-
-void BlockIo::WriteOutputBlock(uint32_t block, const uint8_t* bytes) {
-  // A block past the last one a file can have cannot be written, whatever is deleted.
-  if (block > kLastBlock) FileTooLarge(RunFile::kCopy);
-  while (!WriteRecord(dos_, run_.copyHandle, block, kBlockSize, bytes).ok) DiskFullDialogue();
 }
 
 bool BlockIo::IsRunFile(std::string_view name) {

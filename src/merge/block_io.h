@@ -91,6 +91,8 @@ class BlockIo {
   void StartCopyOutput();
   /// Puts one byte of the copy file; a full buffer is written whole.
   void PutByte(uint8_t byte);
+  /// Puts bytes of the copy file, as `PutByte` one after the other would.
+  void PutBytes(const uint8_t* bytes, size_t count);
   /// Puts a hard line end, CR LF.
   void PutCrLf();
   /// Puts a soft line end, CR CR LF.
@@ -131,8 +133,6 @@ class BlockIo {
  private:
   /// Reads the data input buffer from `block` on; false when no byte came.
   bool FillDataFrom(uint32_t block);
-  /// Writes one output block, running the disk-full dialogue until the write succeeds.
-  void WriteOutputBlock(uint32_t block, const uint8_t* bytes);
   /// Asks for a file to delete and deletes it; returns when a file was deleted. F1 removes the
   /// copy file and ends the program.
   void DiskFullDialogue();

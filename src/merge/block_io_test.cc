@@ -232,6 +232,28 @@ TEST(BlockIoTest, CopyFilesAreWholeBlocksEndedBy0x1A) {
   }
 }
 
+TEST(BlockIoTest, BytesPutInRunsMakeTheSameCopyFileAsBytesPutOneByOne) {
+  // Runs that end just before, at and after the output buffer's end, and runs longer than it.
+  struct Case {
+    size_t text;
+    size_t run;
+  } cases[] = {{9215, 9215}, {9216, 9216}, {9217, 4608}, {20000, 1000}, {30000, 10000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.text << " bytes in runs of " << c.run);
+    MemoryDos dos;
+    auto rig = std::make_unique<Rig>(dos);
+    rig->CreateCopy("M.001");
+    const std::string text = Pattern(c.text);
+    for (size_t at = 0; at < text.size(); at += c.run) {
+      size_t n = std::min(c.run, text.size() - at);
+      rig->io.PutBytes(reinterpret_cast<const uint8_t*>(text.data()) + at, n);
+    }
+    EXPECT_EQ(rig->io.writePos(), c.text % kOutputBufferSize);
+    rig->io.FinishCopy();
+    EXPECT_EQ(*dos.File("M.001"), CopyFileOf(text));
+  }
+}
+
 TEST(BlockIoTest, FinalFlushPadsTheLastBlockAndLineEndsArePut) {
   MemoryDos dos;
   auto rig = std::make_unique<Rig>(dos);

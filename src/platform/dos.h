@@ -47,6 +47,18 @@ class Dos {
   virtual DosResult Read(uint16_t handle, std::span<uint8_t> buffer) = 0;
   /// Writes the bytes at the file position (40h); a full disk shows as a short count.
   virtual DosResult Write(uint16_t handle, std::span<const uint8_t> bytes) = 0;
+  /// Reads consecutive records of `record_length` bytes at the file position into `buffer`, in
+  /// one transfer where the host can, and stops after the first record that comes back short.
+  /// The count covers the records read in full and the bytes of that short one; a failure after
+  /// whole records leaves them read and counts the failed record as short with no byte. This
+  /// version reads the records one by one with `Read`.
+  virtual DosResult ReadRecords(uint16_t handle, uint16_t record_length, std::span<uint8_t> buffer);
+  /// Writes consecutive records of `record_length` bytes at the file position, in one transfer
+  /// where the host can; a full disk shows as a short count, the first record not written in
+  /// full being where the writing stopped. A failure after whole records leaves them written
+  /// and shows as a short count. This version writes the records one by one with `Write`.
+  virtual DosResult WriteRecords(uint16_t handle, uint16_t record_length,
+                                 std::span<const uint8_t> bytes);
   /// Moves the file position to `offset` from the start of the file (42h, method 0).
   virtual DosResult Seek(uint16_t handle, uint32_t offset) = 0;
   /// Deletes a file (41h).

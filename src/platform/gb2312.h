@@ -37,8 +37,8 @@ class Gb2312 {
   char32_t Decode(uint8_t lead, uint8_t trail) const;
   /// The plain GB2312 pair of a character (lead byte high), or 0 when GB2312 lacks it.
   uint16_t Encode(char32_t cp) const;
-  /// The pair the program's texts use: like `Encode`, but the full-width symbols of rows 1 and 3
-  /// get their 0x81xx / 0x82xx symbol codes.
+  /// The pair the program's texts use, for typed keys and converted files alike: like `Encode`,
+  /// but the full-width symbols of rows 1 and 3 get their 0x81xx / 0x82xx symbol codes.
   uint16_t EncodeText(char32_t cp) const;
   /// Converts GB2312 text with ASCII to UTF-8; a byte or pair that stands for nothing gives '?'.
   std::string ToUtf8(std::string_view bytes) const;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -105,8 +106,10 @@ DosResult HostDos::Open(std::string_view name, uint8_t mode) {
   int flags = (mode & 3) == 0 ? O_RDONLY : (mode & 3) == 1 ? O_WRONLY : O_RDWR;
   int fd = ::open(path.c_str(), flags | O_CLOEXEC);
   if (fd < 0) return {false, DosErrorOfErrno(errno, path)};
+  // The host opens a folder only for reading (for writing it refuses with EISDIR, which is
+  // access denied), so only a read-only open needs to look at what it opened.
   struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (flags == O_RDONLY && (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))) {
     ::close(fd);
     return {false, dos_error::kAccessDenied};
   }
@@ -121,40 +124,78 @@ DosResult HostDos::Close(uint16_t handle) {
   return {true, 0};
 }
 
+HostDos::Transfer HostDos::ReadAt(const Slot& slot, std::span<uint8_t> buffer) {
+  // One host read: on a file it comes back short only at the file's end.
+  for (;;) {
+    ssize_t n = ::pread(slot.fd, buffer.data(), buffer.size(), static_cast<off_t>(slot.position));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return {0, errno};
+    return {static_cast<size_t>(n), 0};
+  }
+}
+
+HostDos::Transfer HostDos::WriteAt(const Slot& slot, std::span<const uint8_t> bytes) {
+  Transfer t;
+  while (t.done < bytes.size()) {
+    ssize_t n = ::pwrite(slot.fd, bytes.data() + t.done, bytes.size() - t.done,
+                         static_cast<off_t>(slot.position) + static_cast<off_t>(t.done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      // A refused write is what DOS reports for a full disk: fewer bytes written than asked.
+      if (errno != ENOSPC && errno != EDQUOT && errno != EFBIG) t.error = errno;
+      break;
+    }
+    if (n == 0) break;
+    t.done += static_cast<size_t>(n);
+  }
+  return t;
+}
+
 DosResult HostDos::Read(uint16_t handle, std::span<uint8_t> buffer) {
   Slot* slot = Find(handle);
   if (!slot) return {false, dos_error::kInvalidHandle};
-  size_t want = std::min<size_t>(buffer.size(), 0xFFFF);
-  size_t got = 0;
-  while (got < want) {
-    ssize_t n = ::pread(slot->fd, buffer.data() + got, want - got, slot->position + got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return {false, dos_error::kAccessDenied};
-    if (n == 0) break;
-    got += static_cast<size_t>(n);
-  }
-  slot->position += static_cast<uint32_t>(got);
-  return {true, static_cast<uint16_t>(got)};
+  Transfer t = ReadAt(*slot, buffer.first(std::min<size_t>(buffer.size(), 0xFFFF)));
+  if (t.error) return {false, dos_error::kAccessDenied};
+  slot->position += static_cast<uint32_t>(t.done);
+  return {true, static_cast<uint16_t>(t.done)};
 }
 
 DosResult HostDos::Write(uint16_t handle, std::span<const uint8_t> bytes) {
   Slot* slot = Find(handle);
   if (!slot) return {false, dos_error::kInvalidHandle};
-  size_t want = std::min<size_t>(bytes.size(), 0xFFFF);
-  size_t done = 0;
-  while (done < want) {
-    ssize_t n = ::pwrite(slot->fd, bytes.data() + done, want - done, slot->position + done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      // A refused write is what DOS reports for a full disk: fewer bytes written than asked.
-      if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG) break;
-      return {false, dos_error::kAccessDenied};
-    }
-    if (n == 0) break;
-    done += static_cast<size_t>(n);
+  Transfer t = WriteAt(*slot, bytes.first(std::min<size_t>(bytes.size(), 0xFFFF)));
+  if (t.error) return {false, dos_error::kAccessDenied};
+  slot->position += static_cast<uint32_t>(t.done);
+  return {true, static_cast<uint16_t>(t.done)};
+}
+
+DosResult HostDos::ReadRecords(uint16_t handle, uint16_t record_length, std::span<uint8_t> buffer) {
+  Slot* slot = Find(handle);
+  if (!slot) return {false, dos_error::kInvalidHandle};
+  size_t records = record_length == 0 ? 0 : std::min<size_t>(buffer.size(), 0xFFFF) / record_length;
+  Transfer t = ReadAt(*slot, buffer.first(records * record_length));
+  if (t.error) {
+    // The records read in full stand; the one the failure hit brought nothing.
+    t.done -= t.done % record_length;
+    if (t.done == 0) return {false, dos_error::kAccessDenied};
   }
-  slot->position += static_cast<uint32_t>(done);
-  return {true, static_cast<uint16_t>(done)};
+  slot->position += static_cast<uint32_t>(t.done);
+  return {true, static_cast<uint16_t>(t.done)};
+}
+
+DosResult HostDos::WriteRecords(uint16_t handle, uint16_t record_length,
+                                std::span<const uint8_t> bytes) {
+  Slot* slot = Find(handle);
+  if (!slot) return {false, dos_error::kInvalidHandle};
+  size_t records = record_length == 0 ? 0 : std::min<size_t>(bytes.size(), 0xFFFF) / record_length;
+  Transfer t = WriteAt(*slot, bytes.first(records * record_length));
+  if (t.error) {
+    // The records written in full stand; the one the failure hit counts as not written.
+    t.done -= t.done % record_length;
+    if (t.done == 0) return {false, dos_error::kAccessDenied};
+  }
+  slot->position += static_cast<uint32_t>(t.done);
+  return {true, static_cast<uint16_t>(t.done)};
 }
 
 DosResult HostDos::Seek(uint16_t handle, uint32_t offset) {

@@ -29,6 +29,12 @@ class HostDos : public Dos {
   DosResult Close(uint16_t handle) override;
   DosResult Read(uint16_t handle, std::span<uint8_t> buffer) override;
   DosResult Write(uint16_t handle, std::span<const uint8_t> bytes) override;
+  /// Reads the records in one positioned host read.
+  DosResult ReadRecords(uint16_t handle, uint16_t record_length,
+                        std::span<uint8_t> buffer) override;
+  /// Writes the records in one positioned host write.
+  DosResult WriteRecords(uint16_t handle, uint16_t record_length,
+                         std::span<const uint8_t> bytes) override;
   DosResult Seek(uint16_t handle, uint32_t offset) override;
   DosResult Delete(std::string_view name) override;
   [[noreturn]] void Terminate(int code) override;
@@ -44,7 +50,17 @@ class HostDos : public Dos {
     int fd = -1;
     uint32_t position = 0;
   };
+  /// How a positioned transfer went: the bytes moved, and the host error that stopped it.
+  struct Transfer {
+    size_t done = 0;
+    int error = 0;
+  };
   Slot* Find(uint16_t handle);
+  /// Reads at the handle's position until `buffer` is full, the file ends or the host fails.
+  static Transfer ReadAt(const Slot& slot, std::span<uint8_t> buffer);
+  /// Writes at the handle's position until all is written, the disk is full or the host fails
+  /// otherwise (a full disk is no error: the count is short).
+  static Transfer WriteAt(const Slot& slot, std::span<const uint8_t> bytes);
   DosResult Adopt(int fd);
 
   std::string base_dir_;

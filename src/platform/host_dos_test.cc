@@ -132,6 +132,30 @@ TEST_F(HostDosTest, AWritePastTheHostsFileSizeLimitComesBackShort) {
   EXPECT_EXIT(WriteUnderASizeLimit(dir_, gb_, cases), testing::ExitedWithCode(0), "");
 }
 
+/// In a child process: limits files to 1,000 bytes and writes a run of ten 128-byte records to
+/// a new file; exits with 0 when the run came back short at the limit, with the records before
+/// it written in full.
+[[noreturn]] void WriteRecordsUnderASizeLimit(const std::string& dir, const Gb2312& gb) {
+  struct rlimit limit = {1000, 1000};
+  if (setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(2);
+  HostDos dos(dir, gb);
+  DosResult h = dos.Create("big", 0);
+  if (!h.ok) std::_Exit(3);
+  std::vector<uint8_t> bytes(1280, 'r');
+  DosResult w = dos.WriteRecords(h.value, 128, bytes);
+  if (!w.ok || w.value != 1000) std::_Exit(4);
+  // Again from the record where it stopped: nothing more fits.
+  dos.Seek(h.value, 7 * 128);
+  w = dos.WriteRecords(h.value, 128, std::span<const uint8_t>(bytes).subspan(7 * 128));
+  if (!w.ok || w.value != 1000 - 7 * 128) std::_Exit(5);
+  std::_Exit(0);
+}
+
+TEST_F(HostDosTest, ARunOfRecordsPastTheHostsFileSizeLimitComesBackShort) {
+  EXPECT_EXIT(WriteRecordsUnderASizeLimit(dir_, gb_), testing::ExitedWithCode(0), "");
+  EXPECT_EQ(Get("big"), std::string(1000, 'r'));
+}
+
 TEST_F(HostDosTest, NamesOfOneFileIdentifyAlike) {
   mkdir((dir_ + "/a").c_str(), 0755);
   mkdir((dir_ + "/b").c_str(), 0755);

@@ -133,7 +133,7 @@ bool ParseKeyScript(std::string_view script, const Gb2312& gb, std::vector<Scrip
       if (cp < 0x20 && cp != '\t') return fail("control character in the script");
       press(KeyWordOf(static_cast<char>(cp)), 0);
     } else {
-      uint16_t code = gb.Encode(cp);
+      uint16_t code = gb.EncodeText(cp);
       if (code == 0) {
         char hex[16];
         std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(cp));

@@ -3,16 +3,21 @@
 
 namespace xj {
 
+PrintModule::PrintModule(Console& console, Dos& dos, PrinterDriver& driver, PrinterPort& port,
+                         PrinterIdle idle)
+    : driver_(driver),
+      menu_(console, dos, lists_, parameters_, attributes_, FoldWidth),
+      printing_(console, dos, driver, port, parameters_, lists_, attributes_, FoldWidth,
+                std::move(idle)) {}
+
 bool PrintModule::OpenPrintMenu() {
   driver_.BeginDocument();
-  printChoice = print_choice::kExit;
-  stopRequested = false;
-  return stopRequested;
+  printChoice = menu_.RunMenu();
+  return printing_.stopRequested;
 }
 
 bool PrintModule::PrintCopy(PrintRequest& request) {
-  stopRequested = false;
-  request.stopped = stopRequested;
+  request.stopped = printing_.PrintCopy(printChoice, request.copyHandle);
   return request.stopped;
 }
 

@@ -1,6 +1,7 @@
 // The print module's entries from the merge: the print menu, opened once per run for the copy
-// ways with printing, and the printing of one finished copy. The menu and the print ways are not
-// built yet: the menu ends as if F1 had been pressed, so no copy is printed.
+// ways with printing, and the printing of one finished copy in the way the menu chose. The module
+// owns its data for the whole program: the parameters, the screen texts, the fold width, the
+// parameter file's buffer and the print ways' areas.
 #ifndef XJ_PRINT_PRINT_MODULE_H_
 #define XJ_PRINT_PRINT_MODULE_H_
 
@@ -8,40 +9,64 @@
 
 #include "console/console.h"
 #include "platform/dos.h"
+#include "platform/keyboard.h"
+#include "platform/printer_port.h"
+#include "print/print_menu.h"
+#include "print/print_parameters.h"
 #include "print/print_request.h"
+#include "print/printing.h"
+#include "print/screen_lists.h"
+#include "print/screen_text.h"
 #include "printer/printer_driver.h"
+#include "printer/printer_io.h"
 
 namespace xj {
 
 /// The keys that can end the print menu.
 namespace print_choice {
-constexpr uint16_t kExit = 0x3B00;
-constexpr uint16_t kGeneral = 0x3C00;
-constexpr uint16_t kPage = 0x3D00;
-constexpr uint16_t kFold = 0x3E00;
+constexpr uint16_t kExit = keys::kF1;
+constexpr uint16_t kGeneral = keys::kF2;
+constexpr uint16_t kPage = keys::kF3;
+constexpr uint16_t kFold = keys::kF4;
 }  // namespace print_choice
 
 /// The print module and its own data area.
 class PrintModule {
  public:
-  PrintModule(Console& console, Dos& dos, PrinterDriver& driver)
-      : console_(console), dos_(dos), driver_(driver) {}
+  /// Everything given must outlive the module; `idle` is called while the wait for a ready printer
+  /// before printing finds it not ready.
+  PrintModule(Console& console, Dos& dos, PrinterDriver& driver, PrinterPort& port,
+              PrinterIdle idle = {});
+  PrintModule(const PrintModule&) = delete;
+  PrintModule& operator=(const PrintModule&) = delete;
 
   /// Runs the print menu and leaves the key that ended it in `printChoice`; returns the stop flag.
   bool OpenPrintMenu();
   /// Prints the request's open copy file in the way `printChoice` names; sets the request's
   /// `stopped` flag when the user stopped printing and returns it.
   bool PrintCopy(PrintRequest& request);
+  /// Set when the user stopped printing with Ctrl-C.
+  bool stopRequested() const { return printing_.stopRequested; }
 
   /// The key that ended the menu (F1 when nothing is to be printed).
   uint16_t printChoice = print_choice::kExit;
-  /// Set when the user stopped printing with Ctrl-C.
-  bool stopRequested = false;
+  /// Characters per line in each half of a fold-print sheet.
+  uint16_t FoldWidth = kDefaultFoldWidth;
+
+  /// The page-print parameters as the menu last accepted them.
+  const PrintParameters& parameters() const { return parameters_; }
+  /// The screen texts, with the parameter texts and the fold letter.
+  const ScreenLists& lists() const { return lists_; }
+  /// The menu, for looking at its state.
+  const PrintMenu& menu() const { return menu_; }
 
  private:
-  [[maybe_unused]] Console& console_;
-  [[maybe_unused]] Dos& dos_;
-  [[maybe_unused]] PrinterDriver& driver_;
+  PrinterDriver& driver_;
+  ScreenLists lists_;
+  TextAttributes attributes_;
+  PrintParameters parameters_;
+  PrintMenu menu_;
+  Printing printing_;
 };
 
 }  // namespace xj

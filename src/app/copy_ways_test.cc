@@ -1,0 +1,157 @@
+// Copy ways B and C through whole sessions: the print menu opened from the dialog, its screens,
+// the status panel and copy-file line while the copies are made and printed, the parameter file,
+// and the copy files kept for B and deleted for C.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/merge_test_support.h"
+#include "print/menu_screen_golden.h"
+
+namespace xj {
+namespace {
+
+using testing_support::CopyFileText;
+
+// Every copy asks for one typed value, so that each copy waits for keys while it is made.
+constexpr std::string_view kAskingMaster = "@2 who\r\n^who^\r\n\x1A";
+
+// True when the program waits for the answer of the typed variable (its first key).
+bool AtAnswer(const CellVideo& v) { return v.GetCursor() == ScreenPos{18, 0}; }
+
+/// What the screen shows at each answer: the status panel, the copy-file line and row 23.
+struct AtCopy {
+  std::vector<std::string> panel;  // rows 11 to 14
+  bool row23Cleared = false;       // columns 0 to 58 blank in attribute 0x00
+};
+
+std::vector<std::string> FilesIn(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class CopyWaysTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    session_.WriteFile("LETTER.TXT", kAskingMaster);
+    session_.set_on_key_read([this](const CellVideo& v) {
+      if (!AtAnswer(v)) return;
+      AtCopy at;
+      for (int row = 11; row <= 14; ++row) at.panel.push_back(session_.Row(row));
+      at.row23Cleared = true;
+      for (int col = 0; col <= 58; ++col) {
+        if (v.At({23, col}) != Cell{' ', 0x00}) at.row23Cleared = false;
+      }
+      copies_.push_back(at);
+    });
+  }
+  HeadlessSession session_;
+  std::vector<AtCopy> copies_;
+};
+
+TEST_F(CopyWaysTest, CopyWayBAsksForAParameterFileAndShowsTheMenuScreen) {
+  std::vector<std::string> prompt;
+  session_.set_on_key_read([&](const CellVideo& v) {
+    if (prompt.empty() && v.GetCursor() == ScreenPos{21, 33}) {
+      for (int row = 14; row <= 23; ++row) prompt.push_back(session_.Row(row));
+    }
+  });
+  SessionResult r = session_.Run("LETTER.TXT<Enter>n1<Enter>b<Enter>");
+  EXPECT_TRUE(r.keysRanOut) << "the menu waits in the parameter grid";
+  ASSERT_EQ(prompt.size(), 10u);
+  EXPECT_EQ(prompt[0], "          选择形成拷贝文件方式(A/B/C):b") << "the dialog stays";
+  EXPECT_EQ(prompt[7], "输入打印参数文件名(或按<换行>键):");
+  EXPECT_EQ(prompt[8], "");
+  EXPECT_EQ(prompt[9], "") << "the F1 hint is cleared";
+  EXPECT_EQ(session_.Screen(), kFreshMenuScreen);
+  EXPECT_EQ(session_.video().At({23, 0}).attr, 0x47);
+  EXPECT_EQ(session_.video().At({1, 2}).attr, 0x17);
+  EXPECT_EQ(session_.video().At({1, 32}).attr, 0x07);
+  EXPECT_EQ(session_.video().GetCursor(), (ScreenPos{1, 32})) << "on the first field";
+}
+
+TEST_F(CopyWaysTest, CopyWayBShowsTheStatusPanelAndKeepsEveryCopy) {
+  struct Case {
+    std::string_view menuKeys;
+    std::string_view beforePrinting;  // page print asks for its page range at every copy
+    bool printed;
+  } cases[] = {{"<F2>", "", true},
+               {"<F3>", "<Enter><Enter>", true},
+               {"<F4>", "", true},
+               {"<F1>", "", false}};
+  for (const Case& c : cases) {
+    HeadlessSession s;
+    std::vector<AtCopy> copies;
+    s.set_on_key_read([&](const CellVideo& v) {
+      if (AtAnswer(v)) copies.push_back({{s.Row(11), s.Row(12), s.Row(13), s.Row(14)}});
+    });
+    s.WriteFile("LETTER.TXT", kAskingMaster);
+    std::string print(c.beforePrinting);
+    std::string keys = "LETTER.TXT<Enter>n2<Enter>bP.PRM<Enter>" + std::string(c.menuKeys) +
+                       "one<Enter>" + print + "two<Enter>" + print;
+    SessionResult r = s.Run(keys);
+    EXPECT_TRUE(r.keysRanOut) << "the keys run out at the next dialog";
+    ASSERT_EQ(copies.size(), 2u) << c.menuKeys;
+    EXPECT_EQ(copies[0].panel,
+              (std::vector<std::string>{
+                  "          COPY NUMBER__拷贝份数:2      COPY WAY__形成拷贝方式:b",
+                  "          MASTER FILE__主文件名:LETTER.TXT", "          DATA FILE__数据文件名:",
+                  "          COPY FILE__拷贝文件名:LETTER.001"}))
+        << c.menuKeys;
+    EXPECT_EQ(copies[1].panel[3], "          COPY FILE__拷贝文件名:LETTER.002") << c.menuKeys;
+    EXPECT_EQ(CopyFileText(s, "LETTER.001"), "one\r\n") << c.menuKeys;
+    EXPECT_EQ(CopyFileText(s, "LETTER.002"), "two\r\n") << c.menuKeys;
+    std::optional<std::string> parameters = s.ReadFile("P.PRM");
+    ASSERT_TRUE(parameters.has_value()) << "F1 writes the parameter file back too";
+    EXPECT_EQ(parameters->size(), 512u);
+    EXPECT_EQ(parameters->substr(0, 4),
+              "\xD2\x04"
+              "66");
+    const std::string& sent = s.printer().sent;
+    EXPECT_EQ(sent.find("one") != std::string::npos, c.printed) << c.menuKeys;
+    EXPECT_EQ(sent.find("two") != std::string::npos, c.printed) << c.menuKeys;
+  }
+}
+
+TEST_F(CopyWaysTest, CopyWayCPrintsEveryCopyUnderOneNameAndLeavesNoCopyFile) {
+  session_.WriteFile("LETTER.000", "an old file of that name");
+  SessionResult r = session_.Run("LETTER.TXT<Enter>n2<Enter>c<Enter><F2>one<Enter>two<Enter>");
+  EXPECT_TRUE(r.keysRanOut);
+  ASSERT_EQ(copies_.size(), 2u);
+  for (const AtCopy& at : copies_) {
+    EXPECT_EQ(at.panel[1], "          MASTER FILE__主文件名:LETTER.TXT");
+    EXPECT_EQ(at.panel[3], "          COPY FILE__拷贝文件名:LETTER.000");
+  }
+  EXPECT_EQ(copies_[0].panel[0], "          COPY NUMBER__拷贝份数:2      COPY WAY__形成拷贝方式:c");
+  EXPECT_TRUE(copies_[1].row23Cleared) << "row 23 is cleared after each copy is printed";
+  EXPECT_EQ(FilesIn(session_.dir()), (std::vector<std::string>{"LETTER.TXT"}));
+  const std::string& sent = session_.printer().sent;
+  EXPECT_NE(sent.find("one"), std::string::npos);
+  EXPECT_LT(sent.find("one"), sent.find("two"));
+  EXPECT_EQ(session_.Row(11), "          请输入主文件名:") << "a new dialog follows";
+}
+
+TEST_F(CopyWaysTest, CopyWayCStoppedWhilePrintingEndsTheRunAndLeavesNoCopyFile) {
+  SessionResult r = session_.Run("LETTER.TXT<Enter>n3<Enter>c<Enter><F2>one<Enter><poll><C-c>");
+  EXPECT_TRUE(r.keysRanOut);
+  EXPECT_EQ(copies_.size(), 1u) << "no further copy after the stop";
+  EXPECT_EQ(FilesIn(session_.dir()), (std::vector<std::string>{"LETTER.TXT"}));
+  EXPECT_EQ(session_.Row(11), "          请输入主文件名:");
+}
+
+TEST_F(CopyWaysTest, CopyWayCWithF1InTheMenuMakesNoCopy) {
+  SessionResult r = session_.Run("LETTER.TXT<Enter>n2<Enter>c<Enter><F1>");
+  EXPECT_TRUE(r.keysRanOut);
+  EXPECT_TRUE(copies_.empty());
+  EXPECT_EQ(FilesIn(session_.dir()), (std::vector<std::string>{"LETTER.TXT"}));
+  EXPECT_TRUE(session_.printer().sent.empty());
+}
+
+}  // namespace
+}  // namespace xj

@@ -1,0 +1,62 @@
+// The fontconfig look-up of a font with Chinese characters.
+#include "pdf/cjk_font.h"
+
+#include <fontconfig/fontconfig.h>
+
+namespace xj {
+
+namespace {
+
+/// Families tried in turn when none is named: fixed-pitch ones first.
+constexpr const char* kPreferredFamilies[] = {
+    "Noto Sans Mono CJK SC", "WenQuanYi Micro Hei Mono", "Noto Sans CJK SC",
+    "WenQuanYi Micro Hei",   "WenQuanYi Zen Hei Mono",   "Noto Serif CJK SC",
+};
+
+/// A character every Chinese font has: 中.
+constexpr FcChar32 kProbeCharacter = 0x4E2D;
+
+}  // namespace
+
+std::string FindCjkFontFamily(const std::string& wanted, std::string* error) {
+  std::string family;
+  if (FcInit() == FcFalse) {
+    *error = "fontconfig could not be started";
+    return family;
+  }
+  FcPattern* pattern = FcPatternCreate();
+  if (wanted.empty()) {
+    for (const char* name : kPreferredFamilies) {
+      FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name));
+    }
+  } else {
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(wanted.c_str()));
+  }
+  FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("zh-cn"));
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  FcCharSet* charset = nullptr;
+  FcChar8* name = nullptr;
+  if (match != nullptr && FcPatternGetCharSet(match, FC_CHARSET, 0, &charset) == FcResultMatch &&
+      FcCharSetHasChar(charset, kProbeCharacter) &&
+      FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch &&
+      (wanted.empty() ||
+       FcStrCmpIgnoreCase(name, reinterpret_cast<const FcChar8*>(wanted.c_str())) == 0)) {
+    family = reinterpret_cast<const char*>(name);
+  }
+  if (match != nullptr) FcPatternDestroy(match);
+  if (family.empty()) {
+    *error = wanted.empty()
+                 ? std::string(
+                       "no font with Chinese characters found through fontconfig; "
+                       "install the Debian package ") +
+                       kCjkFontPackages
+                 : "the font '" + wanted + "' has no Chinese characters or is not installed";
+  }
+  return family;
+}
+
+}  // namespace xj

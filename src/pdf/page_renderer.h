@@ -1,0 +1,96 @@
+// Draws one sheet of the emulated printer with cairo: every character struck in its cell, in a
+// Chinese font shaped once per character through pango, bolder the more often it was struck,
+// double height in a two-line mode, and the underscores and hyphens as rules across their cells
+// (a hyphen alone among other characters is the text's own and keeps its shape).
+#ifndef XJ_PDF_PAGE_RENDERER_H_
+#define XJ_PDF_PAGE_RENDERER_H_
+
+#include <cairo.h>
+#include <pango/pango.h>
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "pdf/page_grid.h"
+#include "platform/gb2312.h"
+
+namespace xj {
+
+/// Size of the characters in points (the common size of Chinese body text).
+constexpr double kFontSizePoints = 10.5;
+/// Distance from the top of a line to the characters' baseline, in points: the em box centred
+/// in the line, with the baseline at 0.88 of it.
+constexpr double kBaselinePoints = (kPointsPerLine - kFontSizePoints) / 2 + 0.88 * kFontSizePoints;
+/// Distance from the top of a line to the middle of its underline, in points.
+constexpr double kUnderlinePoints = 11.0;
+/// Distance from the top of a line to the middle of its strike-through line, in points.
+constexpr double kStrikeThroughPoints = 6.5;
+/// Thickness of both rules, in points.
+constexpr double kRulePoints = 0.6;
+/// Extra outline drawn around a character for every time it was struck again, in points.
+constexpr double kRestrikePoints = 0.4;
+/// Strikes after the first that still make a character bolder.
+constexpr int kMostRestrikes = 3;
+
+/// Draws sheets; shapes each character once and keeps it for later sheets.
+class PageRenderer {
+ public:
+  /// Draws with the font family `font_family` and decodes the double-byte characters with `gb`,
+  /// which must outlive the renderer.
+  PageRenderer(const Gb2312& gb, const std::string& font_family);
+  ~PageRenderer();
+  PageRenderer(const PageRenderer&) = delete;
+  PageRenderer& operator=(const PageRenderer&) = delete;
+
+  /// Draws the ink of `page` in black on `cr`, whose user space is the sheet in points with its
+  /// top left corner at the origin.
+  void Draw(cairo_t* cr, const PageGrid& page);
+
+  /// The character a code stands for: ASCII, a frame glyph, a GB2312 or symbol-code character,
+  /// or '?' for a code that stands for none.
+  char32_t CharacterOf(PrintCode code) const;
+
+ private:
+  /// A shaped character.
+  struct Glyph {
+    /// Whether the font (or a fallback) has the character.
+    bool present = false;
+    /// The font the character is shaped in (a reference is held).
+    PangoFont* font = nullptr;
+    unsigned long index = 0;
+    /// Advance width in points.
+    double advance = 0;
+    /// The character in UTF-8, for the text of the PDF.
+    std::string utf8;
+  };
+
+  const Glyph& GlyphOf(char32_t character);
+  /// Draws one character struck at `column` of the line whose top is `top`.
+  void DrawStrike(cairo_t* cr, const Strike& strike, int column, double top);
+  /// Draws the characters collected for one sub-line that need no transformation.
+  void FlushRun(cairo_t* cr);
+  /// Draws one character at `x` on the line whose top is `top`, narrowed by `squeeze` and
+  /// double height when `tall`.
+  void DrawTransformed(cairo_t* cr, const Glyph& glyph, double x, double top, double squeeze,
+                       bool tall);
+  /// Outlines a character placed as `DrawTransformed` places it, `extra` times the re-strike
+  /// width.
+  void Embolden(cairo_t* cr, const Glyph& glyph, double x, double top, double squeeze, bool tall,
+                int extra);
+
+  const Gb2312& gb_;
+  PangoFontMap* font_map_ = nullptr;
+  PangoContext* context_ = nullptr;
+  PangoFontDescription* description_ = nullptr;
+  std::unordered_map<char32_t, Glyph> glyphs_;
+  // The run being collected: plain glyphs of one font, with their text and clusters.
+  PangoFont* run_font_ = nullptr;
+  std::vector<cairo_glyph_t> run_glyphs_;
+  std::vector<cairo_text_cluster_t> run_clusters_;
+  std::string run_text_;
+};
+
+}  // namespace xj
+
+#endif  // XJ_PDF_PAGE_RENDERER_H_

@@ -1,0 +1,274 @@
+// Argument parsing and the run of xinjian-pdf: stream in, sheets out, messages on standard error.
+#include "pdf/pdf_command.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <ostream>
+
+#include "pdf/cjk_font.h"
+#include "pdf/line_printer.h"
+#include "pdf/page_files.h"
+#include "pdf/page_renderer.h"
+#include "pdf/paper.h"
+#include "platform/gb2312.h"
+
+namespace xj {
+
+namespace {
+
+constexpr char kProgram[] = "xinjian-pdf";
+constexpr char kStandardStream[] = "-";
+constexpr int kMinDpi = 18;
+constexpr int kMaxDpi = 1200;
+constexpr size_t kReadChunk = 64 * 1024;
+
+constexpr char kUsage[] =
+    "Usage: xinjian-pdf [options] STREAM OUT.pdf\n"
+    "Prints a captured printer stream of xinjian on an emulated line printer and writes its\n"
+    "sheets as the pages of one PDF. STREAM '-' reads standard input, OUT.pdf '-' writes to\n"
+    "standard output; as a printer target: xinjian --printer '|xinjian-pdf - letters.pdf'.\n"
+    "\n"
+    "Options:\n"
+    "  --lines N       lines from the top of one sheet to the next (default 66)\n"
+    "  --columns N     columns across a sheet (default 80)\n"
+    "  --fold LETTER   paper for fold print of width A, B, C or D: 80, 132, 100 or 172 columns\n"
+    "  --png PREFIX    also write every page as an image: PREFIX-001.png, PREFIX-002.png, ...\n"
+    "  --dpi N         resolution of the PNG pages (default 180)\n"
+    "  --font FAMILY   font family with Chinese characters (default: found through fontconfig)\n"
+    "  --quiet         no progress lines on standard error\n"
+    "  --help          this text\n"
+    "\n"
+    "Sheets are 10 columns and 6 lines to the inch. Printer modes ESC 'I' C, D, G, H, K, L, O\n"
+    "and P print double height, and a line printed in one of them takes two lines of paper;\n"
+    "the modes A, B, E, F, I, J, M and N print at normal height.\n"
+    "\n"
+    "Exit status: 0 done; 1 a bad stream (the pages before the fault are written) or a file\n"
+    "that cannot be read or written; 2 bad usage.\n";
+
+/// What the command line asks for.
+struct PdfOptions {
+  Paper paper;
+  std::string stream;
+  std::string output;
+  std::string pngPrefix;
+  std::string font;
+  int dpi = 180;
+  bool quiet = false;
+  bool help = false;
+};
+
+/// Reads a whole number from `low` to `high`.
+bool ParseNumber(const std::string& text, int low, int high, int* value) {
+  const char* end = text.data() + text.size();
+  auto [rest, error] = std::from_chars(text.data(), end, *value);
+  return error == std::errc() && rest == end && *value >= low && *value <= high;
+}
+
+bool ParseArgs(const std::vector<std::string>& args, PdfOptions* options, std::string* error) {
+  std::vector<std::string> operands;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    auto value = [&](std::string* text) {
+      if (i + 1 >= args.size()) {
+        *error = arg + " needs a value";
+        return false;
+      }
+      *text = args[++i];
+      return true;
+    };
+    auto number = [&](int low, int high, int* target) {
+      std::string text;
+      if (!value(&text)) return false;
+      if (!ParseNumber(text, low, high, target)) {
+        *error = arg + " needs a number from " + std::to_string(low) + " to " +
+                 std::to_string(high) + ", not '" + text + "'";
+        return false;
+      }
+      return true;
+    };
+    if (arg == "--help") {
+      options->help = true;
+      return true;
+    } else if (arg == "--lines") {
+      if (!number(kMinPaperLines, kMaxPaperLines, &options->paper.lines)) return false;
+    } else if (arg == "--columns") {
+      if (!number(kMinPaperColumns, kMaxPaperColumns, &options->paper.columns)) return false;
+    } else if (arg == "--fold") {
+      std::string letter;
+      if (!value(&letter)) return false;
+      const int columns = letter.size() == 1 ? FoldPaperColumns(letter[0]) : 0;
+      if (columns == 0) {
+        *error = "--fold needs a fold width letter A, B, C or D, not '" + letter + "'";
+        return false;
+      }
+      options->paper.columns = columns;
+    } else if (arg == "--png") {
+      if (!value(&options->pngPrefix)) return false;
+      if (options->pngPrefix.empty()) {
+        *error = "--png needs a file name prefix";
+        return false;
+      }
+    } else if (arg == "--dpi") {
+      if (!number(kMinDpi, kMaxDpi, &options->dpi)) return false;
+    } else if (arg == "--font") {
+      if (!value(&options->font)) return false;
+    } else if (arg == "--quiet") {
+      options->quiet = true;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      *error = "unknown option " + arg;
+      return false;
+    } else {
+      operands.push_back(arg);
+    }
+  }
+  if (operands.size() != 2) {
+    *error = "needs a STREAM and an OUT.pdf";
+    return false;
+  }
+  options->stream = operands[0];
+  options->output = operands[1];
+  return true;
+}
+
+/// A file named on the command line, or a standard stream for '-'; closed at the end.
+class NamedFile {
+ public:
+  NamedFile(const std::string& name, const char* mode, std::FILE* standard)
+      : label_(name == kStandardStream ? (standard == stdin ? "standard input" : "standard output")
+                                       : name),
+        owned_(name != kStandardStream) {
+    file_ = owned_ ? std::fopen(name.c_str(), mode) : standard;
+  }
+  ~NamedFile() { Close(); }
+  NamedFile(const NamedFile&) = delete;
+  NamedFile& operator=(const NamedFile&) = delete;
+
+  std::FILE* get() const { return file_; }
+  const std::string& label() const { return label_; }
+  /// Closes the file (a standard stream is flushed); returns false when it failed.
+  bool Close() {
+    if (file_ == nullptr) return true;
+    const bool ok = owned_ ? std::fclose(file_) == 0 : std::fflush(file_) == 0;
+    file_ = nullptr;
+    return ok;
+  }
+
+ private:
+  std::string label_;
+  bool owned_;
+  std::FILE* file_ = nullptr;
+};
+
+std::string ErrnoText() { return std::strerror(errno); }
+
+std::string PagesText(int64_t pages) {
+  return std::to_string(pages) + (pages == 1 ? " page" : " pages");
+}
+
+}  // namespace
+
+int RunPdfCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  PdfOptions options;
+  std::string error;
+  if (!ParseArgs(args, &options, &error)) {
+    err << kProgram << ": " << error << "\n"
+        << "Try 'xinjian-pdf --help'.\n";
+    return kPdfExitUsage;
+  }
+  if (options.help) {
+    out << kUsage;
+    return kPdfExitOk;
+  }
+  const std::string family = FindCjkFontFamily(options.font, &error);
+  if (family.empty()) {
+    err << kProgram << ": " << error << "\n";
+    return kPdfExitFailed;
+  }
+  const Gb2312 gb;
+  if (!gb.ok()) {
+    err << kProgram << ": the system's iconv cannot convert GB2312\n";
+    return kPdfExitFailed;
+  }
+  NamedFile input(options.stream, "rb", stdin);
+  struct stat input_status {};
+  if (input.get() != nullptr && fstat(fileno(input.get()), &input_status) == 0 &&
+      S_ISDIR(input_status.st_mode)) {
+    input.Close();
+    errno = EISDIR;
+  }
+  if (input.get() == nullptr) {
+    err << kProgram << ": cannot read " << input.label() << ": " << ErrnoText() << "\n";
+    return kPdfExitFailed;
+  }
+  NamedFile output(options.output, "wb", stdout);
+  if (output.get() == nullptr) {
+    err << kProgram << ": cannot write " << output.label() << ": " << ErrnoText() << "\n";
+    return kPdfExitFailed;
+  }
+
+  PageRenderer renderer(gb, family);
+  PageFileOptions file_options;
+  file_options.pdf = output.get();
+  file_options.pngPrefix = options.pngPrefix;
+  file_options.pngDpi = options.dpi;
+  if (!options.quiet) {
+    file_options.progress = [&err](int64_t pages) {
+      if (pages % kProgressEveryPages == 0) {
+        err << kProgram << ": " << PagesText(pages) << " done" << std::endl;
+      }
+    };
+  }
+  PageFiles files(renderer, options.paper, file_options);
+  LinePrinter printer(options.paper, files);
+
+  // The bytes are taken as they arrive, so that a stream through a pipe is printed while the
+  // program that sends it is still running.
+  std::array<uint8_t, kReadChunk> chunk;
+  std::string read_error;
+  const int fd = fileno(input.get());
+  for (;;) {
+    const ssize_t got = read(fd, chunk.data(), chunk.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) read_error = ErrnoText();
+    if (got <= 0 || !printer.Feed(chunk.data(), static_cast<size_t>(got))) break;
+  }
+  const bool read_failed = !read_error.empty();
+  printer.Finish();
+  const bool files_ok = files.Close();
+  const bool output_closed = output.Close();
+
+  if (printer.strikesOffPaper() > 0) {
+    const int64_t off = printer.strikesOffPaper();
+    err << kProgram << ": warning: " << off << (off == 1 ? " character" : " characters")
+        << " fell right of column " << options.paper.columns << " and " << (off == 1 ? "is" : "are")
+        << " not on the pages (see --columns and --fold)\n";
+  }
+  const StreamStatus& status = printer.status();
+  if (status.outcome == StreamOutcome::kOutputFailed || !files_ok || !output_closed) {
+    err << kProgram << ": "
+        << (status.outcome == StreamOutcome::kOutputFailed ? status.message
+            : !files_ok                                    ? files.error()
+                        : "cannot write " + output.label() + ": " + ErrnoText())
+        << "\n";
+    return kPdfExitFailed;
+  }
+  if (read_failed) {
+    err << kProgram << ": cannot read " << input.label() << ": " << read_error << "; "
+        << output.label() << " holds the " << PagesText(files.pages()) << " read before\n";
+    return kPdfExitFailed;
+  }
+  if (status.outcome == StreamOutcome::kBadStream) {
+    err << kProgram << ": bad stream at byte offset " << status.offset << ": " << status.message
+        << "; " << output.label() << " holds the " << PagesText(files.pages()) << " before it\n";
+    return kPdfExitFailed;
+  }
+  return kPdfExitOk;
+}
+
+}  // namespace xj

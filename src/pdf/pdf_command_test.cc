@@ -1,0 +1,185 @@
+// xinjian-pdf as a user runs it: the built tool with its options, files and exit status.
+#include "pdf/pdf_command.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+namespace xj {
+namespace {
+
+/// What one run of the tool left behind.
+struct ToolRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+class PdfCommandTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/xj-pdf-command-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+  }
+
+  std::string Path(std::string_view name) const { return dir_ + "/" + std::string(name); }
+
+  void Write(std::string_view name, std::string_view bytes) const {
+    std::ofstream(Path(name), std::ios::binary) << bytes;
+  }
+
+  std::string Read(std::string_view name) const {
+    std::ifstream in(Path(name), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  /// Runs the tool in the folder with `arguments` (shell words) and optional environment
+  /// settings in front.
+  ToolRun Run(const std::string& arguments, const std::string& environment = "") const {
+    const std::string command = "cd '" + dir_ + "' && " + environment + " '" XJ_PDF_TOOL "' " +
+                                arguments + " >tool.out 2>tool.err";
+    const int raw = std::system(command.c_str());
+    ToolRun run;
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.out = Read("tool.out");
+    run.err = Read("tool.err");
+    return run;
+  }
+
+  /// The number of pages in a PDF that the tool wrote.
+  int PdfPages(std::string_view name) const {
+    const std::string pdf = Read(name);
+    int pages = 0;
+    for (size_t at = 0; (at = pdf.find("/Type /Page ", at)) != std::string::npos; ++at) ++pages;
+    return pages;
+  }
+
+  std::string dir_;
+};
+
+TEST_F(PdfCommandTest, HelpNamesTheOptions) {
+  const ToolRun run = Run("--help");
+  EXPECT_EQ(run.status, kPdfExitOk);
+  for (const char* text : {"Usage: xinjian-pdf [options] STREAM OUT.pdf", "--lines", "--columns",
+                           "--fold", "--png", "--dpi", "--font", "--quiet"}) {
+    EXPECT_NE(run.out.find(text), std::string::npos) << text;
+  }
+}
+
+TEST_F(PdfCommandTest, BadUsageExitsWithStatus2) {
+  struct Case {
+    const char* arguments;
+    const char* message;
+  };
+  const Case kCases[] = {
+      {"", "needs a STREAM and an OUT.pdf"},
+      {"in.prn", "needs a STREAM and an OUT.pdf"},
+      {"in.prn out.pdf extra", "needs a STREAM and an OUT.pdf"},
+      {"--lines 0 in.prn out.pdf", "--lines needs a number from 1 to 255, not '0'"},
+      {"--columns 80x in.prn out.pdf", "--columns needs a number"},
+      {"--fold E in.prn out.pdf", "--fold needs a fold width letter A, B, C or D, not 'E'"},
+      {"--dpi in.prn out.pdf", "--dpi needs a number"},
+      {"in.prn out.pdf --png", "--png needs a value"},
+      {"--colour in.prn out.pdf", "unknown option --colour"},
+  };
+  Write("in.prn", "x");
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.arguments);
+    const ToolRun run = Run(c.arguments);
+    EXPECT_EQ(run.status, kPdfExitUsage);
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
+}
+
+TEST_F(PdfCommandTest, StandardInputToOnePdfPagePerSheet) {
+  Write("in.prn", "one\r\fII\r\fthree\r");
+  const ToolRun run = Run("--png page - letters.pdf <in.prn");
+  EXPECT_EQ(run.status, kPdfExitOk) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(Read("letters.pdf").substr(0, 5), "%PDF-");
+  EXPECT_EQ(PdfPages("letters.pdf"), 3);
+  EXPECT_NE(Read("letters.pdf").find("/MediaBox [ 0 0 612 792 ]"), std::string::npos);
+  for (const char* png : {"page-001.png", "page-002.png", "page-003.png"}) {
+    EXPECT_EQ(Read(png).substr(1, 3), "PNG") << png;
+  }
+  EXPECT_EQ(Read("page-004.png"), "");
+}
+
+TEST_F(PdfCommandTest, PaperOptionsSetTheSheet) {
+  Write("in.prn", std::string(10, '\n') + "x");
+  EXPECT_EQ(Run("--lines 10 in.prn ten.pdf").status, kPdfExitOk);
+  EXPECT_EQ(PdfPages("ten.pdf"), 2);
+  EXPECT_NE(Read("ten.pdf").find("/MediaBox [ 0 0 612 120 ]"), std::string::npos);
+  EXPECT_EQ(Run("--fold D in.prn wide.pdf").status, kPdfExitOk);
+  EXPECT_NE(Read("wide.pdf").find("/MediaBox [ 0 0 1274.4 792 ]"), std::string::npos);
+}
+
+TEST_F(PdfCommandTest, ABadStreamNamesItsByteAndKeepsThePagesBefore) {
+  Write("in.prn", "a\fb\fc\x1bX");
+  const ToolRun run = Run("--png page in.prn out.pdf");
+  EXPECT_EQ(run.status, kPdfExitFailed);
+  EXPECT_NE(run.err.find("bad stream at byte offset 6: ESC 'X' is no printer command"),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("out.pdf holds the 3 pages before it"), std::string::npos) << run.err;
+  EXPECT_EQ(PdfPages("out.pdf"), 3);
+  EXPECT_EQ(Read("page-003.png").substr(1, 3), "PNG");
+}
+
+TEST_F(PdfCommandTest, FileProblemsExitWithStatus1) {
+  const ToolRun missing = Run("missing.prn out.pdf");
+  EXPECT_EQ(missing.status, kPdfExitFailed);
+  EXPECT_NE(missing.err.find("cannot read missing.prn"), std::string::npos) << missing.err;
+  const ToolRun folder = Run(". out.pdf");
+  EXPECT_EQ(folder.status, kPdfExitFailed);
+  EXPECT_NE(folder.err.find("cannot read .: Is a directory"), std::string::npos) << folder.err;
+  EXPECT_EQ(Read("out.pdf"), "");
+  Write("in.prn", "x");
+  const ToolRun unwritable = Run("in.prn no/such/folder.pdf");
+  EXPECT_EQ(unwritable.status, kPdfExitFailed);
+  EXPECT_NE(unwritable.err.find("cannot write no/such/folder.pdf"), std::string::npos);
+}
+
+TEST_F(PdfCommandTest, AMissingChineseFontNamesThePackage) {
+  Write("fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n");
+  Write("in.prn", "x");
+  const ToolRun run = Run("in.prn out.pdf", "FONTCONFIG_FILE=\"$PWD/fonts.conf\"");
+  EXPECT_EQ(run.status, kPdfExitFailed);
+  EXPECT_NE(run.err.find("install the Debian package fonts-noto-cjk"), std::string::npos)
+      << run.err;
+  const ToolRun named = Run("--font 'No Such Family' in.prn out.pdf");
+  EXPECT_EQ(named.status, kPdfExitFailed);
+  EXPECT_NE(named.err.find("'No Such Family'"), std::string::npos) << named.err;
+}
+
+TEST_F(PdfCommandTest, LongStreamsReportProgressUnlessQuiet) {
+  Write("in.prn", std::string(250, '\f'));
+  const ToolRun run = Run("in.prn out.pdf");
+  EXPECT_EQ(run.status, kPdfExitOk);
+  EXPECT_EQ(run.err, "xinjian-pdf: 100 pages done\nxinjian-pdf: 200 pages done\n");
+  EXPECT_EQ(PdfPages("out.pdf"), 250);
+  EXPECT_EQ(Run("--quiet in.prn out.pdf").err, "");
+}
+
+TEST_F(PdfCommandTest, CharactersOffTheSheetAreReported) {
+  Write("in.prn", "abcdef\r");
+  const ToolRun run = Run("--columns 4 in.prn out.pdf");
+  EXPECT_EQ(run.status, kPdfExitOk);
+  EXPECT_NE(run.err.find("warning: 2 characters fell right of column 4"), std::string::npos)
+      << run.err;
+}
+
+}  // namespace
+}  // namespace xj

@@ -1,0 +1,173 @@
+// Fold print: pouring the text into the two pages and printing the sheets.
+#include "print/fold_print.h"
+
+#include <algorithm>
+
+namespace xj {
+
+using namespace text_byte;
+
+namespace {
+
+constexpr int kTabWidth = 8;
+
+}  // namespace
+
+void FoldPrint::Run() {
+  if (!shared_.WaitForPrinter()) {
+    shared_.ShowPrinting();
+    leftPage_.fill(kSpace);
+    rightPage_.fill(kSpace);
+    width_ = std::clamp<int>(foldWidth_, 1, kMaxFoldWidth);
+    shared_.reader.ResetCopyReader();
+    currentPage_ = Page::kLeft;
+    foldLine_ = 0;
+    foldColumn_ = 0;
+    sourceColumn_ = 0;
+    shared_.previousByte = 0;
+    lastColumnNext_ = false;
+    secondBytePending_ = false;
+    sheetReady_ = false;
+    for (;;) {
+      TextByte next = shared_.reader.NextTextByte();
+      if (next.kind == TextByteKind::kReadFailed) {
+        shared_.stopRequested = true;  // ends the copy as Ctrl-C does
+        break;
+      }
+      // The end of the text counts as the end-of-file byte.
+      if (!TakeTextByte(next.kind == TextByteKind::kEnd ? kEndOfFile : next.byte)) break;
+    }
+  }
+  shared_.reader.set_recordNumber(0);
+}
+
+bool FoldPrint::TakeTextByte(uint8_t b) {
+  uint8_t& previous = shared_.previousByte;
+  // A control prefix and the code after it are removed; a CR right after a CR is dropped.
+  if (b == kControlPrefix) {
+    previous = kControlPrefix;
+    return true;
+  }
+  if (previous == kControlPrefix) {
+    previous = 0;
+    return true;
+  }
+  if (b == kCarriageReturn) {
+    if (previous == kCarriageReturn) {
+      previous = 0;
+      return true;
+    }
+    sourceColumn_ = 0;
+  }
+  previous = b;
+  if (b == kNul) b = kSpace;
+  if (b == kTab) {
+    const int spaces = kTabWidth - sourceColumn_ % kTabWidth;
+    for (int n = 0; n < spaces && !shared_.stopRequested; ++n) FoldPut(kSpace);
+    return !shared_.stopRequested;
+  }
+  if (shared_.PollStopKey()) return false;
+  if (b == kEndOfFile) {
+    // The text has ended: the sheet is filled out with spaces and printed.
+    flushRequest_ = true;
+    FoldPut(b);
+    flushRequest_ = false;
+    return false;
+  }
+  if (secondBytePending_) {
+    secondBytePending_ = false;
+  } else if (IsLeadByte(b)) {
+    secondBytePending_ = true;
+    // A character never starts in the last column: a space fills it.
+    if (lastColumnNext_) FoldPut(kSpace);
+  }
+  FoldPut(b);
+  return !shared_.stopRequested;
+}
+
+void FoldPrint::FoldPut(uint8_t b) {
+  PlaceChar(b);
+  if (sheetReady_) PrintSheet();
+}
+
+void FoldPrint::PlaceChar(uint8_t b) {
+  if (flushRequest_) {
+    FillLine();
+    for (int line = foldLine_ + 1; line < kPageLines; ++line) {
+      std::fill_n(LineOf(currentPage_, line), width_, kSpace);
+    }
+    if (currentPage_ == Page::kLeft) {
+      std::fill_n(LineOf(Page::kRight, 0), kPageLines * width_, kSpace);
+    }
+    sheetReady_ = true;
+    return;
+  }
+  switch (b) {
+    case kCarriageReturn:
+      FillLine();
+      NextLine();
+      foldColumn_ = 0;
+      lastColumnNext_ = false;
+      break;
+    case kLineFeed:
+      break;
+    default:
+      LineOf(currentPage_, foldLine_)[foldColumn_++] = b;
+      lastColumnNext_ = foldColumn_ + 1 == width_;
+      if (foldColumn_ == width_) {
+        // The character that completes a line does not count for the tab stops.
+        NextLine();
+        foldColumn_ = 0;
+      } else {
+        ++sourceColumn_;
+      }
+      break;
+  }
+}
+
+void FoldPrint::FillLine() {
+  std::fill(LineOf(currentPage_, foldLine_) + foldColumn_, LineOf(currentPage_, foldLine_) + width_,
+            kSpace);
+}
+
+void FoldPrint::NextLine() {
+  if (++foldLine_ < kPageLines) return;
+  if (currentPage_ == Page::kLeft) {
+    currentPage_ = Page::kRight;
+    foldLine_ = 0;
+  } else {
+    sheetReady_ = true;
+  }
+}
+
+void FoldPrint::PrintSheet() {
+  LineBlock& block = shared_.lineBlock;
+  bool stopped = false;
+  for (int line = 0; line < kPageLines && !stopped; ++line) {
+    for (int i = 0; i < width_; ++i) block.PutLineByte(LineOf(Page::kLeft, line)[i]);
+    for (int i = 0; i < kGutter; ++i) block.PutLineByte(kSpace);
+    for (int i = 0; i < width_; ++i) block.PutLineByte(LineOf(Page::kRight, line)[i]);
+    block.PutLineByte(kCarriageReturn);
+    block.PutLineByte(kLineFeed);
+    stopped = shared_.PollStopKey();
+  }
+  if (!stopped) {
+    for (int i = 0; i < kSheetGap; ++i) {
+      block.PutLineByte(kLineFeed);
+      block.PutLineByte(kCarriageReturn);
+    }
+  }
+  currentPage_ = Page::kLeft;
+  foldLine_ = 0;
+  foldColumn_ = 0;
+  sourceColumn_ = 0;
+  sheetReady_ = false;
+}
+
+uint8_t* FoldPrint::LineOf(Page page, int line) {
+  std::array<uint8_t, kPageLines* kMaxFoldWidth>& cells =
+      page == Page::kLeft ? leftPage_ : rightPage_;
+  return cells.data() + line * width_;
+}
+
+}  // namespace xj

@@ -1,0 +1,63 @@
+// General print.
+#include "print/general_print.h"
+
+#include "print/printer_mode_table.h"
+
+namespace xj {
+
+using namespace text_byte;
+
+void GeneralPrint::Run() {
+  if (shared_.WaitForPrinter()) return;
+  shared_.ShowPrinting();
+  shared_.reader.ResetCopyReader();
+  pageLineCount_ = 0;
+  shared_.PrintDirect(kCarriageReturn);
+  // A soft line end is CR CR LF: its second CR prints no line of its own, so only the first CR
+  // of a run counts, and the closing feed ends at the top of a page.
+  bool afterCarriageReturn = false;
+  for (;;) {
+    TextByte next = shared_.reader.NextTextByte();
+    if (next.kind == TextByteKind::kEnd) break;
+    if (next.kind == TextByteKind::kReadFailed) {
+      shared_.stopRequested = true;
+      return;
+    }
+    const uint8_t b = next.byte;
+    if (b == kEndOfFile) continue;
+    if (b == kCarriageReturn && !afterCarriageReturn) {
+      pageLineCount_ = static_cast<uint8_t>((pageLineCount_ + 1) % kPageLines);
+    }
+    afterCarriageReturn = b == kCarriageReturn;
+    // Ctrl-C ends the copy here: nothing more is sent, and what the line block holds stays there.
+    if (shared_.PollStopKey()) return;
+    PutTextByte(b);
+  }
+  for (; pageLineCount_ < kPageLines; ++pageLineCount_) {
+    shared_.PrintDirect(kLineFeed);
+    shared_.PrintDirect(kCarriageReturn);
+  }
+}
+
+void GeneralPrint::PutTextByte(uint8_t b) {
+  LineBlock& block = shared_.lineBlock;
+  const uint8_t previous = shared_.previousByte;
+  shared_.previousByte = b;
+  if (previous == kControlPrefix && InPrinterModeRange(b)) {
+    if (const PrinterMode* mode = FindPrinterMode(b)) {
+      block.PutLineByte(kPrinterCommandEscape);
+      block.PutLineByte(kPrinterModeSelect);
+      block.PutLineByte(mode->letter);
+    } else {
+      block.PutLineByte(b);
+    }
+    return;
+  }
+  // The prefix waits for its code; an attribute code goes to the driver with its prefix, and any
+  // other byte after a prefix goes alone.
+  if (b == kControlPrefix) return;
+  if (b < kFirstModeCode && previous == kControlPrefix) block.PutLineByte(kControlPrefix);
+  block.PutLineByte(b);
+}
+
+}  // namespace xj

@@ -1,0 +1,186 @@
+#include "print/general_print.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "print/printing_test_support.h"
+
+namespace xj {
+namespace {
+
+/// The closing feed of `n` line feed and carriage return pairs.
+std::string Feed(int n) { return Repeat("\n\r", n); }
+
+struct Case {
+  std::string_view name;
+  std::string text;
+  std::string printed;
+  std::string pending;  ///< What stays in the line block for the next copy.
+};
+
+const Case kCases[] = {
+    {"three lines", "one\r\ntwo\r\nthree\r\n",
+     "\r"
+     "one\r\r"
+     "\ntwo\r\r"
+     "\nthree\r\r" +
+         Feed(63),
+     "\n"},
+    {"66 lines make a whole page", NumberedLines(66),
+     [] {
+       std::string s = "\rL1\r\r";
+       for (int i = 2; i <= 66; ++i) s += "\nL" + std::to_string(i) + "\r\r";
+       return s + Feed(66);
+     }(),
+     "\n"},
+    {"no carriage return", "abc", "\r" + Feed(66), "abc"},
+    {"0x1A inside the text is skipped",
+     "ab\x1A\x1A"
+     "cd\r\n",
+     "\rabcd\r\r" + Feed(65), "\n"},
+    {"a two-line printer mode",
+     "\xFF\x0B"
+     "ab\r\n",
+     "\r\x1BI"
+     "Cab\r\r" +
+         Feed(65),
+     "\n"},
+    {"a prefix before the prefix",
+     "\xFF\xFF\x0B"
+     "ab\r\n",
+     "\r\x1BI"
+     "Cab\r\r" +
+         Feed(65),
+     "\n"},
+    {"an attribute code goes to the driver",
+     "a\xFF\x03"
+     "b\xFF\x03"
+     "c\r\n",
+     "\rabc\r _ \r\r" + Feed(65), "\n"},
+    {"a prefix before a letter is dropped", "x\xFF\x41y\r\n", "\rxAy\r\r" + Feed(65), "\n"},
+    {"a code without a mode goes alone", "x\xFF\x10y\r\n", "\rx\x10y\r\r" + Feed(65), "\n"},
+    {"0x1D reaches the driver as 0x1A",
+     "a\x1D"
+     "b\r\n",
+     "\ra\x1A"
+     "b\r\r" +
+         Feed(65),
+     "\n"},
+    {"a soft line end is one line", "one\r\r\ntwo\r\n",
+     "\rone\r\r"
+     "\r\r"
+     "\ntwo\r\r" +
+         Feed(64),
+     "\n"},
+};
+
+class GeneralPrintTest : public PrintingTest {};
+
+TEST_F(GeneralPrintTest, PrintsEachCopyUnchangedAndFeedsToTheNextPage) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    port_.sent.clear();
+    Printing printing(console_, dos_, driver_, port_, parameters_, lists_, attributes_, foldWidth_);
+    const uint16_t handle = OpenCopy(c.text);
+    EXPECT_FALSE(printing.PrintCopy(keys::kF2, handle));
+    dos_.Close(handle);
+    EXPECT_EQ(Printed(), c.printed);
+    std::span<const uint8_t> pending = printing.pendingLineBytes();
+    EXPECT_EQ(std::string(pending.begin(), pending.end()), c.pending);
+  }
+}
+
+TEST_F(GeneralPrintTest, TheLineFeedHeldBackGoesOutWithTheNextCopysFirstLine) {
+  EXPECT_FALSE(PrintText(keys::kF2, "one\r\n"));
+  port_.sent.clear();
+  EXPECT_FALSE(PrintText(keys::kF2, "two\r\n"));
+  EXPECT_EQ(Printed(), "\r\ntwo\r\r" + Feed(65));
+}
+
+TEST_F(GeneralPrintTest, ShowsThePrintingMessage) {
+  PrintText(keys::kF2, "x\r\n");
+  EXPECT_EQ(Row(23), "正在打印！  如要停止打印请按<Ctrl>+<C>键。");
+  EXPECT_EQ(video_.At({23, 0}).attr, attributes_.label);
+}
+
+TEST_F(GeneralPrintTest, CtrlCStopsAtOnceAndOtherKeysAreDropped) {
+  // One key is taken at every text byte: the keys before Ctrl-C let five bytes through.
+  Keys(Repeat("<poll>x", 5) + "<poll><C-c>");
+  EXPECT_TRUE(PrintText(keys::kF2, "abc\r\ndef\r\n"));
+  EXPECT_TRUE(printing_.stopRequested);
+  EXPECT_EQ(Printed(), "\rabc\r\r");
+  EXPECT_EQ(Pending(), "\n");
+  EXPECT_EQ(keyboard_.remaining(), 0u);
+}
+
+/// A printer that runs out of paper after a number of status reads, and a user who presses
+/// Ctrl-C at the first read that finds it out of paper.
+class PaperRunsOut : public RecordingPrinterPort {
+ public:
+  PaperRunsOut(ScriptKeyboard& keyboard, int readyReads)
+      : keyboard_(keyboard), readyReads_(readyReads) {}
+  uint8_t Status() override {
+    if (++status_reads <= readyReads_) return printer_status::kReady;
+    if (!pressed_) keyboard_.Append({ScriptKey{keys::kCtrlC, 0, true}});
+    pressed_ = true;
+    return printer_status::kOutOfPaper | printer_status::kSelected;
+  }
+
+ private:
+  ScriptKeyboard& keyboard_;
+  int readyReads_;
+  bool pressed_ = false;
+};
+
+TEST_F(GeneralPrintTest, CtrlCWhileTheDriverWaitsForPaperStopsTheCopy) {
+  // The wait before printing reads the status once, the driver once before each byte of the
+  // first line; the paper runs out at the second line.
+  PaperRunsOut port(keyboard_, 1 + 4);
+  PrinterDriver driver(port);
+  Printing printing(console_, dos_, driver, port, parameters_, lists_, attributes_, foldWidth_);
+  const uint16_t handle = OpenCopy("abc\r\ndef\r\nghi\r\n");
+  EXPECT_TRUE(printing.PrintCopy(keys::kF2, handle));
+  dos_.Close(handle);
+  EXPECT_EQ(port.sent, "\rabc\r\r");
+  EXPECT_EQ(keyboard_.remaining(), 0u);
+}
+
+TEST_F(GeneralPrintTest, ARecordThatFailsOnceIsReadAgain) {
+  dos_.failuresLeft = 1;
+  EXPECT_FALSE(PrintText(keys::kF2, "abc\r\n"));
+  EXPECT_EQ(Printed(), "\rabc\r\r" + Feed(65));
+  EXPECT_EQ(Row(23).substr(Row(23).size() - 24), "ERROR IN READING RECORD!");
+}
+
+TEST_F(GeneralPrintTest, ARecordThatKeepsFailingStopsPrintingAfterFiveAttempts) {
+  dos_.failuresLeft = 1000;
+  EXPECT_TRUE(PrintText(keys::kF2, "abc\r\n"));
+  EXPECT_EQ(dos_.reads, CopyReader::kReadAttempts);
+  EXPECT_EQ(Printed(), "\r");
+  EXPECT_NE(Row(23).find("ERROR IN READING RECORD!"), std::string::npos);
+}
+
+TEST_F(GeneralPrintTest, ALineAcrossTwoRecordsIsPrintedWhole) {
+  const std::string across = "bcdefghijklmnopqrstuvwxyz";
+  std::string text = Repeat(std::string(98, 'a') + "\r\n", 5) + across + "\r\n";
+  ASSERT_LT(size_t{500}, size_t{CopyReader::kRecordLength});
+  ASSERT_GT(text.size(), size_t{CopyReader::kRecordLength});
+  EXPECT_FALSE(PrintText(keys::kF2, text));
+  std::vector<std::string> paper = Paper(Printed());
+  ASSERT_GE(paper.size(), 6u);
+  EXPECT_EQ(paper[4], std::string(98, 'a'));
+  EXPECT_EQ(paper[5], across);
+  EXPECT_EQ(LineFeeds(Printed()), 65);
+}
+
+TEST_F(GeneralPrintTest, ALineLongerThanTheLineBlockLosesNoByte) {
+  std::string line = std::string(300, 'a');
+  EXPECT_FALSE(PrintText(keys::kF2, line + "\r\n"));
+  EXPECT_EQ(std::count(Printed().begin(), Printed().end(), 'a'), 300);
+  EXPECT_EQ(Pending(), "\n");
+}
+
+}  // namespace
+}  // namespace xj

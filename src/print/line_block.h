@@ -1,0 +1,59 @@
+// The line block: collects the bytes of one printed line and hands them to the printer driver at
+// the line's carriage return. Bytes after the last carriage return stay in it for the next hand-
+// over, also from one copy to the next.
+#ifndef XJ_PRINT_LINE_BLOCK_H_
+#define XJ_PRINT_LINE_BLOCK_H_
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <utility>
+
+#include "printer/printer_driver.h"
+#include "printer/printer_io.h"
+
+namespace xj {
+
+/// The bytes of the line being printed.
+class LineBlock {
+ public:
+  /// Bytes the block holds.
+  static constexpr int kCapacity = 256;
+
+  /// Hands its lines to `driver`, which must outlive the block.
+  explicit LineBlock(PrinterDriver& driver) : driver_(driver) {}
+  LineBlock(const LineBlock&) = delete;
+  LineBlock& operator=(const LineBlock&) = delete;
+
+  /// Appends a byte (0x1D is stored as 0x1A); a carriage return hands the block to the driver.
+  /// A block that fills up without one is handed over when full, less a last character or
+  /// control prefix that would be cut from its second byte, which starts the next block.
+  void PutLineByte(uint8_t b);
+
+  /// Sets what the driver asks while it waits for a ready printer in the middle of a line, so
+  /// that the user can stop there too.
+  void set_stop_check(PrinterIdle check) { stopCheck_ = std::move(check); }
+  /// True once the user stopped at the driver's wait; until `ClearStop` no block goes out.
+  bool stopped() const { return stopped_; }
+  /// Lets blocks go out again (at the start of a print way).
+  void ClearStop() { stopped_ = false; }
+  /// The bytes waiting for the next hand-over.
+  std::span<const uint8_t> pending() const { return {bytes_.data(), count_}; }
+
+ private:
+  /// Number of bytes at the end of a full block that belong with the next byte to come.
+  int IncompleteTail() const;
+
+  /// Hands `count` bytes to the driver unless the user has stopped.
+  void HandOver(uint16_t count);
+
+  PrinterDriver& driver_;
+  PrinterIdle stopCheck_;
+  bool stopped_ = false;
+  std::array<uint8_t, kCapacity> bytes_{};
+  uint16_t count_ = 0;
+};
+
+}  // namespace xj
+
+#endif  // XJ_PRINT_LINE_BLOCK_H_

@@ -1,0 +1,332 @@
+// Page print: the page range, the page layout and the page-range gate.
+#include "print/page_print.h"
+
+#include <algorithm>
+#include <array>
+
+#include "print/printer_mode_table.h"
+
+namespace xj {
+
+using namespace text_byte;
+
+namespace {
+
+constexpr std::string_view kStartPageQuestion = "开始打印页号(从头打印按<换行>键)?    ";
+constexpr std::string_view kStopPageQuestion = "停止打印页号(打印到尾按<换行>键)?    ";
+/// The questions' attribute: foreground 3 on background 4.
+constexpr uint8_t kQuestionAttribute = Colour(3, 4);
+constexpr int kStartPageRow = 21;
+constexpr int kStopPageRow = 22;
+/// Bytes of a typed page number.
+constexpr int kPageNumberField = 5;
+/// The control code that ends the page (after the prefix).
+constexpr uint8_t kPageBreakCode = 0x07;
+constexpr int kTabWidth = 8;
+
+/// The bytes of a GB2312 character: every second one of them starts a character.
+constexpr bool IsDoubleByteText(uint8_t b) { return b >= 0xA1 && b <= 0xFE; }
+/// The first byte of a full-width symbol code (0x8140 to 0x829D), whose second byte is below
+/// 0xA1.
+constexpr bool IsSymbolLead(uint8_t b) { return b >= 0x81 && b <= 0xA0; }
+
+}  // namespace
+
+std::optional<uint16_t> ParsePageNumber(std::string_view typed) {
+  if (typed.size() > kPageNumberField) return std::nullopt;
+  std::array<uint8_t, kPageNumberField> field;
+  field.fill(' ');
+  std::copy(typed.begin(), typed.end(), field.end() - static_cast<std::ptrdiff_t>(typed.size()));
+  bool inDigits = false;
+  uint16_t value = 0;
+  for (int i = 0; i < kPageNumberField; ++i) {
+    uint8_t b = field[i];
+    if (!inDigits && b == ' ') {
+      b = '0';
+    } else {
+      inDigits = true;
+    }
+    if (b < '0' || b > '9') return std::nullopt;
+    if (i > 0) value = static_cast<uint16_t>(value * 10 + (b - '0'));
+  }
+  return value;
+}
+
+void PagePrint::Run() {
+  AskPageRange();
+  NewLine(shared_.console);
+  if (!shared_.WaitForPrinter()) {
+    shared_.ShowPrinting();
+    lastBodyLine_ = LastBodyLine();
+    pageNumber_ = 1;
+    lineOnPage_ = 1;
+    stopPassed_ = false;
+    textEnded_ = false;
+    TopMargin();
+    CopyReader& reader = shared_.reader;
+    for (uint16_t record = 1;; ++record) {
+      reader.set_recordNumber(record);
+      const RecordRead read = reader.ReadBlock(record, RecordErrorDisplay::kDisplayString);
+      if (read.outcome == ReadOutcome::kFailed) break;  // ends the copy as Ctrl-C does
+      int count = read.count;
+      while (count > 0 && reader.block()[count - 1] == kEndOfFile) --count;
+      if (count > 0) PrintPageBlock(reader.block().data(), count);
+      if (read.outcome == ReadOutcome::kShort) textEnded_ = true;
+      if (shared_.stopRequested || stopPassed_) break;
+      if (textEnded_) {
+        FinishLastPage();
+        break;
+      }
+    }
+  }
+  pageColumn_ = 0;
+  shared_.stopRequested = false;
+}
+
+void PagePrint::AskPageRange() {
+  std::optional<uint16_t> start;
+  do {
+    shared_.Draw(shared_.lists().BlankBar23());
+    start = AskPageNumber(kStartPageRow, kStartPageQuestion);
+    if (pageNumberInput_.count() == 0) start = 1;
+  } while (!start);
+  std::optional<uint16_t> stop;
+  do {
+    stop = AskPageNumber(kStopPageRow, kStopPageQuestion);
+    if (pageNumberInput_.count() == 0) stop = kLastPossiblePage;
+  } while (!stop);
+  startPage_ = *start;
+  stopLimit_ = static_cast<uint16_t>(*stop + 1);
+}
+
+std::optional<uint16_t> PagePrint::AskPageNumber(int row, std::string_view question) {
+  pageNumberInput_.bytes.fill(0);
+  pageNumberInput_.set_capacity(kPageNumberField);
+  shared_.console.WriteStringAt(question, {row, 0}, kQuestionAttribute);
+  shared_.console.ReadLine(pageNumberInput_);
+  return ParsePageNumber(pageNumberInput_.text());
+}
+
+void PagePrint::PrintPageBlock(const uint8_t* bytes, int count) {
+  for (int i = 0; i < count; ++i) {
+    uint8_t b = bytes[i];
+    if (shared_.PollStopKey() || b == kEndOfFile) {
+      textEnded_ = true;
+      return;
+    }
+    if (b == kNul) b = kSpace;
+    const bool afterPrefix = shared_.previousByte == kControlPrefix;
+    if (afterPrefix && b == kPageBreakCode) {
+      // A forced page break: blank lines until the page has ended.
+      shared_.previousByte = b;
+      pageEnded_ = false;
+      do {
+        PutPageChar(kCarriageReturn);
+        if (!pageEnded_) PutPageChar(kLineFeed);
+      } while (!pageEnded_);
+      continue;
+    }
+    if (afterPrefix && InPrinterModeRange(b)) {
+      // A code that selects no mode is an ordinary byte, its prefix dropped.
+      if (const PrinterMode* mode = FindPrinterMode(b)) {
+        shared_.previousByte = b;
+        sendingModeCommand_ = true;
+        PutPageChar(kPrinterCommandEscape);
+        PutPageChar(kPrinterModeSelect);
+        PutPageChar(mode->letter);
+        sendingModeCommand_ = false;
+        const uint8_t extra = static_cast<uint8_t>(mode->lines - 1);
+        lineExtra_ |= extra;
+        keepLineExtra_ = extra != 0;
+        continue;
+      }
+    } else if (b == kTab) {
+      const int ml = P(kML);
+      const int column = pageColumn_ != 0 ? pageColumn_ : ml;
+      const int spaces = kTabWidth - ((column - ml) % kTabWidth + kTabWidth) % kTabWidth;
+      for (int n = 0; n < spaces; ++n) PutPageChar(kSpace);
+      continue;
+    }
+    const uint8_t previous = shared_.previousByte;
+    shared_.previousByte = b;
+    if (b == kControlPrefix) continue;
+    // An attribute code goes to the driver with its prefix; both bytes count as columns.
+    if (b < kFirstModeCode && previous == kControlPrefix) {
+      KeepPairOnOneLine();
+      PutPageChar(kControlPrefix);
+    }
+    if (IsDoubleByteText(b)) {
+      doubleByteToggle_ = !doubleByteToggle_;
+      if (doubleByteToggle_) KeepPairOnOneLine();
+    } else if (IsSymbolLead(b)) {
+      KeepPairOnOneLine();
+    }
+    PutPageChar(b);
+  }
+}
+
+void PagePrint::KeepPairOnOneLine() {
+  // A space fills the last column, so that the pair starts on the next line.
+  if (pageColumn_ + 1 >= parameters_.textWidth) PutPageChar(kSpace);
+}
+
+void PagePrint::PutPageChar(uint8_t b) {
+  if (pageColumn_ >= parameters_.textWidth) {
+    // The line is full: it ends here, and a space at the break is dropped.
+    pageColumn_ = 0;
+    PageOut(kCarriageReturn);
+    LineFeed();
+    if (b == kSpace) return;
+  }
+  switch (b) {
+    case kLineFeed:
+      LineFeed();
+      break;
+    case kCarriageReturn:
+      pageColumn_ = 0;
+      PageOut(kCarriageReturn);
+      break;
+    default:
+      if (pageColumn_ == 0) LeftMargin();
+      PageOut(b);
+      if (!sendingModeCommand_) ++pageColumn_;
+      break;
+  }
+}
+
+void PagePrint::LineFeed() {
+  pageColumn_ = 0;
+  if (AdvanceLine()) {
+    // The page's own line ends have moved the paper on; the next page starts at once.
+    TopMargin();
+    LeftMargin();
+    return;
+  }
+  LeftMargin();
+  PageOut(kLineFeed);
+}
+
+void PagePrint::PageOut(uint8_t b) {
+  if (pageNumber_ < startPage_) return;
+  if (pageNumber_ >= stopLimit_) {
+    stopPassed_ = true;
+    return;
+  }
+  shared_.lineBlock.PutLineByte(b);
+}
+
+void PagePrint::LeftMargin() {
+  for (int i = 0; i < P(kML); ++i) {
+    PageOut(kSpace);
+    ++pageColumn_;
+  }
+}
+
+void PagePrint::TopMargin() {
+  for (; lineOnPage_ <= P(kMT); ++lineOnPage_) {
+    HeaderOut();
+    PageOut(kCarriageReturn);
+    PageOut(kLineFeed);
+  }
+}
+
+void PagePrint::HeaderOut() {
+  if (lineOnPage_ != P(kHeaderLine)) return;
+  for (int i = 0; i < P(kHeaderColumn); ++i) PageOut(kSpace);
+  for (int i = 0; i < kHeaderFooterLength; ++i) PageOut(parameters_.headerText[i]);
+}
+
+bool PagePrint::AdvanceLine() {
+  pageEnded_ = false;
+  bool ends = lineOnPage_ >= lastBodyLine_;
+  if (!ends) {
+    lineOnPage_ = static_cast<uint16_t>(lineOnPage_ + 1 + lineExtra_);
+    ends = lineOnPage_ > lastBodyLine_;
+  }
+  // A one-line mode selected on the line that just ended counts from the next line on.
+  if (!keepLineExtra_) {
+    keepLineExtra_ = true;
+    lineExtra_ = 0;
+  }
+  if (!ends) return false;
+  BottomMargin();
+  lineOnPage_ = 1;
+  pageEnded_ = true;
+  ++pageNumber_;
+  return true;
+}
+
+// How the line ends of a page are counted. When the last body line has ended, its CR is out and
+// the print head stands at the start of that line, line `lastBodyLine_` (a line in a two-line
+// printer mode that runs past it ends the body all the same). Each line end of the bottom margin,
+// CR LF, moves the head one line down, so the k-th brings it to line `lastBodyLine_` + k, where
+// the footer and the page number are put when that line is theirs. The last one brings the head
+// to line PL + 1, the first line of the next page: PL − `lastBodyLine_` + 1 line ends, and every
+// page, the last one included, advances the paper exactly PL lines. The LF of the last line end
+// stays in the line block and goes out with the next page's first line.
+void PagePrint::BottomMargin() {
+  const int pl = P(kPL);
+  for (int line = lastBodyLine_ + 1; line <= pl + 1; ++line) {
+    PageOut(kCarriageReturn);
+    PageOut(kLineFeed);
+    lineOnPage_ = static_cast<uint16_t>(line);
+    if (line <= pl) {
+      FooterOut();
+      PageNumberOut();
+    }
+  }
+}
+
+// The body ends at line `BodyEnd` (PL − MB + 1), and at PL when there is no bottom margin. A
+// footer or page number line from PL − MB to that line ends the body just above it, so that it
+// comes out on its own line.
+uint16_t PagePrint::LastBodyLine() const {
+  const int pl = P(kPL);
+  int last = std::min<int>(parameters_.bodyEnd, pl);
+  const int firstMarginLine = pl - P(kMB);
+  int lowest = last + 1;
+  for (ParameterIndex i : {kFooterLine, kPageNumberLine}) {
+    const int line = P(i);
+    if (line >= firstMarginLine && line <= last) lowest = std::min(lowest, line);
+  }
+  last = lowest - 1;
+  // Values the parameter check let through always leave body lines; others are made to.
+  return static_cast<uint16_t>(std::clamp(last, P(kMT) + 1, std::max(pl, P(kMT) + 1)));
+}
+
+void PagePrint::FooterOut() {
+  if (lineOnPage_ != P(kFooterLine)) return;
+  for (int i = 0; i < P(kFooterColumn); ++i) PageOut(kSpace);
+  for (int i = 0; i < kHeaderFooterLength; ++i) PageOut(parameters_.footerText[i]);
+  // The footer's line feed comes from the next line end, so a page number on the same line is
+  // printed over it.
+  PageOut(kCarriageReturn);
+}
+
+void PagePrint::PageNumberOut() {
+  if (lineOnPage_ != P(kPageNumberLine)) return;
+  for (int i = 0; i < P(kPC); ++i) PageOut(kSpace);
+  if (pageNumber_ < startPage_ || pageNumber_ >= stopLimit_) return;
+  std::array<uint8_t, 5> digits{};
+  int n = 0;
+  uint16_t value = pageNumber_;
+  do {
+    digits[n++] = static_cast<uint8_t>('0' + value % 10);
+    value = static_cast<uint16_t>(value / 10);
+  } while (value != 0);
+  while (n > 0) shared_.lineBlock.PutLineByte(digits[--n]);
+  shared_.lineBlock.PutLineByte(kSpace);
+}
+
+void PagePrint::FinishLastPage() {
+  for (; lineOnPage_ < lastBodyLine_; ++lineOnPage_) {
+    PageOut(kCarriageReturn);
+    PageOut(kLineFeed);
+  }
+  BottomMargin();
+  lineOnPage_ = 1;
+  // Hands the last line feed to the printer.
+  PageOut(kCarriageReturn);
+}
+
+}  // namespace xj

@@ -1,0 +1,82 @@
+// Page print (menu key F3): the copy is laid out on pages of PL lines with a top margin that may
+// carry the header, a body wrapped at a fixed width behind a left margin, and a bottom margin
+// that may carry the footer and the page number. The user names a page range for every copy;
+// pages outside it are laid out but not printed.
+#ifndef XJ_PRINT_PAGE_PRINT_H_
+#define XJ_PRINT_PAGE_PRINT_H_
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "console/console.h"
+#include "print/print_parameters.h"
+#include "print/print_shared.h"
+
+namespace xj {
+
+/// The value of a typed page number: the bytes right-aligned in a field of five, leading spaces
+/// read as 0 and every other byte a digit; the first of the five places is not used, so a five-
+/// digit entry loses its first digit. None when a byte is not a digit (spaces after or between
+/// digits included) or more than five bytes were typed.
+std::optional<uint16_t> ParsePageNumber(std::string_view typed);
+
+/// Page print.
+class PagePrint {
+ public:
+  /// The stop page taken when the user types none.
+  static constexpr uint16_t kLastPossiblePage = 9999;
+
+  /// Prints with `shared` and `parameters`, which must outlive this.
+  PagePrint(PrintShared& shared, const PrintParameters& parameters)
+      : shared_(shared), parameters_(parameters) {}
+
+  /// Asks the page range and prints the copy that the shared reader has been started on. Always
+  /// ends with the stop flag clear: a stop ends only this copy.
+  void Run();
+
+ private:
+  void AskPageRange();
+  /// Asks one page number at `row`; none when the user typed nothing.
+  std::optional<uint16_t> AskPageNumber(int row, std::string_view question);
+  void PrintPageBlock(const uint8_t* bytes, int count);
+  /// Ends the line first when the two bytes about to be put would be cut by its end.
+  void KeepPairOnOneLine();
+  void PutPageChar(uint8_t b);
+  void PageOut(uint8_t b);
+  void LineFeed();
+  void LeftMargin();
+  void TopMargin();
+  void HeaderOut();
+  bool AdvanceLine();
+  void BottomMargin();
+  void FooterOut();
+  void PageNumberOut();
+  void FinishLastPage();
+  /// The last line of a page that holds body text.
+  uint16_t LastBodyLine() const;
+
+  uint16_t P(ParameterIndex i) const { return parameters_[i]; }
+
+  PrintShared& shared_;
+  const PrintParameters& parameters_;
+
+  uint16_t startPage_ = 1;
+  uint16_t stopLimit_ = kLastPossiblePage + 1;
+  uint16_t pageNumber_ = 1;
+  uint16_t lineOnPage_ = 1;
+  uint16_t lastBodyLine_ = 0;
+  uint8_t pageColumn_ = 0;
+  uint8_t lineExtra_ = 0;
+  bool keepLineExtra_ = true;
+  bool sendingModeCommand_ = false;
+  bool pageEnded_ = false;
+  bool doubleByteToggle_ = false;
+  bool stopPassed_ = false;
+  bool textEnded_ = false;
+  PromptBuffer pageNumberInput_;
+};
+
+}  // namespace xj
+
+#endif  // XJ_PRINT_PAGE_PRINT_H_

@@ -1,0 +1,318 @@
+#include "print/page_print.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "print/printing_test_support.h"
+
+namespace xj {
+namespace {
+
+constexpr int kPaperLines = 66;
+
+TEST(ParsePageNumberTest, ReadsTheLastFourOfFiveRightAlignedPlaces) {
+  struct Case {
+    std::string_view typed;
+    std::optional<uint16_t> value;
+  };
+  const Case kCases[] = {
+      {"7", 7},
+      {"0042", 42},
+      {"9999", 9999},
+      {"12345", 2345},
+      {" 12", 12},
+      {"1 2", std::nullopt},
+      {"12 ", std::nullopt},
+      {"a1", std::nullopt},
+      {"", 0},
+      {"  ", 0},
+      {"123456", std::nullopt},
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(ParsePageNumber(c.typed), c.value) << "'" << c.typed << "'";
+  }
+}
+
+class PagePrintTest : public PrintingTest {
+ protected:
+  /// Sets PW, ML and MR and the text width the parameter check derives from them.
+  void SetWidth(uint16_t pw, uint16_t ml, uint16_t mr) {
+    parameters_.values[kPW] = pw;
+    parameters_.values[kML] = ml;
+    parameters_.values[kMR] = mr;
+    parameters_.textWidth = static_cast<uint8_t>(pw - ml - mr);
+  }
+  /// Sets PL and MB and the body end the parameter check derives from them.
+  void SetLength(uint16_t pl, uint16_t mb) {
+    parameters_.values[kPL] = pl;
+    parameters_.values[kMB] = mb;
+    parameters_.bodyEnd = static_cast<uint8_t>(pl - mb + 1);
+  }
+  /// Prints `text` with page print over all pages.
+  std::vector<std::string> PrintAll(std::string_view text) {
+    Keys("<Enter><Enter>");
+    EXPECT_FALSE(PrintText(keys::kF3, text));
+    return Paper(Printed());
+  }
+  /// The page number as the paper shows it at column 33.
+  static std::string NumberLine(int page) { return Spaces(33) + std::to_string(page); }
+};
+
+TEST_F(PagePrintTest, DefaultsGiveBodyLinesOneTo53AndTheNumberOnLine56) {
+  Keys("<Enter><Enter>");
+  EXPECT_FALSE(PrintText(keys::kF3, "ab\r\ncd\r\n"));
+  // The footer text is 68 zero bytes, which the driver prints as spaces; the page number is put
+  // over the footer on the same line.
+  const std::string expected =
+      "ab\r\r"
+      "\ncd\r\r" +
+      Repeat("\n\r\r", 50) +            // lines 3 to 53
+      Repeat("\n\r\r", 3) +             // 54, 55, 56
+      "\n" + Spaces(5 + 68) + "\r\r" +  // the footer
+      Spaces(33) + "1 \r\r" +           // the number
+      Repeat("\n\r\r", 10) +            // 57 to 66
+      "\n\r\r";                         // to page 2
+  EXPECT_EQ(Printed(), expected);
+  EXPECT_EQ(Pending(), "");
+  EXPECT_FALSE(printing_.stopRequested);
+}
+
+TEST_F(PagePrintTest, EveryPageTakesExactlyPlLinesOfPaper) {
+  const std::vector<std::string> paper = PrintAll(NumberedLines(110));
+  // 53 body lines a page: pages 1 and 2 full, 4 lines on page 3.
+  ASSERT_EQ(LineFeeds(Printed()), 3 * kPaperLines);
+  for (int page = 0; page < 3; ++page) {
+    SCOPED_TRACE(page + 1);
+    const int top = page * kPaperLines;
+    EXPECT_EQ(paper[top], "L" + std::to_string(page * 53 + 1));
+    EXPECT_EQ(paper[top + 52], page < 2 ? "L" + std::to_string(page * 53 + 53) : "");
+    EXPECT_EQ(paper[top + 53], "");
+    EXPECT_EQ(paper[top + 55], NumberLine(page + 1));
+    EXPECT_EQ(paper[top + 65], "");
+  }
+  EXPECT_EQ(paper[2 * kPaperLines + 3], "L110");
+}
+
+TEST_F(PagePrintTest, ATextEndingWithTheBodyStillGetsTheNextPageFilledOut) {
+  const std::vector<std::string> paper = PrintAll(NumberedLines(53));
+  ASSERT_EQ(LineFeeds(Printed()), 2 * kPaperLines);
+  EXPECT_EQ(paper[52], "L53");
+  EXPECT_EQ(paper[kPaperLines], "");
+  EXPECT_EQ(paper[kPaperLines + 55], NumberLine(2));
+}
+
+TEST_F(PagePrintTest, PrintsOnlyThePagesOfTheRange) {
+  Keys("2<Enter>2<Enter>");
+  EXPECT_FALSE(PrintText(keys::kF3, NumberedLines(120)));
+  const std::vector<std::string> paper = Paper(Printed());
+  EXPECT_EQ(paper[0], "L54");
+  EXPECT_EQ(paper[52], "L106");
+  EXPECT_EQ(paper[55], NumberLine(2));
+  // Page 3 is not printed: the line feed that would start it waits in the line block.
+  EXPECT_EQ(LineFeeds(Printed()), kPaperLines - 1);
+  EXPECT_EQ(Pending(), "\n");
+}
+
+TEST_F(PagePrintTest, AStartPageBeyondTheLastPagePrintsNothing) {
+  Keys("5<Enter><Enter>");
+  EXPECT_FALSE(PrintText(keys::kF3, NumberedLines(60)));
+  EXPECT_EQ(Printed(), "");
+}
+
+TEST_F(PagePrintTest, APageNumberWithASpaceInsideIsAskedAgain) {
+  Keys("1 2<Enter>2<Enter>12345<Enter>");
+  EXPECT_FALSE(PrintText(keys::kF3, NumberedLines(60)));
+  EXPECT_EQ(Paper(Printed())[0], "L54");
+}
+
+TEST_F(PagePrintTest, AsksTheRangeOnRows21And22) {
+  Keys("7<Enter>");
+  // The keys run out at the second question.
+  EXPECT_THROW(PrintText(keys::kF3, "x\r\n"), ProgramExit);
+  EXPECT_EQ(Row(21), "开始打印页号(从头打印按<换行>键)?    7");
+  EXPECT_EQ(video_.At({21, 0}).attr, 0x43);
+  EXPECT_EQ(Row(22), "停止打印页号(打印到尾按<换行>键)?");
+  EXPECT_EQ(video_.At({22, 0}).attr, 0x43);
+  EXPECT_EQ(console_.GetCursor(), (ScreenPos{22, 37}));
+}
+
+TEST_F(PagePrintTest, ATabAfterTheLeftMarginStopsEveryEightColumns) {
+  SetWidth(80, 3, 0);
+  const std::vector<std::string> paper = PrintAll("\tx\r\nab\tc\r\n");
+  EXPECT_EQ(paper[0], Spaces(3 + 8) + "x");
+  EXPECT_EQ(paper[1], Spaces(3) + "ab" + Spaces(6) + "c");
+}
+
+TEST_F(PagePrintTest, ALineWrapsAtTheTextWidthAndDropsASpaceAtTheBreak) {
+  SetWidth(80, 2, 0);  // 78 columns with the margin: 76 of text
+  const std::vector<std::string> paper =
+      PrintAll(std::string(76, 'a') + " bc" + std::string(75, 'd') + "ef\r\n");
+  EXPECT_EQ(paper[0], Spaces(2) + std::string(76, 'a'));
+  EXPECT_EQ(paper[1], Spaces(2) + "bc" + std::string(74, 'd'));
+  EXPECT_EQ(paper[2], Spaces(2) + "def");
+  EXPECT_EQ(LineFeeds(Printed()), kPaperLines);
+}
+
+TEST_F(PagePrintTest, AChineseCharacterDoesNotStartInTheLastColumn) {
+  const std::string zhong = Gb("中");
+  const std::vector<std::string> paper = PrintAll(std::string(79, 'a') + zhong + "\r\n");
+  EXPECT_EQ(paper[0], std::string(79, 'a'));
+  EXPECT_EQ(paper[1], zhong);
+}
+
+TEST_F(PagePrintTest, NeitherASymbolCodeNorAnAttributeCodeIsCutAtTheRightEdge) {
+  const std::string a79(79, 'a');
+  const std::vector<std::string> paper = PrintAll(a79 + "\x82\x4B\r\n");
+  EXPECT_EQ(paper[0], a79);
+  EXPECT_EQ(paper[1], "\x82\x4B");
+  // The prefix would fall in the last column: the underlined b starts the next line, and the
+  // driver prints its underline pass.
+  port_.sent.clear();
+  PrintAll(a79 +
+           "\xFF\x03"
+           "b\xFF\x03\r\n");
+  const std::string lines = a79 + " \r\r" + "\nb\r_\r\r";
+  EXPECT_EQ(Printed().substr(0, lines.size()), lines);
+}
+
+TEST_F(PagePrintTest, ALineOfExactlyTheWidthIsFollowedByABlankLine) {
+  const std::vector<std::string> paper = PrintAll(std::string(80, 'a') + "\r\nb\r\n");
+  EXPECT_EQ(paper[0], std::string(80, 'a'));
+  EXPECT_EQ(paper[1], "");
+  EXPECT_EQ(paper[2], "b");
+}
+
+TEST_F(PagePrintTest, APageBreakCodeStartsTheNextPage) {
+  const std::vector<std::string> paper = PrintAll(
+      "a\r\n\xFF\x07"
+      "b\r\n");
+  ASSERT_EQ(LineFeeds(Printed()), 2 * kPaperLines);
+  EXPECT_EQ(paper[0], "a");
+  EXPECT_EQ(paper[55], NumberLine(1));
+  EXPECT_EQ(paper[kPaperLines], "b");
+  EXPECT_EQ(paper[kPaperLines + 55], NumberLine(2));
+}
+
+TEST_F(PagePrintTest, ATwoLineModeCountsEveryLineTwiceUntilAOneLineModeFollows) {
+  struct Case {
+    std::string_view name;
+    std::string text;
+    int firstLineOfPage2;  ///< The text line that starts page 2.
+    int feedsOnPage1;      ///< Line feeds printed before it.
+  };
+  const Case kCases[] = {
+      // Lines start on page lines 1, 3, 5, ...: the 27th starts on line 53, the last body line.
+      {"two-line mode", "\xFF\x0B" + NumberedLines(30), 28, 26 + 14},
+      // The line that selects the one-line mode still counts two: lines 1, 3, then 5, 6, ...
+      {"back to one line", "\xFF\x0B" + NumberedLines(1) + "L2\xFF\x08\r\n" + NumberedLines(60, 3),
+       52, 50 + 14},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    port_.sent.clear();
+    parameters_ = PrintParameters();
+    Printing printing(console_, dos_, driver_, port_, parameters_, lists_, attributes_, foldWidth_);
+    Keys("<Enter><Enter>");
+    const uint16_t handle = OpenCopy(c.text);
+    printing.PrintCopy(keys::kF3, handle);
+    dos_.Close(handle);
+    const std::vector<std::string> paper = Paper(Printed());
+    ASSERT_GT(paper.size(), size_t(c.feedsOnPage1));
+    EXPECT_EQ(paper[0],
+              "\x1BI"
+              "CL1");
+    EXPECT_EQ(paper[c.feedsOnPage1], "L" + std::to_string(c.firstLineOfPage2));
+    EXPECT_EQ(paper[c.feedsOnPage1 - 1], "");
+  }
+}
+
+TEST_F(PagePrintTest, TheHeaderComesOnItsLineOfTheTopMargin) {
+  parameters_.values[kMT] = 3;
+  parameters_.values[kHeaderLine] = 2;
+  const std::string head = "HEAD";
+  std::copy(head.begin(), head.end(), parameters_.headerText.begin());
+  const std::vector<std::string> paper = PrintAll(NumberedLines(55));
+  EXPECT_EQ(paper[0], "");
+  EXPECT_EQ(paper[1], Spaces(5) + "HEAD");
+  EXPECT_EQ(paper[2], "");
+  EXPECT_EQ(paper[3], "L1");
+  EXPECT_EQ(paper[52], "L50");  // the body ends on line 53 as without a top margin
+  EXPECT_EQ(paper[kPaperLines + 1], Spaces(5) + "HEAD");
+  EXPECT_EQ(paper[kPaperLines + 3], "L51");
+  EXPECT_EQ(LineFeeds(Printed()), 2 * kPaperLines);
+}
+
+TEST_F(PagePrintTest, FooterAndNumberComeOnTheirLinesAnywhereInTheBottomMargin) {
+  const std::string foot = "FOOT";
+  std::copy(foot.begin(), foot.end(), parameters_.footerText.begin());
+  struct Case {
+    uint16_t footerLine;
+    uint16_t numberLine;
+    int lastBodyLine;
+  };
+  // The bottom margin of the defaults: lines 52 (PL - MB) to 66.
+  const Case kCases[] = {{56, 56, 53}, {66, 60, 53}, {52, 66, 51}, {60, 53, 52}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.footerLine << " " << c.numberLine);
+    port_.sent.clear();
+    parameters_.values[kFooterLine] = c.footerLine;
+    parameters_.values[kPageNumberLine] = c.numberLine;
+    Printing printing(console_, dos_, driver_, port_, parameters_, lists_, attributes_, foldWidth_);
+    Keys("<Enter><Enter>");
+    const uint16_t handle = OpenCopy(NumberedLines(60));
+    printing.PrintCopy(keys::kF3, handle);
+    dos_.Close(handle);
+    const std::vector<std::string> paper = Paper(Printed());
+    ASSERT_EQ(LineFeeds(Printed()), 2 * kPaperLines);
+    EXPECT_EQ(paper[c.lastBodyLine - 1], "L" + std::to_string(c.lastBodyLine));
+    EXPECT_EQ(paper[kPaperLines], "L" + std::to_string(c.lastBodyLine + 1));
+    for (int page = 1; page <= 2; ++page) {
+      const int top = (page - 1) * kPaperLines;
+      if (c.footerLine == c.numberLine) {
+        EXPECT_EQ(paper[top + c.footerLine - 1],
+                  Spaces(5) + "FOOT" + Spaces(24) + "" + std::to_string(page));
+      } else {
+        EXPECT_EQ(paper[top + c.footerLine - 1], Spaces(5) + "FOOT");
+        EXPECT_EQ(paper[top + c.numberLine - 1], NumberLine(page));
+      }
+    }
+  }
+}
+
+TEST_F(PagePrintTest, WithoutABottomMarginTheBodyFillsThePage) {
+  SetLength(66, 0);
+  parameters_.values[kFooterLine] = 70;
+  parameters_.values[kPageNumberLine] = 70;
+  const std::vector<std::string> paper = PrintAll(NumberedLines(70));
+  ASSERT_EQ(LineFeeds(Printed()), 2 * kPaperLines);
+  EXPECT_EQ(paper[65], "L66");
+  EXPECT_EQ(paper[kPaperLines], "L67");
+}
+
+TEST_F(PagePrintTest, CtrlCEndsOnlyThisCopy) {
+  Keys("<Enter><Enter>" + Repeat("<poll>x", 4) + "<poll><C-c>");
+  EXPECT_FALSE(PrintText(keys::kF3, "ab\r\ncd\r\n"));
+  EXPECT_FALSE(printing_.stopRequested);
+  EXPECT_EQ(Printed(), "ab\r\r");
+  EXPECT_EQ(Pending(), "\n");
+  // The next copy is printed, its first line behind the line feed left over.
+  port_.sent.clear();
+  Keys("<Enter><Enter>");
+  EXPECT_FALSE(PrintText(keys::kF3, "ef\r\n"));
+  EXPECT_EQ(Printed().substr(0, 7), "\nef\r\r\n\r");
+}
+
+TEST_F(PagePrintTest, ARecordThatKeepsFailingEndsOnlyThisCopy) {
+  dos_.failuresLeft = 1000;
+  Keys("<Enter><Enter>");
+  EXPECT_FALSE(PrintText(keys::kF3, "ab\r\n"));
+  EXPECT_EQ(dos_.reads, CopyReader::kReadAttempts);
+  EXPECT_EQ(Printed(), "");
+}
+
+}  // namespace
+}  // namespace xj

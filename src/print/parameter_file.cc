@@ -1,0 +1,120 @@
+// Loading and saving the print-parameter file.
+#include "print/parameter_file.h"
+
+#include "console/file_services.h"
+
+namespace xj {
+namespace {
+
+/// Where the parts of the parameters lie in the file.
+constexpr int kTextsOffset = 2;
+constexpr int kValuesOffset = 30;
+constexpr int kHeaderOffset = 56;
+constexpr int kFooterOffset = kHeaderOffset + kHeaderFooterLength + 1;
+constexpr int kUsedEnd = kFooterOffset + kHeaderFooterLength + 1;
+static_assert(kUsedEnd == 194);
+
+/// The record number of the file's one record.
+constexpr uint32_t kRecord = 1;
+
+}  // namespace
+
+ParameterFile::ParameterFile(Console& console, Dos& dos, ScreenLists& lists,
+                             PrintParameters& parameters, const TextAttributes& attributes)
+    : console_(console),
+      dos_(dos),
+      lists_(lists),
+      parameters_(parameters),
+      attributes_(attributes) {
+  buffer_[0] = kParameterFileMarker & 0xFF;
+  buffer_[1] = kParameterFileMarker >> 8;
+}
+
+LoadOutcome ParameterFile::LoadParameterFile(std::string_view name) {
+  for (;;) {
+    FileResult opened = OpenFile(dos_, name);
+    if (opened.ok) {
+      parameterFileHandle = opened.handle;
+      parameterFileOpen = true;
+      break;
+    }
+    if (opened.error == dos_error::kFileNotFound) {
+      FileResult created = CreateFile(dos_, name, 0);
+      if (created.ok) {
+        parameterFileHandle = created.handle;
+        parameterFileOpen = true;
+        buffer_[0] = kParameterFileMarker & 0xFF;
+        buffer_[1] = kParameterFileMarker >> 8;
+        return LoadOutcome::kToMenu;
+      }
+    }
+    if (openAttemptsLeft > 0) --openAttemptsLeft;
+    if (openAttemptsLeft == 0) {
+      Draw(lists_.CannotOpenParameterFile());
+      return LoadOutcome::kToMenu;
+    }
+  }
+  RecordRead read =
+      ReadRecord(dos_, parameterFileHandle, kRecord, kParameterFileSize, buffer_.data());
+  if (read.outcome == ReadOutcome::kFailed) {
+    // A file that opens but cannot be read is treated as one that cannot be opened.
+    CloseFile(dos_, parameterFileHandle);
+    parameterFileOpen = false;
+    Draw(lists_.CannotOpenParameterFile());
+    return LoadOutcome::kToMenu;
+  }
+  if ((buffer_[0] | buffer_[1] << 8) != kParameterFileMarker) {
+    parameterFileOpen = false;
+    CloseFile(dos_, parameterFileHandle);
+    Draw(lists_.NotParameterFile());
+    return LoadOutcome::kAskAgain;
+  }
+  TakeBuffer();
+  return LoadOutcome::kToMenu;
+}
+
+void ParameterFile::SaveParameterFile() {
+  FillBuffer();
+  RecordWrite written =
+      WriteRecord(dos_, parameterFileHandle, kRecord, kParameterFileSize, buffer_.data());
+  // The file is closed even after a failed write, so that no handle outlives the menu.
+  bool closeFailed = CloseFile(dos_, parameterFileHandle);
+  parameterFileOpen = false;
+  if (!written.ok || closeFailed) {
+    Draw(lists_.FileIoError());
+    console_.ReadRawKey(false);
+  }
+}
+
+void ParameterFile::TakeBuffer() {
+  int at = kTextsOffset;
+  for (int i = 0; i < kParameterCount; ++i) {
+    int width = FieldOf(i).width;
+    for (int d = 0; d < width; ++d) lists_.FieldDigits(i)[d] = buffer_[at++];
+  }
+  at = kValuesOffset;
+  for (int i = 0; i < kParameterCount; ++i, at += 2) {
+    parameters_.values[i] = static_cast<uint16_t>(buffer_[at] | buffer_[at + 1] << 8);
+  }
+  std::copy_n(&buffer_[kHeaderOffset], parameters_.headerText.size(),
+              parameters_.headerText.begin());
+  std::copy_n(&buffer_[kFooterOffset], parameters_.footerText.size(),
+              parameters_.footerText.begin());
+}
+
+void ParameterFile::FillBuffer() {
+  int at = kTextsOffset;
+  for (int i = 0; i < kParameterCount; ++i) {
+    int width = FieldOf(i).width;
+    for (int d = 0; d < width; ++d) buffer_[at++] = lists_.FieldDigits(i)[d];
+  }
+  at = kValuesOffset;
+  for (int i = 0; i < kParameterCount; ++i, at += 2) {
+    buffer_[at] = static_cast<uint8_t>(parameters_.values[i] & 0xFF);
+    buffer_[at + 1] = static_cast<uint8_t>(parameters_.values[i] >> 8);
+  }
+  std::copy(parameters_.headerText.begin(), parameters_.headerText.end(), &buffer_[kHeaderOffset]);
+  std::copy(parameters_.footerText.begin(), parameters_.footerText.end(), &buffer_[kFooterOffset]);
+}
+
+}  // namespace xj

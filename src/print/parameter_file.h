@@ -1,0 +1,71 @@
+// The print-parameter file: one record of 512 bytes that holds a marker word, the 13 parameter
+// texts and values, and the header and footer texts. The menu loads it from the file named at its
+// prompt, creating the file when it does not exist, and writes it back when the menu ends.
+#ifndef XJ_PRINT_PARAMETER_FILE_H_
+#define XJ_PRINT_PARAMETER_FILE_H_
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "console/console.h"
+#include "platform/dos.h"
+#include "print/print_parameters.h"
+#include "print/screen_lists.h"
+#include "print/screen_text.h"
+
+namespace xj {
+
+/// Bytes of a print-parameter file.
+constexpr int kParameterFileSize = 512;
+/// The word a print-parameter file starts with.
+constexpr uint16_t kParameterFileMarker = 1234;
+/// Attempts at opening or creating the file named at one menu's prompt.
+constexpr uint8_t kOpenAttempts = 5;
+
+/// Where the menu goes after a load.
+enum class LoadOutcome {
+  kToMenu,    ///< On to the menu, with or without an open file.
+  kAskAgain,  ///< Back to the prompt: the file was no print-parameter file.
+};
+
+/// The parameter file's buffer and its open file.
+class ParameterFile {
+ public:
+  ParameterFile(Console& console, Dos& dos, ScreenLists& lists, PrintParameters& parameters,
+                const TextAttributes& attributes);
+
+  /// Opens the named file (creating it when it does not exist) and loads the parameters from it.
+  LoadOutcome LoadParameterFile(std::string_view name);
+  /// Writes the parameters to the open file and closes it; a failure shows the I/O message and
+  /// waits for a key.
+  void SaveParameterFile();
+
+  /// The 512 bytes as they were last read or written; the marker from program start.
+  const std::array<uint8_t, kParameterFileSize>& buffer() const { return buffer_; }
+
+  /// A parameter file is open and is written back when the menu ends.
+  bool parameterFileOpen = false;
+  /// Its DOS handle.
+  uint16_t parameterFileHandle = 0;
+  /// Attempts left for opening the file; set when the menu opens, not when the prompt returns.
+  uint8_t openAttemptsLeft = kOpenAttempts;
+
+ private:
+  void Draw(const uint8_t* list) { DrawScreenText(console_, attributes_, list); }
+  /// Copies the buffer into the parameters and the table's records.
+  void TakeBuffer();
+  /// Builds offsets 2 to 193 of the buffer from the parameters and the table's records.
+  void FillBuffer();
+
+  Console& console_;
+  Dos& dos_;
+  ScreenLists& lists_;
+  PrintParameters& parameters_;
+  const TextAttributes& attributes_;
+  std::array<uint8_t, kParameterFileSize> buffer_{};
+};
+
+}  // namespace xj
+
+#endif  // XJ_PRINT_PARAMETER_FILE_H_

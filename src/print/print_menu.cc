@@ -1,0 +1,119 @@
+// The print menu's control flow and its fold-width panel.
+#include "print/print_menu.h"
+
+#include <array>
+
+#include "platform/keyboard.h"
+#include "print/header_footer_panel.h"
+
+namespace xj {
+namespace {
+
+/// The prompt row and its editing run: the name is typed in the 40 cells after the prompt.
+constexpr int kPromptRow = 21;
+constexpr int kPromptColumn = 33;
+constexpr int kNameWidth = 40;
+constexpr uint8_t kNameAttribute = 0x07;
+constexpr ExitKeys kPromptExitKeys = {keys::kEnter, keys::kEnter};
+
+/// The cell of the fold-print letter.
+constexpr ScreenPos kFoldLetterCell = {19, 51};
+/// The fold-print widths of the letters A to D.
+constexpr std::array<uint16_t, 4> kFoldWidths = {30, 60, 40, 80};
+/// Clears bit 5, turning a lower-case letter into its upper case.
+constexpr uint8_t kUpperCaseMask = static_cast<uint8_t>(~0x20);
+
+bool IsMenuFunctionKey(uint16_t key) {
+  return key == keys::kF1 || key == keys::kF2 || key == keys::kF3 || key == keys::kF4 ||
+         key == keys::kF5;
+}
+
+}  // namespace
+
+const std::array<PrintMenu::Panel, kPanelCount> PrintMenu::kPanelCycle = {
+    &PrintMenu::GridPanel, &PrintMenu::HeaderFooter, &PrintMenu::FoldWidthPanel};
+
+PrintMenu::PrintMenu(Console& console, Dos& dos, ScreenLists& lists, PrintParameters& parameters,
+                     TextAttributes& attributes, uint16_t& foldWidth)
+    : editor(console),
+      file(console, dos, lists, parameters, attributes),
+      grid(console, lists, parameters, attributes),
+      console_(console),
+      lists_(lists),
+      parameters_(parameters),
+      attributes_(attributes),
+      foldWidth_(foldWidth) {}
+
+uint16_t PrintMenu::RunMenu() {
+  file.openAttemptsLeft = kOpenAttempts;
+  Draw(lists_.BlankBars21To23());
+  AskForParameterFile();
+  DrawMenu();
+  panelIndex = 0;
+  uint16_t key = 0;
+  for (;;) {
+    key = (this->*kPanelCycle[panelIndex])();
+    if (key == keys::kF5) {
+      panelIndex = static_cast<uint8_t>((panelIndex + 1) % kPanelCount);
+    } else if (IsMenuFunctionKey(key)) {
+      break;
+    } else {
+      console_.Beep();
+    }
+  }
+  if (file.parameterFileOpen) file.SaveParameterFile();
+  return key;
+}
+
+void PrintMenu::AskForParameterFile() {
+  for (;;) {
+    Draw(lists_.BlankBar21());
+    attributes_ = TextAttributes{kLabelAttribute, kValueAttribute};
+    Draw(lists_.ParameterFilePrompt());
+    // The run is blanked too, so that no part of a name typed before is taken into a new one.
+    console_.ClearWindow({kPromptRow, kPromptColumn}, {kPromptRow, kPromptColumn + kNameWidth},
+                         kNameAttribute);
+    editor.EditLine({kPromptRow, kPromptColumn, kNameWidth, kNameAttribute}, kPromptExitKeys);
+    std::array<uint8_t, kNameWidth + 2> cells{};
+    ReadCells(console_, {kPromptRow, kPromptColumn}, kNameWidth, cells.data());
+    std::optional<int> start = TrimName(cells.data(), kNameWidth);
+    Draw(lists_.BlankBar22());
+    if (!start) return;
+    std::string_view name(reinterpret_cast<const char*>(&cells[*start]));
+    if (file.LoadParameterFile(name) != LoadOutcome::kAskAgain) return;
+  }
+}
+
+void PrintMenu::DrawMenu() {
+  console_.ClearScreen();
+  attributes_ = TextAttributes{kLabelAttribute, kValueAttribute};
+  Draw(lists_.ParameterTitle());
+  Draw(lists_.ParameterTable());
+  Draw(lists_.HeaderFooterLabels());
+  ShowHeaderFooter(console_, parameters_);
+  Draw(lists_.BlankBar23());
+  attributes_.label = kFunctionKeyAttribute;
+  Draw(lists_.FunctionKeys());
+  attributes_.label = kLabelAttribute;
+}
+
+uint16_t PrintMenu::HeaderFooter() { return HeaderFooterPanel(console_, editor, parameters_); }
+
+uint16_t PrintMenu::FoldWidthPanel() {
+  for (;;) {
+    console_.SetCursor(kFoldLetterCell);
+    KeyInput key = console_.ReadRawKey(false);
+    if (!key.doubleByte && IsMenuFunctionKey(key.code)) return key.code;
+    uint8_t letter = static_cast<uint8_t>(key.code & 0xFF) & kUpperCaseMask;
+    if (letter >= 'A' && letter <= 'D') {
+      lists_.SetFoldLetter(letter);
+      foldWidth_ = kFoldWidths[letter - 'A'];
+      console_.SetCursor(kFoldLetterCell);
+      console_.PutCharAtCursor(letter, 0);
+    } else {
+      console_.Beep();
+    }
+  }
+}
+
+}  // namespace xj
