@@ -178,5 +178,48 @@ TEST(ReadFaults, AMasterReadThatComesBackShortEndsThatCopyOnly) {
   EXPECT_EQ(disk.open_handles(), 0);
 }
 
+// Reads of the copy file at byte `at`, whichever handle made them.
+int ReadsAt(const MemoryDos& disk, uint32_t at) {
+  int reads = 0;
+  const std::string place = " @" + std::to_string(at) + " ";
+  for (const std::string& call : disk.calls()) {
+    reads += call.starts_with("read ") && call.find(place) != std::string::npos;
+  }
+  return reads;
+}
+
+TEST(ReadFaults, ACopyRecordThatCannotBeReadIsTriedFiveTimesAndEndsThatCopy) {
+  // Two copies with copy way B of a letter of 600 bytes: the copy file's second record of 513
+  // bytes cannot be read in the first copy file.
+  std::string master;
+  for (int i = 0; i < 20; ++i)
+    master += "line " + std::to_string(10 + i) + " of the letter....\r\n";
+  master += "\x1A";
+  struct Case {
+    std::string_view way;
+    std::string keys;
+    bool second_copy;    // general and fold print stop the run; page print does not
+    bool first_printed;  // fold print prints only whole sheets, none of a copy it gives up
+  } kCases[] = {
+      {"general print", "<F2>", false, true},
+      {"page print", "<F3><Enter><Enter><Enter><Enter>", true, true},
+      {"fold print", "<F4>", false, false},
+  };
+  constexpr uint32_t kSecondRecord = 513;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.way);
+    MemoryDos disk;
+    HeadlessSession s(disk);
+    s.WriteFile("M.TXT", master);
+    disk.FailReadsFrom("M.001", kSecondRecord);
+    SessionResult r = s.Run("M.TXT<Enter>n2<Enter>b<Enter>" + c.keys);
+    EXPECT_EQ(r.status, 3) << "the keys ran out at the next dialog";
+    EXPECT_EQ(ReadsAt(disk, kSecondRecord), c.second_copy ? 5 + 1 : 5);
+    EXPECT_EQ(s.ReadFile("M.002").has_value(), c.second_copy);
+    EXPECT_EQ(disk.open_handles(), 0);
+    EXPECT_EQ(s.printer().sent.find("line 10 of the letter") != std::string::npos, c.first_printed);
+  }
+}
+
 }  // namespace
 }  // namespace xj
