@@ -1,8 +1,9 @@
 // Fuzzes loading a print-parameter file through whole sessions: one copy of a short letter with
 // copy way B, a fuzzed file named at the print menu's prompt, and the menu left for page, fold
 // or general print from the parameter grid or from the fold-width panel, whose keys do not check
-// the parameters. The session must end, the file afterwards be 512 bytes or unchanged, and the
-// run's own files be untouched.
+// the parameters. The session must end, the file afterwards be unchanged or start with the
+// record of 512 bytes, and the run's own files be untouched.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -36,6 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   XJ_FUZZ_CHECK(s.ReadFile("LETTER.TXT") == master);
   std::optional<std::string> after = s.ReadFile("P.PRM");
   XJ_FUZZ_CHECK(after.has_value());
-  XJ_FUZZ_CHECK(*after == file || after->size() == 512);
+  // Saving writes the record of 512 bytes over the file's start; a longer file keeps its tail.
+  XJ_FUZZ_CHECK(*after == file || after->size() == std::max<size_t>(512, file.size()));
   return 0;
 }
