@@ -1,14 +1,22 @@
 # Wraps CMake: `make run` builds and starts the program in examples/, `make test` checks the
 # formatting, builds with warnings as errors and runs every test, once normally and once under
-# AddressSanitizer and UndefinedBehaviorSanitizer. `make format` formats every source file.
-# `make bench` builds in Release and runs the benchmarks (no test needs them).
+# AddressSanitizer and UndefinedBehaviorSanitizer, and runs every fuzz target over its seed corpus
+# and a short fuzzing run. `make fuzz` fuzzes each target for FUZZ_TIME seconds (FUZZ_TARGETS:
+# only those); `make hostile` runs the program on files of 50 MB and 1 GB. `make format` formats
+# every source file. `make bench` builds in Release and runs the benchmarks (no test needs them).
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
 BENCH_BUILD ?= build-bench
 PYTHON ?= python3
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# Seconds of fuzzing per target: FUZZ_TIME for make fuzz, FUZZ_SMOKE_TIME for make test.
+FUZZ_TIME ?= 60
+FUZZ_SMOKE_TIME ?= 20
+FUZZ_TARGETS ?=
 
-.PHONY: all deps build run test test-plain test-asan format-check format bench clean
+.PHONY: all deps build run test test-plain test-asan test-fuzz fuzz fuzz-build hostile format-check \
+  format bench clean
 
 all: build
 
@@ -24,7 +32,7 @@ run: build
 	@cd examples && if locale charmap 2>/dev/null | grep -qi 'utf-\?8'; then \
 	  ../$(BUILD)/xinjian; else LC_ALL=C.UTF-8 ../$(BUILD)/xinjian; fi
 
-test: format-check test-plain test-asan
+test: format-check test-plain test-asan test-fuzz
 
 format-check: deps
 	@sh scripts/check-format.sh
@@ -41,6 +49,24 @@ test-asan: deps
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
 
+# The fuzz targets, built with clang and libFuzzer in a build folder of their own.
+fuzz-build: deps
+	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DXJ_FUZZ=ON >/dev/null
+	@cmake --build $(FUZZ_BUILD) --target fuzzers -j $(JOBS)
+
+# The targets run side by side, as many at a time as there are jobs.
+test-fuzz: fuzz-build
+	sh scripts/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SMOKE_TIME) $(JOBS) $(FUZZ_TARGETS)
+
+fuzz: fuzz-build
+	sh scripts/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_TIME) $(JOBS) $(FUZZ_TARGETS)
+
+# Hostile inputs on real files made at run time: a master file of 50 MB, a data file of 1 GB.
+hostile: build
+	@cmake --build $(BUILD) --target hostile_files_tests -j $(JOBS)
+	./$(BUILD)/src/host/hostile_files_tests
+
 # xinjian against a Python peer and the floor, the scaling run, then the micro-benchmarks and
 # xinjian-pdf's.
 bench: deps
@@ -52,4 +78,4 @@ bench: deps
 	  if [ -x "$$b" ]; then echo "$$b"; "$$b" || exit 1; fi; done
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)

@@ -13,6 +13,8 @@ need g++ command -v g++
 need make command -v make
 need tmux command -v tmux
 need clang-format command -v clang-format
+need clang command -v clang++
+need libclang-rt-dev have_file /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-*.a
 need libncurses-dev have_file /usr/include/ncursesw/curses.h /usr/include/ncurses.h
 need libgtest-dev have_file /usr/lib/x86_64-linux-gnu/cmake/GTest/GTestConfig.cmake \
   /usr/lib/cmake/GTest/GTestConfig.cmake /usr/lib/aarch64-linux-gnu/cmake/GTest/GTestConfig.cmake \

@@ -2,7 +2,7 @@
 # Checks that every C++ source and header is formatted as the root .clang-format says; with --fix
 # it reformats them in place instead. Fails, naming the files, when one is not.
 cd "$(dirname "$0")/.." || exit 1
-files=$(find src bench -name '*.cc' -o -name '*.h' | sort)
+files=$(find src bench fuzz -name '*.cc' -o -name '*.h' | sort)
 if [ "$1" = "--fix" ]; then
   exec clang-format -i $files
 fi

@@ -112,6 +112,11 @@ void ToUtf8Converter::Ascii(uint8_t b, int64_t offset) {
   }
   prev_cr_ = b == '\r';
   if (b == 0) {
+    if (!nul_warned_ && kind_ != FileKind::kAny) {
+      nul_warned_ = true;
+      Warn("0x00 bytes (indents and fillers) become blanks; converted back they stay blanks",
+           lines_.line(), offset);
+    }
     lines_.Put(0, " ");
     return;
   }

@@ -45,6 +45,7 @@ class ToUtf8Converter : public StreamConverter {
   bool failed_ = false;
   bool ended_ = false;  // a master file's end mark has been read
   bool after_end_warned_ = false;
+  bool nul_warned_ = false;  // the first 0x00 byte has been warned about
   bool prev_cr_ = false;
   bool lead_held_ = false;  // a pair's first byte waits for its second
   uint8_t lead_ = 0;

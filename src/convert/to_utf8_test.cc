@@ -108,6 +108,8 @@ TEST(ToUtf8, WarnsWhereConvertingBackChangesWhatTheMergeReads) {
       {"an LF without CR", kMaster, "a\nb\r\n\x1A"sv, 1, 1},
       {"an LF without CR in a data file", kData, "'a\nb'\r\n"sv, 1, 2},
       {"a last line without line end", kMaster, "a\r\nb\x1A"sv, 2, -1},
+      {"0x00 bytes, warned about once", kData, "a\0b\r\n\0\0c\r\n"sv, 1, 1},
+      {"an indent in a master file", kMaster, "a\r\n\0\0b\r\n\x1A"sv, 2, 3},
       {"nothing to warn about in any file", kAny, "@R\r\na\r\nb\nc"sv, 0, -1},
       {"nothing to warn about in a regular master file", kMaster,
        "@R\r\na\r\r\nb\r\n\r\nc\r\n\x1A\x1A"sv, 0, -1},

@@ -51,6 +51,9 @@ HeadlessSession::HeadlessSession(std::string dir) : dir_(std::move(dir)), owns_d
 
 HeadlessSession::HeadlessSession(MemoryDos& disk) : owns_dir_(false), memory_(&disk) {}
 
+HeadlessSession::HeadlessSession(MemoryDos& disk, const Gb2312& gb)
+    : owns_dir_(false), memory_(&disk), gb_(gb) {}
+
 HeadlessSession::~HeadlessSession() {
   std::error_code ec;
   if (owns_dir_ && !dir_.empty()) std::filesystem::remove_all(dir_, ec);

@@ -37,6 +37,9 @@ class HeadlessSession {
   /// read-only files and failing reads then reach the program, and its call log shows what the
   /// program did.
   explicit HeadlessSession(MemoryDos& disk);
+  /// As above, with a copy of display tables already built (building them takes longer than a
+  /// short session; the fuzz targets run many).
+  HeadlessSession(MemoryDos& disk, const Gb2312& gb);
   ~HeadlessSession();
   HeadlessSession(const HeadlessSession&) = delete;
   HeadlessSession& operator=(const HeadlessSession&) = delete;

@@ -35,6 +35,14 @@ void MemoryDos::FailReadsFrom(std::string name, uint32_t offset) {
   unreadable_from_[Normalize(name)] = offset;
 }
 
+void MemoryDos::FailWriteAt(std::string name, uint32_t offset) {
+  write_fault_at_[Normalize(name)] = offset;
+}
+
+void MemoryDos::ShortReadOnce(std::string name, uint32_t offset) {
+  short_read_at_[Normalize(name)] = offset;
+}
+
 std::optional<std::string> MemoryDos::File(std::string_view name) const {
   auto it = files_.find(Normalize(name));
   if (it == files_.end()) return std::nullopt;
@@ -98,6 +106,11 @@ DosResult MemoryDos::Read(uint16_t handle, std::span<uint8_t> buffer) {
   if (bad != unreadable_from_.end() && n > 0 && pos + n > bad->second) {
     return {false, dos_error::kReadFault};
   }
+  auto cut = short_read_at_.find(it->second.name);
+  if (cut != short_read_at_.end() && n > 0 && pos + n > cut->second) {
+    n = cut->second > pos ? cut->second - pos : 0;
+    short_read_at_.erase(cut);
+  }
   std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(std::min(pos, data.size())), n,
               buffer.begin());
   it->second.position += static_cast<uint32_t>(n);
@@ -112,6 +125,11 @@ DosResult MemoryDos::Write(uint16_t handle, std::span<const uint8_t> bytes) {
   std::string& data = files_[it->second.name];
   size_t pos = it->second.position;
   size_t n = bytes.size();
+  auto fault = write_fault_at_.find(it->second.name);
+  if (fault != write_fault_at_.end() && n > 0 && pos + n > fault->second) {
+    n = fault->second > pos ? fault->second - pos : 0;
+    write_fault_at_.erase(fault);
+  }
   if (capacity_) {
     // The file can end at most `room` bytes past its present end; a write that starts beyond
     // that (the gap before it fills the disk too) writes nothing.

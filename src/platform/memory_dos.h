@@ -1,6 +1,7 @@
 // An in-memory DOS for tests: files in a map, a recorded list of calls, a disk of limited size,
-// read-only files and files whose reads fail from a chosen byte on, so that full disks and bad
-// disks can be shown without a real one.
+// read-only files, files whose reads fail from a chosen byte on or come back short once, and a
+// chosen write that fails as on a full disk, so that full disks and bad disks can be shown
+// without a real one.
 #ifndef XJ_PLATFORM_MEMORY_DOS_H_
 #define XJ_PLATFORM_MEMORY_DOS_H_
 
@@ -41,6 +42,12 @@ class MemoryDos : public Dos {
   /// Makes the bytes of a file from `offset` on unreadable: a read that would take any of them
   /// fails with a read fault.
   void FailReadsFrom(std::string name, uint32_t offset);
+  /// Makes the first write to a file that would store the byte at `offset` store only the bytes
+  /// before it and report that count, as a write to a full disk does; the writes after it work.
+  void FailWriteAt(std::string name, uint32_t offset);
+  /// Makes the first read of a file that would take bytes from `offset` on come back short,
+  /// with only the bytes before `offset`; the reads after it work.
+  void ShortReadOnce(std::string name, uint32_t offset);
   /// Limits the disk to `bytes` in all files; writes past that come back short.
   void set_capacity(size_t bytes) { capacity_ = bytes; }
   /// Number of handles open now.
@@ -62,6 +69,8 @@ class MemoryDos : public Dos {
   std::set<std::string> dirs_;
   std::set<std::string> read_only_;
   std::map<std::string, uint32_t> unreadable_from_;
+  std::map<std::string, uint32_t> write_fault_at_;
+  std::map<std::string, uint32_t> short_read_at_;
   std::map<uint16_t, Handle> handles_;
   uint16_t next_handle_ = 5;
   std::optional<size_t> capacity_;

@@ -130,5 +130,28 @@ TEST(MemoryDos, ReadsThatReachTheUnreadableBytesFail) {
   }
 }
 
+TEST(MemoryDos, AChosenWriteAndAChosenReadComeBackShortOnce) {
+  MemoryDos dos;
+  dos.FailWriteAt("OUT", 168);
+  uint16_t h = dos.Create("OUT", 0).value;
+  std::string block(128, 'b');
+  std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(block.data()), block.size());
+  EXPECT_EQ(dos.Write(h, bytes).value, 128);
+  EXPECT_EQ(dos.Write(h, bytes).value, 40);
+  dos.Seek(h, 128);
+  EXPECT_EQ(dos.Write(h, bytes).value, 128);
+  EXPECT_EQ(dos.File("OUT"), std::string(256, 'b'));
+
+  dos.ShortReadOnce("OUT", 200);
+  std::array<uint8_t, 128> read;
+  const uint16_t kReads[][2] = {{0, 128}, {128, 72}, {128, 128}};  // {at, bytes that come}
+  for (const auto& [at, count] : kReads) {
+    dos.Seek(h, at);
+    DosResult r = dos.Read(h, read);
+    EXPECT_TRUE(r.ok) << at;
+    EXPECT_EQ(r.value, count) << at;
+  }
+}
+
 }  // namespace
 }  // namespace xj

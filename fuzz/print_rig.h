@@ -1,0 +1,121 @@
+// What the page-print and fold-print fuzz targets share: a stand-in PC with the print ways on it,
+// a copy file on the in-memory disk, the keys for the page range, a printer that is always
+// ready, and parameter values within the ranges the parameter check admits.
+#ifndef XJ_FUZZ_PRINT_RIG_H_
+#define XJ_FUZZ_PRINT_RIG_H_
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+#include "fuzz_check.h"
+#include "platform/gb2312.h"
+#include "platform/keyboard.h"
+#include "platform/memory_dos.h"
+#include "platform/printer_port.h"
+#include "platform/script_keyboard.h"
+#include "platform/video.h"
+#include "print/print_parameters.h"
+#include "print/printing.h"
+#include "print/screen_lists.h"
+#include "print/screen_text.h"
+#include "printer/printer_driver.h"
+
+namespace xj::fuzzing {
+
+/// Reads the fuzzed input front to back; bytes past its end read as 0.
+class InputBytes {
+ public:
+  InputBytes(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  uint8_t Next() { return at_ < size_ ? data_[at_++] : 0; }
+  /// A value from `low` to `high`.
+  uint16_t InRange(int low, int high) {
+    return static_cast<uint16_t>(low + (Next() | Next() << 8) % (high - low + 1));
+  }
+  /// The bytes not read yet.
+  std::string_view Rest() const {
+    return at_ < size_ ? std::string_view(reinterpret_cast<const char*>(data_ + at_), size_ - at_)
+                       : std::string_view();
+  }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+  size_t at_ = 0;
+};
+
+/// Parameter values as the parameter check admits them, with the two bytes it derives.
+inline PrintParameters AdmittedParameters(InputBytes& in) {
+  PrintParameters p;
+  p.values[kPL] = in.InRange(40, 72);
+  p.values[kMT] = in.InRange(0, 10);
+  p.values[kMB] = in.InRange(0, std::min(20, p.values[kPL] - p.values[kMT]));
+  p.values[kML] = in.InRange(0, 10);
+  p.values[kMR] = in.InRange(0, 10);
+  p.values[kPW] = in.InRange(80, 181);
+  p.values[kLS] = in.InRange(0, 99);
+  p.values[kPC] = in.InRange(1, 181);
+  for (ParameterIndex i :
+       {kPageNumberLine, kHeaderColumn, kHeaderLine, kFooterColumn, kFooterLine}) {
+    p.values[i] = in.InRange(0, 99);
+  }
+  p.bodyEnd = static_cast<uint8_t>(p.values[kPL] - p.values[kMB] + 1);
+  p.textWidth = static_cast<uint8_t>(p.values[kPW] - p.values[kML] - p.values[kMR]);
+  return p;
+}
+
+/// The copy file of a text as the merge writes it: whole blocks, at least 128 bytes 0x1A after it.
+inline std::string CopyFileOf(std::string_view text) {
+  std::string file(text);
+  file.append(128, '\x1A');
+  file.resize((file.size() + 127) / 128 * 128, '\x1A');
+  return file;
+}
+
+/// A stand-in PC with the print ways on it.
+struct PrintRig {
+  /// Prints `copy_file` in the way `choice` names with the keys of `keys`; returns the stop flag.
+  bool Print(uint16_t choice, const std::string& copy_file, std::string_view keys) {
+    static const Gb2312 gb;
+    std::vector<ScriptKey> parsed;
+    std::string error;
+    XJ_FUZZ_CHECK(ParseKeyScript(keys, gb, &parsed, &error));
+    keyboard.Append(std::move(parsed));
+    dos.AddFile("LETTER.001", copy_file);
+    DosResult opened = dos.Open("LETTER.001", 2);
+    XJ_FUZZ_CHECK(opened.ok);
+    bool stopped = true;
+    try {
+      stopped = printing.PrintCopy(choice, opened.value);
+    } catch (const ProgramExit&) {
+      XJ_FUZZ_CHECK(!"a print way asked for more keys than the page range");
+    }
+    dos.Close(opened.value);
+    return stopped;
+  }
+
+  PrintParameters parameters;
+  uint16_t foldWidth = 30;
+  MemoryDos dos;
+  CellVideo video;
+  ScriptKeyboard keyboard;
+  Console console{video, keyboard};
+  RecordingPrinterPort port;
+  PrinterDriver driver{port};
+  ScreenLists lists;
+  TextAttributes attributes;
+  Printing printing{console, dos, driver, port, parameters, lists, attributes, foldWidth};
+};
+
+/// Number of line feeds in a printer stream: the lines the paper moved.
+inline size_t LineFeeds(std::string_view printed) {
+  return static_cast<size_t>(std::count(printed.begin(), printed.end(), '\n'));
+}
+
+}  // namespace xj::fuzzing
+
+#endif  // XJ_FUZZ_PRINT_RIG_H_
