@@ -138,9 +138,9 @@ TEST(HostileInputs, NamesOf63BytesWithPathSeparators) {
   EXPECT_EQ(r.status, 3);
   int copies = 0;
   for (const std::string& call : disk2.calls()) {
-    if (call.starts_with("create ")) {
+    if (call.starts_with("create-new ")) {
       ++copies;
-      EXPECT_EQ(CopyFileText(s2, call.substr(7)), "text\r\n");
+      EXPECT_EQ(CopyFileText(s2, call.substr(11)), "text\r\n");
       EXPECT_TRUE(call.ends_with(".001")) << call;
     }
   }
