@@ -14,6 +14,10 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_TIME ?= 60
 FUZZ_SMOKE_TIME ?= 20
 FUZZ_TARGETS ?=
+# For make fuzz: FUZZ_RUNS executions per target in all (instead of FUZZ_TIME), shared among
+# FUZZ_WORKERS processes.
+FUZZ_RUNS ?= 0
+FUZZ_WORKERS ?= 1
 
 .PHONY: all deps build run test test-plain test-asan test-fuzz fuzz fuzz-build hostile format-check \
   format bench clean
@@ -57,10 +61,11 @@ fuzz-build: deps
 
 # The targets run side by side, as many at a time as there are jobs.
 test-fuzz: fuzz-build
-	sh scripts/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SMOKE_TIME) $(JOBS) $(FUZZ_TARGETS)
+	RUNS=0 sh scripts/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SMOKE_TIME) $(JOBS) $(FUZZ_TARGETS)
 
 fuzz: fuzz-build
-	sh scripts/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_TIME) $(JOBS) $(FUZZ_TARGETS)
+	RUNS=$(FUZZ_RUNS) WORKERS=$(FUZZ_WORKERS) \
+	  sh scripts/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_TIME) $(JOBS) $(FUZZ_TARGETS)
 
 # Hostile inputs on real files made at run time: a master file of 50 MB, a data file of 1 GB.
 hostile: build
