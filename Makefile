@@ -1,9 +1,10 @@
 # Wraps CMake: `make run` builds and starts the program in examples/, `make test` checks the
 # formatting, builds with warnings as errors and runs every test, once normally and once under
 # AddressSanitizer and UndefinedBehaviorSanitizer, and runs every fuzz target over its seed corpus
-# and a short fuzzing run. `make fuzz` fuzzes each target for FUZZ_TIME seconds (FUZZ_TARGETS:
-# only those); `make hostile` runs the program on files of 50 MB and 1 GB. `make format` formats
-# every source file. `make bench` builds in Release and runs the benchmarks (no test needs them).
+# and a short fuzzing run. `make fuzz` fuzzes each target for FUZZ_TIME seconds, or for
+# FUZZ_RUNS executions shared among FUZZ_WORKERS processes (FUZZ_TARGETS: only those);
+# `make hostile` runs the program on files of 50 MB and 1 GB. `make format` formats every source
+# file. `make bench` builds in Release and runs the benchmarks (no test needs them).
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
