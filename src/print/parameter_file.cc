@@ -101,7 +101,12 @@ void ParameterFile::TakeBuffer() {
   int at = kTextsOffset;
   for (int i = 0; i < kParameterCount; ++i) {
     int width = FieldOf(i).width;
-    for (int d = 0; d < width; ++d) lists_.FieldDigits(i)[d] = buffer_[at++];
+    for (int d = 0; d < width; ++d) {
+      // The byte that ends a record would cut the table short and have the bytes after it drawn
+      // as records of their own: a damaged file's 0xFF is taken as a space.
+      uint8_t b = buffer_[at++];
+      lists_.FieldDigits(i)[d] = b == screen_text::kEndOfRecord ? ' ' : b;
+    }
   }
   at = kValuesOffset;
   for (int i = 0; i < kParameterCount; ++i, at += 2) {

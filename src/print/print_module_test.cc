@@ -162,6 +162,39 @@ TEST_F(PrintModuleTest, AShortFileIsTakenWithTheBufferKeepingItsEarlierBytes) {
   EXPECT_EQ(saved.substr(194, 4), "tail");
 }
 
+TEST_F(PrintModuleTest, AFieldTextByteThatWouldEndItsRecordIsTakenAsASpace) {
+  // The table's records end with 0xFF: such a byte in a field text of a damaged file would end
+  // the record early, and the bytes after it would be drawn as records of their own.
+  struct Case {
+    int offset;  // in the texts, from file offset 2
+    std::string_view bytes;
+    int row, col;            // the field's cells
+    std::string_view shown;  // what they show
+  } cases[] = {
+      {0,
+       "\xFF"
+       "5",
+       1, 32, " 5"},
+      {10,
+       "1\xFF"
+       "0",
+       3, 70, "1 0"},
+      {26, "\xFF\xFF", 7, 32, "  "},
+  };
+  for (const Case& c : cases) {
+    video_ = CellVideo();
+    std::string textsAndValues = DefaultTextsAndValues();
+    textsAndValues.replace(static_cast<size_t>(c.offset), c.bytes.size(), c.bytes);
+    dos_->AddFile("X.PRM", ParameterFileBytes(textsAndValues, "", ""));
+    ASSERT_TRUE(Menu("X.PRM<Enter><F1>")) << c.offset;
+    EXPECT_EQ(Cells(c.row, c.col, static_cast<int>(c.shown.size())), c.shown) << c.offset;
+    EXPECT_EQ(Cells(1, 70, 2), " 0") << c.offset << ": the next field is drawn in its place";
+    EXPECT_EQ(Row(24), "") << c.offset << ": nothing is drawn below the menu";
+    std::string saved = dos_->File("X.PRM").value_or("");
+    EXPECT_EQ(saved.substr(2 + static_cast<size_t>(c.offset), c.shown.size()), c.shown) << c.offset;
+  }
+}
+
 TEST_F(PrintModuleTest, AFileTooShortForTheMarkerIsNeverTakenFromTheBuffer) {
   // An empty file (left by a menu that created it and never ended) holds no parameters yet: the
   // current ones stay and go into it when the menu ends, as into a new file.
