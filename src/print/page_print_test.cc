@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "print/printing_test_support.h"
@@ -301,6 +302,71 @@ TEST_F(PagePrintTest, WithoutABottomMarginTheBodyFillsThePage) {
   ASSERT_EQ(LineFeeds(Printed()), 2 * kPaperLines);
   EXPECT_EQ(paper[65], "L66");
   EXPECT_EQ(paper[kPaperLines], "L67");
+}
+
+TEST_F(PagePrintTest, EachParameterMovesWhatItNames) {
+  const std::string head = "HEAD";
+  const std::string foot = "FOOT";
+  const std::string a75 = std::string(75, 'a') + "\r\n";
+  struct Case {
+    std::string_view name;
+    std::vector<std::pair<ParameterIndex, uint16_t>> values;
+    std::string text;
+    int paperLines;     ///< Lines of paper the copy takes.
+    int line;           ///< A line of the paper, from 1...
+    std::string shows;  ///< ...and what it shows.
+  };
+  const Case kCases[] = {
+      // The footer shares the number's line: the number at column 10 comes right after it.
+      {"the page-number column", {{kPC, 10}}, NumberedLines(2), 66, 56, Spaces(5) + foot + " 1"},
+      {"the footer column",
+       {{kFooterColumn, 20}, {kPageNumberLine, 60}},
+       NumberedLines(2),
+       66,
+       56,
+       Spaces(20) + foot},
+      {"the header column", {{kMT, 1}, {kHeaderColumn, 0}}, NumberedLines(2), 66, 1, head},
+      {"the header on the last top line",
+       {{kMT, 3}, {kHeaderLine, 3}},
+       NumberedLines(2),
+       66,
+       3,
+       Spaces(5) + head},
+      {"a header line below the top margin",
+       {{kMT, 2}, {kHeaderLine, 3}},
+       NumberedLines(2),
+       66,
+       3,
+       "L1"},
+      {"the right margin", {{kMR, 10}}, a75, 66, 2, "aaaaa"},
+      {"both side margins", {{kML, 4}, {kMR, 6}}, a75, 66, 2, Spaces(4) + std::string(9, 'a')},
+      {"line spacing changes nothing", {{kLS, 2}}, NumberedLines(2), 66, 2, "L2"},
+      {"the paper length",
+       {{kPL, 40}, {kMB, 5}, {kFooterLine, 38}, {kPageNumberLine, 39}},
+       NumberedLines(2),
+       40,
+       39,
+       Spaces(33) + "1"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    port_.sent.clear();
+    parameters_ = PrintParameters();
+    std::copy(head.begin(), head.end(), parameters_.headerText.begin());
+    std::copy(foot.begin(), foot.end(), parameters_.footerText.begin());
+    for (const auto& [index, value] : c.values) parameters_.values[index] = value;
+    SetWidth(parameters_[kPW], parameters_[kML], parameters_[kMR]);
+    SetLength(parameters_[kPL], parameters_[kMB]);
+    Printing printing(console_, dos_, driver_, port_, parameters_, lists_, attributes_, foldWidth_);
+    Keys("<Enter><Enter>");
+    const uint16_t handle = OpenCopy(c.text);
+    EXPECT_FALSE(printing.PrintCopy(keys::kF3, handle));
+    dos_.Close(handle);
+    const std::vector<std::string> paper = Paper(Printed());
+    EXPECT_EQ(LineFeeds(Printed()), c.paperLines);
+    ASSERT_GE(paper.size(), size_t(c.line));
+    EXPECT_EQ(paper[c.line - 1], c.shows);
+  }
 }
 
 TEST_F(PagePrintTest, CtrlCEndsOnlyThisCopy) {
