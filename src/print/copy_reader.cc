@@ -54,7 +54,7 @@ TextByte CopyReader::NextTextByte() {
   return {TextByteKind::kByte, block_[nextIndex_++]};
 }
 
-RecordRead CopyReader::ReadBlock(uint16_t number, RecordErrorDisplay display) {
+RecordRead CopyReader::ReadBlock(uint32_t number, RecordErrorDisplay display) {
   RecordRead read;
   for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
     read = ReadRecord(dos_, printFileHandle_, number, kRecordLength, block_.data());

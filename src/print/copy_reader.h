@@ -53,20 +53,20 @@ class CopyReader {
   TextByte NextTextByte();
   /// Reads record `number` into `block()`, trying again after a failure, with the message written
   /// once; the outcome is `kFailed` only when every attempt failed.
-  RecordRead ReadBlock(uint16_t number, RecordErrorDisplay display);
+  RecordRead ReadBlock(uint32_t number, RecordErrorDisplay display);
 
   /// The record last read.
   const std::array<uint8_t, kRecordLength>& block() const { return block_; }
   /// Number of the record last read (0 before the first).
-  uint16_t recordNumber() const { return recordNumber_; }
+  uint32_t recordNumber() const { return recordNumber_; }
   /// Sets the number of the record last read.
-  void set_recordNumber(uint16_t number) { recordNumber_ = number; }
+  void set_recordNumber(uint32_t number) { recordNumber_ = number; }
 
  private:
   Dos& dos_;
   Console& console_;
   uint16_t printFileHandle_ = 0;
-  uint16_t recordNumber_ = 0;
+  uint32_t recordNumber_ = 0;
   std::array<uint8_t, kRecordLength> block_{};
   uint16_t blockCount_ = 0;  ///< Bytes delivered by the last read.
   uint16_t nextIndex_ = 0;   ///< Index of the next byte to hand out.

@@ -156,6 +156,14 @@ TEST_F(GeneralPrintTest, ARecordThatKeepsFailingStopsPrintingAfterFiveAttempts) 
   EXPECT_NE(Row(23).find("ERROR IN READING RECORD!"), std::string::npos);
 }
 
+TEST_F(GeneralPrintTest, ACopyOfMoreThan65535RecordsIsPrintedToItsEnd) {
+  // End-of-file bytes inside the text are skipped, so the tail of a copy of some 33 MB follows
+  // its head.
+  const std::string filler(size_t{65536} * CopyReader::kRecordLength - 6, '\x1A');
+  EXPECT_FALSE(PrintText(keys::kF2, "head\r\n" + filler + "tail\r\n"));
+  EXPECT_EQ(Printed(), "\rhead\r\r\ntail\r\r" + Feed(64));
+}
+
 TEST_F(GeneralPrintTest, ALineAcrossTwoRecordsIsPrintedWhole) {
   const std::string across = "bcdefghijklmnopqrstuvwxyz";
   std::string text = Repeat(std::string(98, 'a') + "\r\n", 5) + across + "\r\n";

@@ -64,7 +64,7 @@ void PagePrint::Run() {
     textEnded_ = false;
     TopMargin();
     CopyReader& reader = shared_.reader;
-    for (uint16_t record = 1;; ++record) {
+    for (uint32_t record = 1;; ++record) {
       reader.set_recordNumber(record);
       const RecordRead read = reader.ReadBlock(record, RecordErrorDisplay::kDisplayString);
       if (read.outcome == ReadOutcome::kFailed) break;  // ends the copy as Ctrl-C does

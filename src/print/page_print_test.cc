@@ -304,6 +304,16 @@ TEST_F(PagePrintTest, WithoutABottomMarginTheBodyFillsThePage) {
   EXPECT_EQ(paper[kPaperLines], "L67");
 }
 
+TEST_F(PagePrintTest, ACopyOfMoreThan65535RecordsIsPrintedToItsEnd) {
+  // Records of end-of-file bytes print nothing, so the tail of a copy of some 33 MB, which begins
+  // record 65,537, shows after the head on the first page.
+  const std::string filler(size_t{65536} * CopyReader::kRecordLength - 6, '\x1A');
+  Keys("<Enter><Enter>");
+  EXPECT_FALSE(PrintText(keys::kF3, "head\r\n" + filler + "tail\r\n"));
+  EXPECT_EQ(Printed().substr(0, 16), "head\r\r\ntail\r\r\n\r\r");
+  EXPECT_EQ(Row(23).find("ERROR IN READING RECORD!"), std::string::npos);
+}
+
 TEST_F(PagePrintTest, EachParameterMovesWhatItNames) {
   const std::string head = "HEAD";
   const std::string foot = "FOOT";
