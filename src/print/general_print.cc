@@ -1,11 +1,23 @@
 // General print.
 #include "print/general_print.h"
 
+#include <span>
+
 #include "print/printer_mode_table.h"
 
 namespace xj {
 
 using namespace text_byte;
+
+namespace {
+
+// True when the bytes after the copy's last carriage return are more than the line feed that
+// goes out with the next copy's first line.
+bool HoldsText(std::span<const uint8_t> pending) {
+  return !pending.empty() && !(pending.size() == 1 && pending[0] == kLineFeed);
+}
+
+}  // namespace
 
 void GeneralPrint::Run() {
   if (shared_.WaitForPrinter()) return;
@@ -35,6 +47,14 @@ void GeneralPrint::Run() {
   }
   // A stop at the driver's wait on the last line has met no stop test since.
   if (shared_.DriverStopped()) return;
+  // A copy whose text ends without a carriage return (a variable name left open at the end of
+  // the letter) prints its last line here: held over, it would print at the head of the next
+  // copy's first line, or after the last copy not at all. No line feed follows it, so it is not
+  // counted: the closing feed's first line feed moves the paper past it.
+  if (HoldsText(shared_.lineBlock.pending())) {
+    shared_.lineBlock.PutLineByte(kCarriageReturn);
+    if (shared_.DriverStopped()) return;
+  }
   for (; pageLineCount_ < kPageLines; ++pageLineCount_) {
     shared_.PrintDirect(kLineFeed);
     shared_.PrintDirect(kCarriageReturn);

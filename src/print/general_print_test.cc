@@ -35,7 +35,10 @@ const Case kCases[] = {
        return s + Feed(66);
      }(),
      "\n"},
-    {"no carriage return", "abc", "\r" + Feed(66), "abc"},
+    // The closing feed's first line feed moves the paper past a last line without its own.
+    {"no carriage return", "abc", "\rabc\r\r" + Feed(66), ""},
+    {"a last line without carriage return", "one\r\nabc", "\rone\r\r\nabc\r\r" + Feed(65), ""},
+    {"a carriage return without line feed", "abc\r", "\rabc\r\r" + Feed(65), ""},
     {"0x1A inside the text is skipped",
      "ab\x1A\x1A"
      "cd\r\n",
@@ -97,6 +100,14 @@ TEST_F(GeneralPrintTest, TheLineFeedHeldBackGoesOutWithTheNextCopysFirstLine) {
   port_.sent.clear();
   EXPECT_FALSE(PrintText(keys::kF2, "two\r\n"));
   EXPECT_EQ(Printed(), "\r\ntwo\r\r" + Feed(65));
+}
+
+TEST_F(GeneralPrintTest, ALastLineWithoutLineEndStaysWithItsOwnCopy) {
+  EXPECT_FALSE(PrintText(keys::kF2, "one\r\nabc"));
+  EXPECT_EQ(LineFeeds(Printed()), 66);
+  port_.sent.clear();
+  EXPECT_FALSE(PrintText(keys::kF2, "two\r\n"));
+  EXPECT_EQ(Printed(), "\rtwo\r\r" + Feed(65));
 }
 
 TEST_F(GeneralPrintTest, ShowsThePrintingMessage) {
