@@ -168,6 +168,11 @@ TEST_F(ConvertToolTest, ExitStatusTellsSuccessFailureAndBadUsage) {
       {{"to-utf8", "--copy", "letter.gb", "x"}, kExitUsage},
       {{"to-utf8", "missing.gb", "x"}, kExitFailed},
       {{"to-gb", "--data", "letter.txt", "no-such-folder/x"}, kExitFailed},
+      // A folder named as a file is a file that cannot be read, for every way a file is read.
+      {{"to-gb", "--data", ".", "x"}, kExitFailed},
+      {{"check", "--master", "."}, kExitFailed},
+      {{"check", "--master", "letter.txt", "--data", "."}, kExitFailed},
+      {{"to-gb", "--csv", "--header", "--master", ".", "letter.txt", "x"}, kExitFailed},
   };
   for (const Case& c : kCases) {
     std::string shown;
