@@ -298,6 +298,15 @@ TEST_F(ConvertToolTest, ASymbolicLinkStaysAndTheFileItPointsToIsReplaced) {
   EXPECT_EQ(in_sub, (std::vector<std::string>{"copy.txt", "new.txt"}));
   // The file replaced keeps its permissions.
   EXPECT_EQ(fs::status(dir_ / "sub" / "copy.txt").permissions(), static_cast<fs::perms>(0640));
+
+  // Links that point round in a loop lead to no file: an error, and both links stay.
+  fs::create_symlink("loop-b", dir_ / "loop-a");
+  fs::create_symlink("loop-a", dir_ / "loop-b");
+  ToolRun loop = Run({"to-utf8", "letter.gb", "loop-a"});
+  EXPECT_EQ(loop.status, kExitFailed) << loop.err;
+  EXPECT_NE(loop.err.find("loop-a"), std::string::npos) << loop.err;
+  EXPECT_TRUE(fs::is_symlink(dir_ / "loop-a"));
+  EXPECT_TRUE(fs::is_symlink(dir_ / "loop-b"));
 }
 
 TEST_F(ConvertToolTest, CsvColumnsArePickedByTheNamesOfAUtf8Master) {
