@@ -168,6 +168,11 @@ TEST_F(ConvertToolTest, ExitStatusTellsSuccessFailureAndBadUsage) {
       {{"to-utf8", "--copy", "letter.gb", "x"}, kExitUsage},
       {{"to-utf8", "missing.gb", "x"}, kExitFailed},
       {{"to-gb", "--data", "letter.txt", "no-such-folder/x"}, kExitFailed},
+      // A folder named as a file is a file that cannot be read, for every way a file is read.
+      {{"to-gb", "--data", ".", "x"}, kExitFailed},
+      {{"check", "--master", "."}, kExitFailed},
+      {{"check", "--master", "letter.txt", "--data", "."}, kExitFailed},
+      {{"to-gb", "--csv", "--header", "--master", ".", "letter.txt", "x"}, kExitFailed},
   };
   for (const Case& c : kCases) {
     std::string shown;
@@ -293,6 +298,15 @@ TEST_F(ConvertToolTest, ASymbolicLinkStaysAndTheFileItPointsToIsReplaced) {
   EXPECT_EQ(in_sub, (std::vector<std::string>{"copy.txt", "new.txt"}));
   // The file replaced keeps its permissions.
   EXPECT_EQ(fs::status(dir_ / "sub" / "copy.txt").permissions(), static_cast<fs::perms>(0640));
+
+  // Links that point round in a loop lead to no file: an error, and both links stay.
+  fs::create_symlink("loop-b", dir_ / "loop-a");
+  fs::create_symlink("loop-a", dir_ / "loop-b");
+  ToolRun loop = Run({"to-utf8", "letter.gb", "loop-a"});
+  EXPECT_EQ(loop.status, kExitFailed) << loop.err;
+  EXPECT_NE(loop.err.find("loop-a"), std::string::npos) << loop.err;
+  EXPECT_TRUE(fs::is_symlink(dir_ / "loop-a"));
+  EXPECT_TRUE(fs::is_symlink(dir_ / "loop-b"));
 }
 
 TEST_F(ConvertToolTest, CsvColumnsArePickedByTheNamesOfAUtf8Master) {

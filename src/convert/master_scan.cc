@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "convert/to_gb.h"
@@ -154,7 +153,14 @@ bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* err
     *error = "cannot read " + path + ": " + std::strerror(errno);
     return false;
   }
-  bytes->assign(std::istreambuf_iterator<char>(in), {});
+  // Read in blocks: a read that fails (a folder, a bad disk) then marks the stream bad, where a
+  // stream-buffer iterator would throw.
+  bytes->clear();
+  char block[64 * 1024];
+  do {
+    in.read(block, sizeof block);
+    bytes->append(block, static_cast<size_t>(in.gcount()));
+  } while (in);
   if (in.bad()) {
     *error = "reading " + path + " failed";
     return false;

@@ -64,7 +64,15 @@ bool OutputFile::Open(const std::string& path, std::string* error) {
     }
     return OpenInPlace(path, error);
   }
-  return OpenTemporary(FollowLinks(path), error);
+  std::string target = FollowLinks(path);
+  struct stat link;
+  if (lstat(target.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    // Links in a loop, or too many of them: there is no file to replace, and the link stays.
+    errno = ELOOP;
+    *error = SystemError("cannot write", path);
+    return false;
+  }
+  return OpenTemporary(target, error);
 }
 
 bool OutputFile::OpenInPlace(const std::string& path, std::string* error) {

@@ -12,22 +12,6 @@ constexpr char32_t kEndMark = 0x1A;
 constexpr char32_t kPrintControlFirst = 0xE000;
 constexpr char32_t kPrintControlLast = 0xE0FF;
 
-// Characters that UTF-8 editors write where the system's GB2312 table has a close relative:
-// GB2312's dash 0xA1AA and middle dot 0xA1A4 are U+2015 and U+30FB there, while Chinese text
-// usually carries U+2014 and U+00B7 for them.
-struct Spelling {
-  char32_t typed;
-  char32_t table;
-};
-constexpr Spelling kSpellings[] = {{U'\u2014', U'\u2015'}, {U'\u00B7', U'\u30FB'}};
-
-char32_t TableSpelling(char32_t cp) {
-  for (const Spelling& s : kSpellings) {
-    if (s.typed == cp) return s.table;
-  }
-  return cp;
-}
-
 // Length of the UTF-8 sequence that a byte begins; 1 for bytes that cannot begin one.
 size_t SequenceLength(uint8_t b) {
   if ((b & 0xE0) == 0xC0) return 2;
@@ -120,7 +104,7 @@ bool ToGbConverter::Character(char32_t cp, int64_t offset) {
     bytes[size++] = static_cast<char>(0xFF);
     bytes[size++] = static_cast<char>(cp - kPrintControlFirst);
   } else {
-    uint16_t code = gb_.EncodeText(TableSpelling(cp));
+    uint16_t code = gb_.EncodeText(cp);
     if (code == 0) return Fail(DescribeCharacter(cp) + " is not in GB2312", offset, cp);
     bytes[size++] = static_cast<char>(code >> 8);
     bytes[size++] = static_cast<char>(code & 0xFF);

@@ -47,8 +47,19 @@ struct TypedSymbol {
   uint16_t code;  // the program's symbol code
 };
 constexpr TypedSymbol kSymbols[] = {
-    {U'，', 0x824B}, {U'。', 0x8142},     {U'）', 0x8248}, {U'（', 0x8247},
-    {U'、', 0x8141}, {U'\u3000', 0x8140}, {U'Ａ', 0x8260},
+    {U'，', 0x824B},
+    {U'。', 0x8142},
+    {U'）', 0x8248},
+    {U'（', 0x8247},
+    {U'、', 0x8141},
+    {U'\u3000', 0x8140},
+    {U'Ａ', 0x8260},
+    // The dash and the middle dot as input methods type them (U+2014, U+00B7) and as the table
+    // spells them (U+2015, U+30FB), as the converter takes them from a file.
+    {U'\u2014', 0x8149},
+    {U'\u2015', 0x8149},
+    {U'\u00B7', 0x8143},
+    {U'\u30FB', 0x8143},
 };
 
 TEST(TypedSymbols, KeyScriptsTypeTheProgramsSymbolCodes) {

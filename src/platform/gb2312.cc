@@ -23,6 +23,16 @@ struct EncodeEntry {
 
 static_assert(kDecodeTable.size() == kRowCount * kRowCount);
 
+// Characters that input methods and UTF-8 editors give where the system's GB2312 table has a
+// close relative: GB2312's dash 0xA1AA and middle dot 0xA1A4 are U+2015 and U+30FB there, while
+// Chinese text usually carries U+2014 and U+00B7 for them. Either spelling is taken when the
+// table lacks the other.
+struct Spelling {
+  char32_t typed;
+  char32_t table;
+};
+constexpr Spelling kSpellings[] = {{U'\u2014', U'\u2015'}, {U'\u00B7', U'\u30FB'}};
+
 }  // namespace
 
 uint16_t SymbolCodeToGb2312(uint16_t code) {
@@ -126,6 +136,11 @@ uint16_t Gb2312::Encode(char32_t cp) const {
 
 uint16_t Gb2312::EncodeText(char32_t cp) const {
   uint16_t code = Encode(cp);
+  for (const Spelling& s : kSpellings) {
+    if (code != 0) break;
+    if (s.typed == cp) code = Encode(s.table);
+    if (s.table == cp) code = Encode(s.typed);
+  }
   if (uint16_t symbol = Gb2312ToSymbolCode(code)) return symbol;
   return code;
 }

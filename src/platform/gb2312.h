@@ -36,7 +36,9 @@ class Gb2312 {
   /// The plain GB2312 pair of a character (lead byte high), or 0 when GB2312 lacks it.
   uint16_t Encode(char32_t cp) const;
   /// The pair the program's texts use, for typed keys and converted files alike: like `Encode`,
-  /// but the full-width symbols of rows 1 and 3 get their 0x81xx / 0x82xx symbol codes.
+  /// but the full-width symbols of rows 1 and 3 get their 0x81xx / 0x82xx symbol codes, and the
+  /// dash and middle dot are taken in both of their usual spellings (U+2014 / U+2015, U+00B7 /
+  /// U+30FB).
   uint16_t EncodeText(char32_t cp) const;
   /// Converts GB2312 text with ASCII to UTF-8; a byte or pair that stands for nothing gives '?'.
   std::string ToUtf8(std::string_view bytes) const;
