@@ -3,7 +3,9 @@
 
 #include <cairo-pdf.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace xj {
@@ -37,8 +39,11 @@ PageFiles::~PageFiles() {
 
 cairo_status_t PageFiles::WritePdf(void* closure, const unsigned char* data, unsigned int length) {
   auto* self = static_cast<PageFiles*>(closure);
-  if (self->pdf_write_failed_ || std::fwrite(data, 1, length, self->options_.pdf) != length) {
+  if (self->pdf_write_failed_) return CAIRO_STATUS_WRITE_ERROR;
+  if (std::fwrite(data, 1, length, self->options_.pdf) != length) {
     self->pdf_write_failed_ = true;
+    self->pdf_write_error_ = std::strerror(errno);
+    self->Check(CAIRO_STATUS_WRITE_ERROR, "cannot write the PDF");
     return CAIRO_STATUS_WRITE_ERROR;
   }
   return CAIRO_STATUS_SUCCESS;
@@ -56,7 +61,8 @@ bool PageFiles::TakePage(const PageGrid& page) {
     renderer_.Draw(pdf_context_, page);
     cairo_show_page(pdf_context_);
     if (!Check(cairo_status(pdf_context_),
-               "cannot write the PDF page " + std::to_string(pages_ + 1))) {
+               "cannot write the PDF page " + std::to_string(pages_ + 1)) ||
+        pdf_write_failed_) {
       return false;
     }
   }

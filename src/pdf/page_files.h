@@ -47,6 +47,9 @@ class PageFiles : public PageSink {
   bool Close();
   /// Pages written.
   int64_t pages() const { return pages_; }
+  /// Whether the PDF output took not every byte; `pdfWriteError` then tells why.
+  bool pdfWriteFailed() const { return pdf_write_failed_; }
+  const std::string& pdfWriteError() const { return pdf_write_error_; }
 
  private:
   /// Hands PDF bytes to the file; the cairo write callback.
@@ -63,6 +66,8 @@ class PageFiles : public PageSink {
   cairo_surface_t* png_surface_ = nullptr;
   /// Set by the PDF writer when the file takes no more bytes.
   bool pdf_write_failed_ = false;
+  /// The system's reason for the failed write.
+  std::string pdf_write_error_;
   int64_t pages_ = 0;
   std::string error_;
 };

@@ -151,13 +151,17 @@ class NamedFile {
 
   std::FILE* get() const { return file_; }
   const std::string& label() const { return label_; }
-  /// Closes the file (a standard stream is flushed); returns false when it failed.
+  /// Closes the file (a standard stream is flushed); returns false when it failed, or when a
+  /// write to it failed before.
   bool Close() {
     if (file_ == nullptr) return true;
+    const bool written = std::ferror(file_) == 0;
     const bool ok = owned_ ? std::fclose(file_) == 0 : std::fflush(file_) == 0;
     file_ = nullptr;
-    return ok;
+    return written && ok;
   }
+  /// Whether the name is a file of its own, not a standard stream.
+  bool owned() const { return owned_; }
 
  private:
   std::string label_;
@@ -206,6 +210,14 @@ int RunPdfCommand(const std::vector<std::string>& args, std::ostream& out, std::
     err << kProgram << ": cannot read " << input.label() << ": " << ErrnoText() << "\n";
     return kPdfExitFailed;
   }
+  // Opening the output empties it: a stream named as its own output would be lost unread.
+  struct stat output_status {};
+  if (options.output != kStandardStream && stat(options.output.c_str(), &output_status) == 0 &&
+      S_ISREG(output_status.st_mode) && output_status.st_dev == input_status.st_dev &&
+      output_status.st_ino == input_status.st_ino) {
+    err << kProgram << ": cannot write " << options.output << ": it is the stream itself\n";
+    return kPdfExitFailed;
+  }
   NamedFile output(options.output, "wb", stdout);
   if (output.get() == nullptr) {
     err << kProgram << ": cannot write " << output.label() << ": " << ErrnoText() << "\n";
@@ -242,6 +254,7 @@ int RunPdfCommand(const std::vector<std::string>& args, std::ostream& out, std::
   printer.Finish();
   const bool files_ok = files.Close();
   const bool output_closed = output.Close();
+  const std::string close_error = output_closed ? std::string() : ErrnoText();
 
   if (printer.strikesOffPaper() > 0) {
     const int64_t off = printer.strikesOffPaper();
@@ -250,11 +263,19 @@ int RunPdfCommand(const std::vector<std::string>& args, std::ostream& out, std::
         << " not on the pages (see --columns and --fold)\n";
   }
   const StreamStatus& status = printer.status();
-  if (status.outcome == StreamOutcome::kOutputFailed || !files_ok || !output_closed) {
+  if (files.pdfWriteFailed() || !output_closed) {
+    // A PDF cut short is no document: it is not left behind.
+    err << kProgram << ": cannot write " << output.label() << ": "
+        << (files.pdfWriteFailed() ? files.pdfWriteError() : close_error) << "\n";
+    struct stat written {};
+    if (output.owned() && stat(options.output.c_str(), &written) == 0 && S_ISREG(written.st_mode)) {
+      std::remove(options.output.c_str());
+    }
+    return kPdfExitFailed;
+  }
+  if (status.outcome == StreamOutcome::kOutputFailed || !files_ok) {
     err << kProgram << ": "
-        << (status.outcome == StreamOutcome::kOutputFailed ? status.message
-            : !files_ok                                    ? files.error()
-                        : "cannot write " + output.label() + ": " + ErrnoText())
+        << (status.outcome == StreamOutcome::kOutputFailed ? status.message : files.error())
         << "\n";
     return kPdfExitFailed;
   }

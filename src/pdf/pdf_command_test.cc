@@ -152,6 +152,53 @@ TEST_F(PdfCommandTest, FileProblemsExitWithStatus1) {
   EXPECT_NE(unwritable.err.find("cannot write no/such/folder.pdf"), std::string::npos);
 }
 
+TEST_F(PdfCommandTest, APdfThatCannotBeWrittenWholeFailsAndIsNotLeftBehind) {
+  std::string stream;
+  for (int page = 0; page < 40; ++page) stream += "page " + std::to_string(page) + "\r\f";
+  Write("in.prn", stream);
+  struct Case {
+    const char* arguments;
+    const char* environment;
+    const char* message;
+    const char* leftBehind;  // the output file, which must not be there afterwards
+  };
+  const Case kCases[] = {
+      // A device that takes no byte.
+      {"in.prn /dev/full", "", "cannot write /dev/full: No space left on device", nullptr},
+      // A file that stops growing part of the way: the truncated PDF is removed.
+      {"in.prn out.pdf", "trap '' XFSZ; ulimit -f 8;", "cannot write out.pdf: File too large",
+       "out.pdf"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.arguments);
+    const ToolRun run = Run(c.arguments, c.environment);
+    EXPECT_EQ(run.status, kPdfExitFailed);
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    if (c.leftBehind != nullptr) {
+      EXPECT_FALSE(std::filesystem::exists(Path(c.leftBehind)));
+    }
+  }
+}
+
+TEST_F(PdfCommandTest, TheStreamIsNeverItsOwnOutput) {
+  Write("in.prn", "hello\r\n");
+  struct Case {
+    const char* arguments;
+  };
+  const Case kCases[] = {
+      {"in.prn in.prn"},
+      {"in.prn ./in.prn"},
+      {"- in.prn <in.prn"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.arguments);
+    const ToolRun run = Run(c.arguments);
+    EXPECT_EQ(run.status, kPdfExitFailed);
+    EXPECT_NE(run.err.find("is the stream itself"), std::string::npos) << run.err;
+    EXPECT_EQ(Read("in.prn"), "hello\r\n");
+  }
+}
+
 TEST_F(PdfCommandTest, AMissingChineseFontNamesThePackage) {
   Write("fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n");
   Write("in.prn", "x");

@@ -1,9 +1,12 @@
-// libFuzzer target: arbitrary bytes as a printer stream, through the printer and the drawing.
+// libFuzzer target: arbitrary bytes as a printer stream, through the line-printer emulator and
+// the drawing of every sheet. Whatever the bytes, the emulator stops at a byte of the stream (or
+// at its end), always hands over at least one sheet, and drawing a sheet never fails.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "fuzz_check.h"
 #include "pdf/cjk_font.h"
 #include "pdf/page_renderer.h"
 #include "pdf/stream_exercise.h"
@@ -17,6 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string family = xj::FindCjkFontFamily("", &error);
     return family.empty() ? nullptr : std::make_unique<xj::PageRenderer>(gb, family);
   }();
-  xj::ExerciseStream(data, size, xj::Paper{}, renderer.get());
+  const xj::ExerciseResult result = xj::ExerciseStream(data, size, xj::Paper{}, renderer.get());
+  XJ_FUZZ_CHECK(result.status.outcome != xj::StreamOutcome::kOutputFailed);
+  XJ_FUZZ_CHECK(result.status.offset <= size);
+  XJ_FUZZ_CHECK(result.pages >= 1);
   return 0;
 }
