@@ -34,12 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   rig.foldWidth = kWidths[flags & 3];
   const bool raw_file = (flags & 4) != 0;  // the copy file as given, not as the merge writes it
   const std::string text(in.Rest());
-  const std::string file = raw_file ? text : fuzzing::CopyFileOf(text);
+  const std::string file = raw_file ? text : CopyFileOf(text);
 
   const bool stopped = rig.Print(keys::kF4, file, "");
   if (stopped) return 0;  // the copy could not be read
-  constexpr size_t kSheetLines = 55 + 6;
-  XJ_FUZZ_CHECK(fuzzing::LineFeeds(rig.port.sent) % kSheetLines == 0);
+  constexpr int kSheetLines = 55 + 6;
+  XJ_FUZZ_CHECK(LineFeeds(rig.port.sent) % kSheetLines == 0);
   XJ_FUZZ_CHECK(WidestLine(rig.port.sent) <= 2 * size_t{rig.foldWidth} + 10);
   return 0;
 }

@@ -22,12 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   const std::string text(in.Rest());
-  const std::string file = raw_file ? text : fuzzing::CopyFileOf(text);
+  const std::string file = raw_file ? text : CopyFileOf(text);
 
   XJ_FUZZ_CHECK(!rig.Print(keys::kF3, file, "<Enter><Enter>"));
   // A printer mode of two lines a line moves the paper by two lines at one line feed.
   if (text.find('\xFF') == std::string::npos) {
-    XJ_FUZZ_CHECK(fuzzing::LineFeeds(rig.port.sent) % rig.parameters[kPL] == 0);
+    XJ_FUZZ_CHECK(LineFeeds(rig.port.sent) % rig.parameters[kPL] == 0);
   }
   return 0;
 }

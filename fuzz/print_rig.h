@@ -1,6 +1,7 @@
 // What the page-print and fold-print fuzz targets share: a stand-in PC with the print ways on it,
 // a copy file on the in-memory disk, the keys for the page range, a printer that is always
-// ready, and parameter values within the ranges the parameter check admits.
+// ready, and parameter values within the ranges the parameter check admits. The copy files and
+// the line count of the paper are the print-way tests' own.
 #ifndef XJ_FUZZ_PRINT_RIG_H_
 #define XJ_FUZZ_PRINT_RIG_H_
 
@@ -21,6 +22,7 @@
 #include "platform/video.h"
 #include "print/print_parameters.h"
 #include "print/printing.h"
+#include "print/printing_test_texts.h"
 #include "print/screen_lists.h"
 #include "print/screen_text.h"
 #include "printer/printer_driver.h"
@@ -68,14 +70,6 @@ inline PrintParameters AdmittedParameters(InputBytes& in) {
   return p;
 }
 
-/// The copy file of a text as the merge writes it: whole blocks, at least 128 bytes 0x1A after it.
-inline std::string CopyFileOf(std::string_view text) {
-  std::string file(text);
-  file.append(128, '\x1A');
-  file.resize((file.size() + 127) / 128 * 128, '\x1A');
-  return file;
-}
-
 /// A stand-in PC with the print ways on it.
 struct PrintRig {
   /// Prints `copy_file` in the way `choice` names with the keys of `keys`; returns the stop flag.
@@ -110,11 +104,6 @@ struct PrintRig {
   TextAttributes attributes;
   Printing printing{console, dos, driver, port, parameters, lists, attributes, foldWidth};
 };
-
-/// Number of line feeds in a printer stream: the lines the paper moved.
-inline size_t LineFeeds(std::string_view printed) {
-  return static_cast<size_t>(std::count(printed.begin(), printed.end(), '\n'));
-}
 
 }  // namespace xj::fuzzing
 
