@@ -9,6 +9,7 @@
 
 #include "fuzz_check.h"
 #include "host/headless_session.h"
+#include "merge_input.h"
 #include "platform/gb2312.h"
 #include "platform/memory_dos.h"
 
@@ -29,40 +30,26 @@ bool WholeCopy(const std::string& file) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 3) return 0;
-  const int copies = 1 + data[0] % 3;
-  const bool with_data = (data[0] & 4) != 0;
-  const size_t rest = size - 3;
-  const size_t master_size = with_data ? std::min<size_t>(data[1] | data[2] << 8, rest) : rest;
-  const std::string master(reinterpret_cast<const char*>(data + 3), master_size);
-  const std::string data_file(reinterpret_cast<const char*>(data + 3 + master_size),
-                              rest - master_size);
+  const xj::fuzzing::MergeInput in = xj::fuzzing::SplitMergeInput(data, size, 3);
 
   static const xj::Gb2312 gb;
   xj::MemoryDos disk;
   xj::HeadlessSession s(disk, gb);
-  s.WriteFile("LETTER.TXT", master);
-  std::string keys = "LETTER.TXT<Enter>";
-  if (with_data) {
-    s.WriteFile("DATA.DAT", data_file);
-    keys += "yDATA.DAT<Enter>";
-  } else {
-    keys += "n";
-  }
-  keys += std::to_string(copies) + "<Enter>a";
+  std::string keys = xj::fuzzing::WriteMergeFiles(s, in);
   for (int i = 0; i < 64; ++i) keys += "ab<Enter>";
   xj::SessionResult r = s.Run(keys);
   XJ_FUZZ_CHECK(r.scriptError.empty());
 
-  XJ_FUZZ_CHECK(s.ReadFile("LETTER.TXT") == master);
-  if (with_data) XJ_FUZZ_CHECK(s.ReadFile("DATA.DAT") == data_file);
+  XJ_FUZZ_CHECK(s.ReadFile("LETTER.TXT") == in.master);
+  if (in.data) XJ_FUZZ_CHECK(s.ReadFile("DATA.DAT") == *in.data);
   // Copies before the last one the run made are finished; the last one may have been cut off
   // by the keys running out, but even then holds only whole blocks.
   int last = 0;
-  for (int i = 1; i <= copies; ++i) {
-    if (s.ReadFile("LETTER.00" + std::to_string(i))) last = i;
+  for (int i = 1; i <= in.copies; ++i) {
+    if (s.ReadFile(xj::fuzzing::CopyName(i))) last = i;
   }
   for (int i = 1; i <= last; ++i) {
-    std::optional<std::string> copy = s.ReadFile("LETTER.00" + std::to_string(i));
+    std::optional<std::string> copy = s.ReadFile(xj::fuzzing::CopyName(i));
     XJ_FUZZ_CHECK(copy.has_value());
     XJ_FUZZ_CHECK(copy->size() % kBlock == 0);
     if (i < last) XJ_FUZZ_CHECK(WholeCopy(*copy));
