@@ -89,6 +89,20 @@ std::string NumberedRecords() {
 }
 constexpr std::string_view kFieldLetter = "@1 f\r\n^f^\r\n\x1A";
 
+// The fields of copies that read records 0 to `whole` - 1 of `NumberedRecords` and then a data
+// file cut after "r0000", the bytes of the next record before the cut, which the copies after it
+// get again.
+std::vector<std::string> FieldsCutAfter(int whole, int copies) {
+  std::vector<std::string> fields;
+  char field[16];
+  for (int i = 0; i < whole; ++i) {
+    std::snprintf(field, sizeof field, "r%07d", i);
+    fields.push_back(field);
+  }
+  while (static_cast<int>(fields.size()) < copies) fields.push_back("r0000");
+  return fields;
+}
+
 TEST(ReadFaults, ADataFileEndsWhereItsReadFailsOrComesBackShort) {
   struct Case {
     std::string_view name;
@@ -116,8 +130,9 @@ TEST(ReadFaults, ADataFileEndsWhereItsReadFailsOrComesBackShort) {
         "r0000006", "r0000007", "r0000008", "r0000009", "r0000010", "r0000011",
         "r0000012", "r0000013", "r0000014", "r0000015", "r0000016", "r0000017",
         "r0000018", "r0000019", "r0000019", "r0000019"}},
-      // The second fill of the buffer (from byte 5,120) is cut inside record 515.
-      {"a refill comes back short", false, 5155, 517, {}},
+      // The second fill of the buffer (from byte 5,120) is cut inside record 515: records 0 to
+      // 514 whole, then "r0000", the 5 bytes before the cut, again for the last copy.
+      {"a refill comes back short", false, 5155, 517, FieldsCutAfter(515, 517)},
       {"the first read fails", true, 0, 1, {}, {kEmptyFile}},
       {"the first read brings nothing", false, 0, 1, {}, {kEmptyFile}},
   };
@@ -139,14 +154,7 @@ TEST(ReadFaults, ADataFileEndsWhereItsReadFailsOrComesBackShort) {
     EXPECT_EQ(s.messages(), c.messages);
     EXPECT_EQ(disk.open_handles(), 0);
     EXPECT_EQ(s.ReadFile("D.DAT"), data);
-    std::vector<std::string> fields = c.fields;
-    if (c.name == "a refill comes back short") {
-      // Records 0 to 514 whole, then "r0000" (the 5 bytes before the cut), again for the last
-      // copy.
-      for (int i = 0; i < 515; ++i) fields.push_back(data.substr(i * 10, 8));
-      fields.push_back("r0000");
-      fields.push_back("r0000");
-    }
+    const std::vector<std::string>& fields = c.fields;
     for (size_t i = 0; i < fields.size(); ++i) {
       char name[32];
       std::snprintf(name, sizeof name, "M.%03zX", i + 1);
