@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -55,11 +56,10 @@ std::string CopyFileOfALetter() {
 }
 
 /// A printer that is always ready and only counts what it is sent.
-class CountingPort : public PrinterTarget {
+class CountingPort : public PrinterPort {
  public:
   void Send(uint8_t) override { ++sent; }
   uint8_t Status() override { return printer_status::kReady; }
-  void Flush() override {}
   long sent = 0;
 };
 
@@ -84,6 +84,7 @@ class CopyFileDos : public Dos {
     return {true, 0};
   }
   DosResult Delete(std::string_view) override { return {false, 5}; }
+  DosResult Rename(std::string_view, std::string_view) override { return {false, 5}; }
   [[noreturn]] void Terminate(int code) override { throw ProgramExit{code}; }
   std::string Identify(std::string_view) override { return {}; }
 
@@ -109,13 +110,10 @@ void PrintCopies(benchmark::State& state, uint16_t choice) {
   for (auto _ : state) {
     state.PauseTiming();
     std::remove(path.c_str());
-    std::string error;
-    std::unique_ptr<PrinterTarget> port =
-        toFile ? OpenPrinterTarget(path, {}, &error) : std::make_unique<CountingPort>();
-    if (!port) {
-      state.SkipWithError(error.c_str());
-      return;
-    }
+    std::optional<HostPrinterPort> file;
+    CountingPort counter;
+    PrinterPort* port = &counter;
+    if (toFile) port = &file.emplace(path, PrinterReport{});
     PrinterDriver driver(*port);
     Printing printing(console, dos, driver, *port, parameters, lists, attributes, foldWidth);
     // Page print asks for its page range at every copy: all pages.
@@ -125,12 +123,15 @@ void PrintCopies(benchmark::State& state, uint16_t choice) {
     allocations = 0;
     state.ResumeTiming();
     counting = true;
-    for (int i = 0; i < kCopies; ++i) printing.PrintCopy(choice, 5);
+    for (int i = 0; i < kCopies; ++i) printing.PrintCopy(choice, 5, i + 1 == kCopies);
     counting = false;
     state.PauseTiming();
-    port->Flush();
-    if (!toFile) printed = static_cast<CountingPort&>(*port).sent;
-    port.reset();
+    if (file && !file->Finish()) {
+      state.SkipWithError(file->log().c_str());
+      return;
+    }
+    file.reset();
+    if (!toFile) printed = counter.sent;
     FILE* f = toFile ? std::fopen(path.c_str(), "rb") : nullptr;
     if (f != nullptr) {
       std::fseek(f, 0, SEEK_END);

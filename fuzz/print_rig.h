@@ -84,7 +84,7 @@ struct PrintRig {
     XJ_FUZZ_CHECK(opened.ok);
     bool stopped = true;
     try {
-      stopped = printing.PrintCopy(choice, opened.value);
+      stopped = printing.PrintCopy(choice, opened.value).stopped;
     } catch (const ProgramExit&) {
       XJ_FUZZ_CHECK(!"a print way asked for more keys than the page range");
     }

@@ -23,6 +23,8 @@ using app_screen::kMessageRow;
 using app_screen::kPromptAttr;
 using app_screen::kScreenAttr;
 constexpr size_t kMaxNameStem = 58;
+/// Names tried for a copy of way C that is kept unprinted.
+constexpr uint32_t kKeptNameTries = 0x1000;
 
 }  // namespace
 
@@ -75,6 +77,30 @@ void CopyLoop::CheckCounterLimit() {
   console_.ClearWindow(kCounterLimitTopLeft, kCounterLimitBottomRight, kClearAttr);
   console_.WriteStringAt(texts::kCounterLimit, kCounterLimitPos, kPromptAttr);
   if (AskYesNoStrict()) defaultCounter = 1;
+}
+
+CopyLoop::Step CopyLoop::KeepUnprintedCopy() {
+  std::array<char, 64> name;
+  std::string_view kept = DosName(run_.copyName);
+  Step step = Step::kEndRun;
+  for (uint32_t counter = defaultCounter; counter < defaultCounter + kKeptNameTries; ++counter) {
+    std::string_view free_name = FormDefaultCopyName(run_.masterNameCopy.text(),
+                                                     static_cast<uint16_t>(counter), false, &name);
+    name[free_name.size()] = 0;
+    FileResult renamed = RenameFile(dos_, kept, free_name);
+    if (renamed.ok) {
+      kept = free_name;
+      step = Step::kGoOn;
+      break;
+    }
+    // A name that is taken is passed over; any other failure keeps the copy where it is.
+    if (renamed.error != dos_error::kAccessDenied) break;
+  }
+  console_.ClearWindow({kCopyQuestionRow, 0}, {kCopyQuestionRow, kScreenCols - 1}, kScreenAttr);
+  console_.WriteStringAt(texts::kUnprintedCopyName, {kCopyQuestionRow, kDialogCol}, kPromptAttr);
+  console_.WriteDollarString(kept);
+  errors_.ShowText(texts::kUnprintedCopyKept);
+  return step;
 }
 
 CopyLoop::Step CopyLoop::AskNextCopyName() {
@@ -157,14 +183,16 @@ void CopyLoop::RunCopyLoop() {
     if (NameAndCreate() == Step::kEndRun) return;
     if (pass_.Run() == PassResult::kEndRun) return;
     if (run_.printingOn) {
-      PrintRequest request{run_.printOnly ? CopyWay::kPrintOnly : CopyWay::kSaveAndPrint,
-                           run_.copyHandle};
-      bool stopped = print_.PrintCopy(request);
+      const PrintRequest request{run_.printOnly ? CopyWay::kPrintOnly : CopyWay::kSaveAndPrint,
+                                 run_.copyHandle, run_.copiesRemaining == 1};
+      const PrintResult printed = print_.PrintCopy(request);
       console_.ClearWindow({kMessageRow, 0}, {kMessageRow, kAfterPrintCol}, kClearAttr);
       console_.SetCursor({kMessageRow, kAfterPrintCol});
       files_.CloseCopy();
-      if (run_.printOnly) files_.DeleteCopy();
-      if (stopped) return;
+      // Copy way C removes a copy only once the printer has taken all of it.
+      if (run_.printOnly && printed.taken) files_.DeleteCopy();
+      if (run_.printOnly && !printed.taken && KeepUnprintedCopy() == Step::kEndRun) return;
+      if (printed.stopped) return;
     } else {
       files_.CloseCopy();
     }

@@ -67,6 +67,10 @@ class CopyLoop {
   Step AskNextCopyName();
   /// Reads one key until Y, y, N or n; others beep. Returns true for Y.
   bool AskYesNoStrict();
+  /// Keeps a copy of way C that the printer did not take, under the name copy way B would have
+  /// given it or the next free one, and says so; ends the run when it cannot be renamed, so that
+  /// the next copy does not write over it.
+  Step KeepUnprintedCopy();
 
   Console& console_;
   RunFiles& files_;

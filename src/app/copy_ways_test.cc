@@ -137,12 +137,22 @@ TEST_F(CopyWaysTest, CopyWayCPrintsEveryCopyUnderOneNameAndLeavesNoCopyFile) {
   EXPECT_EQ(session_.Row(11), "          请输入主文件名:") << "a new dialog follows";
 }
 
-TEST_F(CopyWaysTest, CopyWayCStoppedWhilePrintingEndsTheRunAndLeavesNoCopyFile) {
-  SessionResult r = session_.Run("LETTER.TXT<Enter>n3<Enter>c<Enter><F2>one<Enter><poll><C-c>");
+TEST_F(CopyWaysTest, CopyWayCStoppedWhilePrintingEndsTheRunAndKeepsTheUnprintedCopy) {
+  std::vector<std::string> said;  // rows 16 and 23 at each key
+  session_.set_on_key_read(
+      [&](const CellVideo&) { said.push_back(session_.Row(16) + "|" + session_.Row(23)); });
+  SessionResult r =
+      session_.Run("LETTER.TXT<Enter>n3<Enter>c<Enter><F2>one<Enter><poll><C-c><Space>");
   EXPECT_TRUE(r.keysRanOut);
-  EXPECT_EQ(copies_.size(), 1u) << "no further copy after the stop";
-  EXPECT_EQ(FilesIn(session_.dir()), (std::vector<std::string>{"LETTER.TXT"}));
-  EXPECT_EQ(session_.Row(11), "          请输入主文件名:");
+  // The copy that was stopped is kept under the name copy way B gives the first copy, and the
+  // program says so until a key.
+  EXPECT_EQ(FilesIn(session_.dir()), (std::vector<std::string>{"LETTER.001", "LETTER.TXT"}));
+  EXPECT_EQ(CopyFileText(session_, "LETTER.001"), "one\r\n");
+  ASSERT_GE(said.size(), 2u);
+  EXPECT_EQ(said[said.size() - 2],
+            "          未打印完的拷贝文件存为: LETTER.001|"
+            "拷贝文件没有全部打印,已保存在磁盘上,请按任一键继续");
+  EXPECT_EQ(session_.Row(11), "          请输入主文件名:") << "no further copy after the stop";
 }
 
 TEST_F(CopyWaysTest, CopyWayCWithF1InTheMenuMakesNoCopy) {

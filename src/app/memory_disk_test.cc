@@ -193,30 +193,24 @@ TEST(FullMemoryDisk, DeletingAFileAtThePromptFinishesTheCopyWhereverTheDiskFills
   }
 }
 
-TEST(ReadOnlyFilesOnTheMemoryDisk, AreRefusedAsRunFilesWithMessage1) {
+TEST(ReadOnlyFilesOnTheMemoryDisk, AreUsedAsMasterAndDataFiles) {
   struct Case {
     std::string_view name;
     std::string read_only;
-    std::string keys;  // a second name is typed after the message
-    std::string copy;  // the copy file made
-  } cases[] = {
-      {"read-only master", "M.TXT", "M.TXT<Enter><Enter>OK.TXT<Enter>n1<Enter>aX<Enter>", "OK.001"},
-      {"read-only data file", "D.DAT",
-       "OK.TXT<Enter>yD.DAT<Enter><Enter>E.DAT<Enter>1<Enter>aX<Enter>", "OK.001"},
   };
-  for (const Case& c : cases) {
+  const Case kCases[] = {{"read-only master", "M.TXT"}, {"read-only data file", "D.DAT"}};
+  for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     MemoryDos disk;
     HeadlessSession s(disk);
-    s.WriteFile("M.TXT", kAskingMaster);
-    s.WriteFile("OK.TXT", kAskingMaster);
-    s.WriteFile("D.DAT", "d\r\n");
-    s.WriteFile("E.DAT", "e\r\n");
+    s.WriteFile("M.TXT", "@1 n\r\nDear ^n^\r\n\x1A");
+    s.WriteFile("D.DAT", "Wang\r\n");
     disk.SetReadOnly(c.read_only);
-    SessionResult r = s.Run(c.keys);
+    SessionResult r = s.Run("M.TXT<Enter>yD.DAT<Enter>1<Enter>a");
     EXPECT_EQ(r.status, 3);
-    EXPECT_EQ(s.messages(), (std::vector<int>{kNoSuchFile}));
-    EXPECT_EQ(testing_support::CopyFileText(s, c.copy), "X\r\n");
+    EXPECT_TRUE(s.messages().empty()) << "message " << s.messages()[0];
+    EXPECT_EQ(testing_support::CopyFileText(s, "M.001"), "Dear Wang\r\n");
+    EXPECT_EQ(disk.File("M.TXT"), "@1 n\r\nDear ^n^\r\n\x1A");
     EXPECT_EQ(disk.open_handles(), 0);
   }
 }

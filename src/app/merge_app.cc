@@ -110,6 +110,9 @@ void MergeApp::RunOnce() {
     ended = true;
   }
   if (!ended) RunCopyLoop();
+  // The run's printing has ended: a print command gets the end of its input, so that its job
+  // goes out now.
+  if (run_.printingOn) print_.EndPrintRun();
   files_.End(RunEnd::kEndOfRun);
 }
 

@@ -27,6 +27,8 @@ extern const std::string_view kDefaultNameExists;  ///< A default copy name exis
 extern const std::string_view kTypedNameExists;    ///< A typed copy name exists.
 extern const std::string_view kAskNextCopyName;    ///< Asks for another copy name.
 extern const std::string_view kCounterLimit;       ///< The counter-limit question.
+extern const std::string_view kUnprintedCopyName;  ///< Names a copy of way C kept unprinted.
+extern const std::string_view kUnprintedCopyKept;  ///< Says so on the message row.
 
 }  // namespace xj::texts
 

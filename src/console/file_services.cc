@@ -29,9 +29,17 @@ FileResult CreateNewFile(Dos& dos, std::string_view name, uint16_t attributes) {
 
 FileResult OpenFile(Dos& dos, std::string_view name) { return FromDos(dos.Open(name, 2)); }
 
+FileResult OpenFileForReading(Dos& dos, std::string_view name) {
+  return FromDos(dos.Open(name, 0));
+}
+
 bool CloseFile(Dos& dos, uint16_t handle) { return !dos.Close(handle).ok; }
 
 FileResult DeleteFile(Dos& dos, std::string_view name) { return FromDos(dos.Delete(name)); }
+
+FileResult RenameFile(Dos& dos, std::string_view from, std::string_view to) {
+  return FromDos(dos.Rename(from, to));
+}
 
 RecordRead ReadRecord(Dos& dos, uint16_t handle, uint32_t number, uint16_t length,
                       uint8_t* buffer) {

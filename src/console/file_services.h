@@ -65,10 +65,14 @@ FileResult CreateFile(Dos& dos, std::string_view name, uint16_t attributes);
 FileResult CreateNewFile(Dos& dos, std::string_view name, uint16_t attributes);
 /// Opens an existing file for reading and writing (mode 2).
 FileResult OpenFile(Dos& dos, std::string_view name);
+/// Opens an existing file for reading only (mode 0).
+FileResult OpenFileForReading(Dos& dos, std::string_view name);
 /// Closes a handle; returns true when that failed.
 bool CloseFile(Dos& dos, uint16_t handle);
 /// Deletes a file by name.
 FileResult DeleteFile(Dos& dos, std::string_view name);
+/// Gives a file a new name that no file has; a taken name fails and changes nothing.
+FileResult RenameFile(Dos& dos, std::string_view from, std::string_view to);
 /// Reads record `number` (from 1) of `length` bytes into `buffer`.
 RecordRead ReadRecord(Dos& dos, uint16_t handle, uint32_t number, uint16_t length, uint8_t* buffer);
 /// Writes record `number` (from 1) of `length` bytes from `buffer`; a short write fails.

@@ -98,7 +98,13 @@ SessionResult HeadlessSession::Run(std::string_view script) {
   Dos* dos = memory_;
   if (dos == nullptr) dos = &host_dos.emplace(dir_, gb_);
   WatchingKeyboard watching(keyboard_, video_, messages_, on_key_read_);
-  auto program = std::make_unique<Program>(Machine{video_, watching, *dos, printer_, {}});
+  printer_.report = [this](const std::string& message) { statusRow_ = message; };
+  // The printer-not-ready message waits for a key like every other wait.
+  auto idle = [this] {
+    if (keyboard_.remaining() == 0) throw ProgramExit{0, true};
+    return PrinterWait::kKeepWaiting;
+  };
+  auto program = std::make_unique<Program>(Machine{video_, watching, *dos, printer_, idle, {}});
   ProgramExit exit = program->Run();
   result.keysRanOut = exit.keys_ran_out;
   result.status = exit.keys_ran_out ? 3 : 0;

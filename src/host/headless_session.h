@@ -69,6 +69,8 @@ class HeadlessSession {
   const Gb2312& gb() const { return gb_; }
   /// The numbered messages shown, in order (seen at the key each of them waits for).
   const std::vector<int>& messages() const { return messages_; }
+  /// What the host's status row shows: the printer's last report, or nothing.
+  const std::string& statusRow() const { return statusRow_; }
   /// Called whenever the program is about to take a key, to look at the screen then.
   void set_on_key_read(std::function<void(const CellVideo&)> hook) {
     on_key_read_ = std::move(hook);
@@ -83,6 +85,7 @@ class HeadlessSession {
   ScriptKeyboard keyboard_;
   RecordingPrinterPort printer_;
   std::vector<int> messages_;
+  std::string statusRow_;
   std::function<void(const CellVideo&)> on_key_read_;
 };
 

@@ -9,8 +9,8 @@
 #include <thread>
 #include <utility>
 
+#include "host/flushing_keyboard.h"
 #include "host/host_options.h"
-#include "host/lazy_printer.h"
 #include "host/program.h"
 #include "host/terminal_host.h"
 #include "platform/gb2312.h"
@@ -60,6 +60,13 @@ xj::PrinterWait PausePrinterPoll() {
   return xj::PrinterWait::kKeepWaiting;
 }
 
+// Ends the printer's job and tells on stderr what went wrong with it during the run.
+void FinishPrinter(xj::HostPrinterPort& printer) {
+  printer.Finish();
+  std::istringstream lines(printer.log());
+  for (std::string line; std::getline(lines, line);) std::cerr << "xinjian: " << line << "\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -85,10 +92,12 @@ int main(int argc, char** argv) {
   }
   xj::CellVideo video;
   xj::HostDos dos("", gb);
-  std::string printer_note;
-  xj::LazyPrinterPort lazy(options.printerTarget,
-                           [&](const std::string& message) { printer_note = message; });
-  xj::OfflinePrinterPort offline(lazy, options.printerOfflineReads);
+  // The status row of the terminal, once there is one, shows what the printer last reported.
+  xj::TerminalScreen* status_screen = nullptr;
+  xj::HostPrinterPort printer(options.printerTarget, [&](const std::string& message) {
+    if (status_screen != nullptr) status_screen->SetStatus(" " + message);
+  });
+  xj::OfflinePrinterPort offline(printer, options.printerOfflineReads);
 
   if (!options.keysFile.empty()) {
     std::string script;
@@ -103,21 +112,20 @@ int main(int argc, char** argv) {
     }
     std::string().swap(script);  // the keys hold all that the run needs of the script
     xj::ScriptKeyboard keyboard(std::move(keys));
-    xj::PrinterFlushingKeyboard flushing(keyboard, lazy);
+    xj::PrinterFlushingKeyboard flushing(keyboard, printer);
     xj::ProgramExit exit;
     {
-      // With every key of the script used, a printer target that has ended can never become
-      // ready, and no key can stop the wait: the run ends as when the keys run out at a read.
+      // The printer-not-ready message waits for a key like every other wait: with every key of
+      // the script used, the run ends as when the keys run out at a read.
       auto idle = [&] {
-        if (keyboard.remaining() == 0 && !printer_note.empty()) throw xj::ProgramExit{0, true};
+        if (keyboard.remaining() == 0) throw xj::ProgramExit{0, true};
         return PausePrinterPoll();
       };
-      auto program =
-          std::make_unique<xj::Program>(xj::Machine{video, flushing, dos, offline, idle});
+      auto program = std::make_unique<xj::Program>(
+          xj::Machine{video, flushing, dos, offline, idle, PausePrinterPoll});
       exit = program->Run();
     }
-    lazy.Flush();
-    if (!printer_note.empty()) std::cerr << "xinjian: " << printer_note << "\n";
+    FinishPrinter(printer);
     WriteDumps(options, video, gb);
     return exit.keys_ran_out ? 3 : exit.code;
   }
@@ -137,19 +145,19 @@ int main(int argc, char** argv) {
     screen.SetStatus(status);
     video.set_bell_listener([&screen] { screen.Bell(); });
     xj::TerminalKeyboard keyboard(screen, gb);
-    xj::PrinterFlushingKeyboard flushing(keyboard, lazy);
-    auto program =
-        std::make_unique<xj::Program>(xj::Machine{video, flushing, dos, offline, [&] {
-                                                    if (!printer_note.empty())
-                                                      screen.SetStatus(" " + printer_note);
-                                                    screen.Draw();
-                                                    return PausePrinterPoll();
-                                                  }});
+    xj::PrinterFlushingKeyboard flushing(keyboard, printer);
+    status_screen = &screen;
+    auto idle = [&] {
+      screen.Draw();
+      return PausePrinterPoll();
+    };
+    auto program = std::make_unique<xj::Program>(
+        xj::Machine{video, flushing, dos, offline, idle, PausePrinterPoll});
     exit = program->Run();
+    status_screen = nullptr;
     video.set_bell_listener(nullptr);
   }
-  lazy.Flush();
-  if (!printer_note.empty()) std::cerr << "xinjian: " << printer_note << "\n";
+  FinishPrinter(printer);
   WriteDumps(options, video, gb);
   return exit.code;
 }

@@ -22,7 +22,11 @@ struct Machine {
   Keyboard& keyboard;
   Dos& dos;
   PrinterPort& printer;
-  PrinterIdle printerIdle;  ///< Asked while the printer is polled and not ready.
+  /// Asked between two status reads while the printer-not-ready message waits.
+  PrinterIdle printerIdle;
+  /// Asked between two status reads of a printer that is busy, and while it takes a copy: a
+  /// pause that gives up the processor.
+  PrinterIdle printerPause;
 };
 
 /// The whole program, created once at start-up.

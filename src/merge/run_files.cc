@@ -26,7 +26,8 @@ static_assert(EffectsInOrder());
 }  // namespace
 
 FileResult RunFiles::Open(const PromptBuffer& name, uint16_t* handle, bool* open) {
-  FileResult file = OpenFile(dos_, DosName(name));
+  // The run only reads its master and data files, so a file the user may not write is used too.
+  FileResult file = OpenFileForReading(dos_, DosName(name));
   if (file.ok) {
     *handle = file.handle;
     *open = true;

@@ -48,10 +48,10 @@ class RunFiles {
   RunFiles(const RunFiles&) = delete;
   RunFiles& operator=(const RunFiles&) = delete;
 
-  /// Opens the file that `masterName` names for reading and writing; its handle goes to
+  /// Opens the file that `masterName` names for reading; its handle goes to
   /// `masterHandle`.
   FileResult OpenMaster();
-  /// Opens the file that `dataName` names for reading and writing; its handle goes to
+  /// Opens the file that `dataName` names for reading; its handle goes to
   /// `dataHandle`.
   FileResult OpenData();
   /// Creates (or cuts to length 0) the file that `copyName` names; its handle goes to
@@ -83,7 +83,7 @@ class RunFiles {
   RunState& run() { return run_; }
 
  private:
-  /// Opens `name` for reading and writing; keeps the handle and notes it open on success.
+  /// Opens `name` for reading; keeps the handle and notes it open on success.
   FileResult Open(const PromptBuffer& name, uint16_t* handle, bool* open);
   /// Keeps the handle of a created copy file and notes it open on success.
   FileResult KeepCopy(FileResult file);

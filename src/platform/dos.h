@@ -68,6 +68,9 @@ class Dos {
   virtual DosResult Seek(uint16_t handle, uint32_t offset) = 0;
   /// Deletes a file (41h).
   virtual DosResult Delete(std::string_view name) = 0;
+  /// Gives a file a new name (56h); a new name that is taken fails with
+  /// `dos_error::kAccessDenied` and leaves both names as they were.
+  virtual DosResult Rename(std::string_view from, std::string_view to) = 0;
   /// Ends the program with a return code (4Ch): throws `ProgramExit`.
   [[noreturn]] virtual void Terminate(int code) = 0;
   /// A key naming the file a DOS name designates, for telling whether two names are one file;

@@ -231,6 +231,25 @@ DosResult HostDos::Delete(std::string_view name) {
   return {true, 0};
 }
 
+DosResult HostDos::Rename(std::string_view from, std::string_view to) {
+  std::string old_path = HostPath(from);
+  std::string new_path = HostPath(to);
+  if (old_path.empty()) return {false, dos_error::kFileNotFound};
+  if (new_path.empty()) return {false, dos_error::kPathNotFound};
+  if (::renameat2(AT_FDCWD, old_path.c_str(), AT_FDCWD, new_path.c_str(), RENAME_NOREPLACE) == 0) {
+    return {true, 0};
+  }
+  if (errno == EEXIST) return {false, dos_error::kAccessDenied};
+  if (errno != EINVAL && errno != ENOSYS) return {false, DosErrorOfErrno(errno, old_path)};
+  // A file system without renames that keep a name: a second link, which never replaces a
+  // file, and the old name removed.
+  if (::link(old_path.c_str(), new_path.c_str()) != 0) {
+    return {false, errno == EEXIST ? dos_error::kAccessDenied : DosErrorOfErrno(errno, old_path)};
+  }
+  ::unlink(old_path.c_str());
+  return {true, 0};
+}
+
 void HostDos::Terminate(int code) { throw ProgramExit{code}; }
 
 std::string HostDos::Identify(std::string_view name) {

@@ -40,6 +40,8 @@ class HostDos : public Dos {
                          std::span<const uint8_t> bytes) override;
   DosResult Seek(uint16_t handle, uint32_t offset) override;
   DosResult Delete(std::string_view name) override;
+  /// One host rename that never replaces a file that has the new name.
+  DosResult Rename(std::string_view from, std::string_view to) override;
   [[noreturn]] void Terminate(int code) override;
   std::string Identify(std::string_view name) override;
 

@@ -82,7 +82,7 @@ DosResult MemoryDos::Open(std::string_view name, uint8_t mode) {
   if (!files_.count(n)) return {false, dos_error::kFileNotFound};
   if ((mode & 3) != 0 && read_only_.count(n)) return {false, dos_error::kAccessDenied};
   uint16_t h = next_handle_++;
-  handles_[h] = Handle{n, 0};
+  handles_[h] = Handle{n, 0, (mode & 3) != 0};
   return {true, h};
 }
 
@@ -122,6 +122,7 @@ DosResult MemoryDos::Write(uint16_t handle, std::span<const uint8_t> bytes) {
   if (it == handles_.end()) return {false, dos_error::kInvalidHandle};
   calls_.push_back("write " + std::to_string(handle) + " @" + std::to_string(it->second.position) +
                    " " + std::to_string(bytes.size()));
+  if (!it->second.writable) return {false, dos_error::kAccessDenied};
   std::string& data = files_[it->second.name];
   size_t pos = it->second.position;
   size_t n = bytes.size();
@@ -158,6 +159,23 @@ DosResult MemoryDos::Delete(std::string_view name) {
   if (!DirectoryOf(n)) return {false, dos_error::kPathNotFound};
   if (read_only_.count(n) || dirs_.count(n)) return {false, dos_error::kAccessDenied};
   if (!files_.erase(n)) return {false, dos_error::kFileNotFound};
+  return {true, 0};
+}
+
+DosResult MemoryDos::Rename(std::string_view from, std::string_view to) {
+  std::string old_name = Normalize(from);
+  std::string new_name = Normalize(to);
+  calls_.push_back("rename " + old_name + " " + new_name);
+  if (!DirectoryOf(old_name) || !DirectoryOf(new_name)) return {false, dos_error::kPathNotFound};
+  if (!files_.count(old_name)) return {false, dos_error::kFileNotFound};
+  if (files_.count(new_name) || dirs_.count(new_name) || read_only_.count(old_name)) {
+    return {false, dos_error::kAccessDenied};
+  }
+  files_[new_name] = std::move(files_[old_name]);
+  files_.erase(old_name);
+  for (auto& [handle, open] : handles_) {
+    if (open.name == old_name) open.name = new_name;
+  }
   return {true, 0};
 }
 

@@ -28,6 +28,7 @@ class MemoryDos : public Dos {
   DosResult Write(uint16_t handle, std::span<const uint8_t> bytes) override;
   DosResult Seek(uint16_t handle, uint32_t offset) override;
   DosResult Delete(std::string_view name) override;
+  DosResult Rename(std::string_view from, std::string_view to) override;
   [[noreturn]] void Terminate(int code) override;
   std::string Identify(std::string_view name) override;
 
@@ -60,6 +61,7 @@ class MemoryDos : public Dos {
   struct Handle {
     std::string name;
     uint32_t position = 0;
+    bool writable = true;  ///< Opened for writing too (mode 1 or 2, or made by a create).
   };
   static std::string Normalize(std::string_view name);
   bool DirectoryOf(const std::string& name) const;

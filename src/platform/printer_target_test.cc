@@ -1,11 +1,17 @@
+// The host's printer targets: files, devices and commands, what they report, when they have taken
+// a copy and a job, and how a retry brings them back.
 #include "platform/printer_target.h"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
-#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -14,6 +20,8 @@
 namespace xj {
 namespace {
 
+namespace fs = std::filesystem;
+
 class PrinterTargetTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -21,7 +29,10 @@ class PrinterTargetTest : public testing::Test {
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     dir_ = tmpl;
   }
-  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
 
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
   std::string Get(const std::string& name) const {
@@ -30,22 +41,14 @@ class PrinterTargetTest : public testing::Test {
     ss << in.rdbuf();
     return ss.str();
   }
-  std::unique_ptr<PrinterTarget> Open(const std::string& target) {
-    std::string error;
-    std::unique_ptr<PrinterTarget> port = OpenPrinterTarget(
-        target, [this](const std::string& m) { reports_.push_back(m); }, &error);
-    EXPECT_NE(port, nullptr) << target << ": " << error;
-    return port;
+  PrinterReport Reports() {
+    return [this](const std::string& m) { reports_.push_back(m); };
   }
-  // Reads the status until it is no longer ready, for at most a few seconds.
-  static uint8_t StatusOnceNotReady(PrinterPort& port) {
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    uint8_t status = port.Status();
-    while (status == printer_status::kReady && std::chrono::steady_clock::now() < give_up) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      status = port.Status();
+  bool Reported(std::string_view part) const {
+    for (const std::string& r : reports_) {
+      if (r.find(part) != std::string::npos) return true;
     }
-    return status;
+    return false;
   }
 
   std::string dir_;
@@ -61,156 +64,298 @@ std::string TestStream() {
   return s;
 }
 
-// Sends the stream with a status read now and then, as the printer driver does.
-void SendStream(PrinterPort& port, const std::string& stream) {
-  for (size_t i = 0; i < stream.size(); ++i) {
-    if (i % 1000 == 0) {
-      EXPECT_EQ(port.Status(), printer_status::kReady) << i;
+// Sends the stream as the printer driver does: a status read before every byte, and a wait
+// while the printer is busy. False when the printer failed or stayed busy for seconds.
+bool SendStream(PrinterPort& port, std::string_view stream) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (char c : stream) {
+    uint8_t status;
+    while ((status = port.Status()) == printer_status::kBusy) {
+      if (std::chrono::steady_clock::now() > give_up) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    port.Send(static_cast<uint8_t>(stream[i]));
+    if (status != printer_status::kReady) return false;
+    port.Send(static_cast<uint8_t>(c));
   }
+  return true;
 }
 
-TEST(BiosStatusOfLpStatus, TranslatesTheParallelPortStatusBits) {
+// Asks whether the printer has taken everything until it says yes or no.
+PrinterTake TakeAll(PrinterPort& port, bool end_job) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  PrinterTake take;
+  while ((take = port.TakeAll(end_job)) == PrinterTake::kPending &&
+         std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return take;
+}
+
+TEST(KindOfPrinterTarget, TellsCommandsDevicesAndFiles) {
   struct Case {
-    int lp_status;
-    uint8_t bios;
-  } cases[] = {
-      {0xD8, 0x90},  // idle, selected, no error: ready
-      {0xF0, 0xB8},  // paper end with error
-      {0x58, 0x10},  // busy, selected
-      {0x40, 0x08},  // busy, off line, error
-      {0x00, 0x48},  // all lines low: error and acknowledge
-      {0x18, 0x50},  // selected, no error, nothing else reported
+    std::string_view target;
+    PrinterTargetKind kind;
   };
-  for (const Case& c : cases) EXPECT_EQ(BiosStatusOfLpStatus(c.lp_status), c.bios) << c.lp_status;
+  const Case kCases[] = {
+      {"|lp", PrinterTargetKind::kCommand},
+      {"LPT1.PRN", PrinterTargetKind::kFile},
+      {"/dev/usb/lp0", PrinterTargetKind::kDevice},
+      {"/dev/../tmp/x.prn", PrinterTargetKind::kFile},
+      {"//dev//lp0", PrinterTargetKind::kDevice},
+      {"/tmp/dev/lp0", PrinterTargetKind::kFile},
+      {"", PrinterTargetKind::kFile},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(KindOfPrinterTarget(c.target), c.kind) << c.target;
 }
 
-TEST_F(PrinterTargetTest, FileTargetAppendsAndIsAlwaysReady) {
+TEST_F(PrinterTargetTest, AFileIsAppendedToAndHoldsEveryByteOnceTaken) {
   std::ofstream(Path("LPT1.PRN"), std::ios::binary) << "earlier";
   const std::string stream = TestStream();
-  {
-    auto port = Open(Path("LPT1.PRN"));
-    ASSERT_NE(port, nullptr);
-    SendStream(*port, stream);
-  }
-  {
-    auto port = Open(Path("LPT1.PRN"));
-    ASSERT_NE(port, nullptr);
-    port->Send('x');
-    port->Flush();
-    EXPECT_EQ(Get("LPT1.PRN"), "earlier" + stream + "x");
-    port->Send('y');
-  }
-  EXPECT_EQ(Get("LPT1.PRN"), "earlier" + stream + "xy");
+  HostPrinterPort port(Path("LPT1.PRN"), Reports());
+  ASSERT_TRUE(SendStream(port, stream));
+  EXPECT_LT(Get("LPT1.PRN").size(), 7 + stream.size()) << "the tail waits in the buffer";
+  EXPECT_EQ(TakeAll(port, false), PrinterTake::kTaken);
+  EXPECT_EQ(Get("LPT1.PRN"), "earlier" + stream);
+  // The next job opens the file again and appends to it.
+  EXPECT_EQ(TakeAll(port, true), PrinterTake::kTaken);
+  ASSERT_TRUE(SendStream(port, "x\f"));
+  EXPECT_EQ(Get("LPT1.PRN"), "earlier" + stream + "x\f") << "a page is out at its form feed";
+  port.Send('y');
+  EXPECT_TRUE(port.Finish());
+  EXPECT_EQ(Get("LPT1.PRN"), "earlier" + stream + "x\fy");
   EXPECT_TRUE(reports_.empty());
+  EXPECT_EQ(port.log(), "");
 }
 
-TEST_F(PrinterTargetTest, FileTargetHandsItsBytesOnAtAFormFeedAFlushAndAFullBuffer) {
-  auto port = Open(Path("LPT1.PRN"));
-  ASSERT_NE(port, nullptr);
-  for (char c : std::string("line\r\n")) {
-    EXPECT_EQ(port->Status(), printer_status::kReady);
-    port->Send(static_cast<uint8_t>(c));
-  }
-  EXPECT_EQ(port->Status(), printer_status::kReady);
-  EXPECT_EQ(Get("LPT1.PRN"), "") << "a status read hands nothing on";
-  port->Send(0x0C);
-  EXPECT_EQ(Get("LPT1.PRN"), "line\r\n\f") << "the page is out at its form feed";
-  port->Send('a');
-  port->Flush();
-  EXPECT_EQ(Get("LPT1.PRN"), "line\r\n\fa");
-  // Without a form feed the bytes go out in buffers of 16 KiB, all of them.
-  const std::string text(100000, 'x');
-  for (char c : text) port->Send(static_cast<uint8_t>(c));
-  const size_t out = Get("LPT1.PRN").size();
-  EXPECT_GT(out, 4 + 50000u);
-  EXPECT_LT(out, 4 + text.size());
-  port.reset();
-  EXPECT_EQ(Get("LPT1.PRN"), "line\r\n\fa" + text);
-}
-
-TEST_F(PrinterTargetTest, FileTargetIsCreatedWhenMissing) {
+TEST_F(PrinterTargetTest, AFileIsCreatedWhenMissing) {
   {
-    auto port = Open(Path("new.prn"));
-    ASSERT_NE(port, nullptr);
-    port->Send('a');
+    HostPrinterPort port(Path("new.prn"), Reports());
+    port.Send('a');
   }
   EXPECT_EQ(Get("new.prn"), "a");
 }
 
-TEST_F(PrinterTargetTest, CommandReceivesTheBytesAFileReceives) {
-  const std::string stream = TestStream();
-  {
-    auto file = Open(Path("file.prn"));
-    auto command = Open("|cat > '" + Path("piped.prn") + "'");
-    ASSERT_NE(file, nullptr);
-    ASSERT_NE(command, nullptr);
-    SendStream(*file, stream);
-    SendStream(*command, stream);
+TEST_F(PrinterTargetTest, ATargetThatCannotBeOpenedIsReportedAndOpenedAgainAtARetry) {
+  mkdir(Path("folder").c_str(), 0755);
+  struct Case {
+    std::string target;
+    std::string_view reason;
+  };
+  const Case kCases[] = {
+      {"", "No printer target"},
+      {"|", "No printer command"},
+      {"| \t", "No printer command"},
+      {Path("folder"), "is a directory"},
+      {Path("later/LPT1.PRN"), "No such file or directory"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.target);
+    reports_.clear();
+    HostPrinterPort port(c.target, Reports());
+    EXPECT_EQ(port.Status(), printer_status::kFailed);
+    EXPECT_TRUE(Reported(c.reason)) << (reports_.empty() ? "" : reports_[0]);
+    EXPECT_EQ(port.TakeAll(true), PrinterTake::kFailed);
+    EXPECT_NE(port.log().find(c.reason), std::string::npos);
   }
-  EXPECT_EQ(Get("file.prn"), stream);
-  EXPECT_EQ(Get("piped.prn"), stream);
+  // A folder made after the failure lets the retry open the file; nothing sent before is lost.
+  HostPrinterPort port(Path("later/LPT1.PRN"), Reports());
+  port.Send('a');
+  EXPECT_EQ(port.Status(), printer_status::kFailed);
+  mkdir(Path("later").c_str(), 0755);
+  EXPECT_EQ(port.Retry(), PrinterRetry::kResumed);
+  EXPECT_EQ(port.Status(), printer_status::kReady);
+  port.Send('b');
+  EXPECT_EQ(TakeAll(port, true), PrinterTake::kTaken);
+  EXPECT_EQ(Get("later/LPT1.PRN"), "ab");
+}
+
+TEST_F(PrinterTargetTest, AMissingDeviceIsNeverCreatedAndIsOpenedOnceItIsThere) {
+  const std::string device = "/dev/xj-test-printer-" + std::to_string(getpid());
+  HostPrinterPort port(device, Reports());
+  EXPECT_EQ(port.Status(), printer_status::kFailed);
+  EXPECT_TRUE(Reported(device + " does not exist"));
+  EXPECT_FALSE(fs::exists(device)) << "the device path became a file";
+  port.Send('a');
+  EXPECT_FALSE(fs::exists(device));
+  // The printer is plugged in: a device node that takes the bytes (the one of /dev/null).
+  if (mknod(device.c_str(), S_IFCHR | 0600, makedev(1, 3)) != 0) {
+    GTEST_SKIP() << "cannot make a device node to plug in: " << std::strerror(errno);
+  }
+  EXPECT_EQ(port.Retry(), PrinterRetry::kResumed);
+  EXPECT_EQ(port.Status(), printer_status::kReady);
+  EXPECT_EQ(TakeAll(port, true), PrinterTake::kTaken);
+  unlink(device.c_str());
+}
+
+TEST_F(PrinterTargetTest, ADeviceIsWrittenThroughAndFailsWhenItRefusesTheBytes) {
+  if (access("/dev/null", W_OK) != 0 || access("/dev/full", W_OK) != 0) {
+    GTEST_SKIP() << "/dev/null and /dev/full are needed";
+  }
+  HostPrinterPort taking("/dev/null", Reports());
+  HostPrinterPort full("/dev/full", Reports());
+  taking.Send('a');
+  full.Send('a');
+  EXPECT_EQ(taking.Status(), printer_status::kReady);
+  EXPECT_EQ(full.Status(), printer_status::kFailed);
+  EXPECT_EQ(full.Status(), printer_status::kFailed) << "it stays failed until a retry";
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_NE(reports_[0].find("/dev/full"), std::string::npos) << reports_[0];
+  EXPECT_NE(reports_[0].find("No space left on device"), std::string::npos) << reports_[0];
+  EXPECT_EQ(full.Retry(), PrinterRetry::kResumed);
+  EXPECT_EQ(full.Status(), printer_status::kFailed);
+  EXPECT_EQ(reports_.size(), 2u) << "the retry failed again, and says so";
+}
+
+class FullDiskPrinterTest : public PrinterTargetTest {
+ protected:
+  void SetUp() override {
+    PrinterTargetTest::SetUp();
+    if (geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+    if (::mount("tmpfs", dir_.c_str(), "tmpfs", 0, "size=256k") != 0) {
+      GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(errno);
+    }
+    mounted_ = true;
+  }
+  void TearDown() override {
+    if (mounted_) ::umount(dir_.c_str());
+    PrinterTargetTest::TearDown();
+  }
+  bool mounted_ = false;
+};
+
+TEST_F(FullDiskPrinterTest, AFullDiskStopsThePrinterUntilThereIsRoomAndLosesNoByte) {
+  const std::string stream = TestStream() + TestStream() + TestStream();
+  std::error_code ec;
+  const size_t free_space = fs::space(dir_, ec).available;
+  ASSERT_FALSE(ec);
+  // The disk fills at different bytes of the stream: within the first buffer, later, at its end.
+  for (size_t room : {size_t{4096}, size_t{12288}, size_t{40960}, stream.size() - 4096}) {
+    SCOPED_TRACE(room);
+    reports_.clear();
+    fs::remove(Path("LPT1.PRN"));
+    fs::remove(Path("FILLER"));
+    std::ofstream(Path("FILLER"), std::ios::binary) << std::string(free_space - room, 'f');
+    HostPrinterPort port(Path("LPT1.PRN"), Reports());
+    size_t sent = 0;
+    while (sent < stream.size() && port.Status() == printer_status::kReady) {
+      port.Send(static_cast<uint8_t>(stream[sent++]));
+    }
+    PrinterTake take = sent < stream.size() ? PrinterTake::kFailed : TakeAll(port, false);
+    ASSERT_EQ(take == PrinterTake::kFailed ? port.TakeAll(false) : take, PrinterTake::kFailed);
+    EXPECT_TRUE(Reported("No space left on device"));
+    EXPECT_LT(Get("LPT1.PRN").size(), sent) << "a file on a full disk took every byte";
+    // The driver stops at the failure: only the bytes of the line it was composing follow.
+    EXPECT_LE(sent, Get("LPT1.PRN").size() + HostPrinterPort::kBufferSize);
+    fs::remove(Path("FILLER"));
+    EXPECT_EQ(port.Retry(), PrinterRetry::kResumed);
+    ASSERT_TRUE(SendStream(port, std::string_view(stream).substr(sent)));
+    EXPECT_EQ(TakeAll(port, true), PrinterTake::kTaken);
+    EXPECT_EQ(Get("LPT1.PRN"), stream);
+  }
+}
+
+TEST_F(PrinterTargetTest, ACommandGetsTheBytesAFileGetsAndEachJobIsOneRunOfTheCommand) {
+  const std::string stream = TestStream();
+  HostPrinterPort file(Path("file.prn"), Reports());
+  HostPrinterPort command("|cat >> '" + Path("piped.prn") + "'; echo job >> '" + Path("jobs") + "'",
+                          Reports());
+  ASSERT_TRUE(SendStream(file, stream));
+  ASSERT_TRUE(SendStream(command, stream));
+  EXPECT_EQ(TakeAll(command, false), PrinterTake::kTaken);
+  EXPECT_EQ(Get("jobs"), "") << "the copy is taken, the job goes on";
+  EXPECT_EQ(TakeAll(command, true), PrinterTake::kTaken);
+  EXPECT_EQ(Get("piped.prn"), stream) << "the job is out when it ends, not when the program ends";
+  EXPECT_EQ(Get("jobs"), "job\n");
+  ASSERT_TRUE(SendStream(command, "second"));
+  EXPECT_EQ(TakeAll(command, true), PrinterTake::kTaken);
+  EXPECT_EQ(Get("jobs"), "job\njob\n") << "the next job starts the command anew";
+  EXPECT_EQ(TakeAll(file, true), PrinterTake::kTaken);
+  EXPECT_EQ(Get("piped.prn"), Get("file.prn") + "second");
   EXPECT_TRUE(reports_.empty()) << reports_[0];
 }
 
-TEST_F(PrinterTargetTest, CommandThatEndsIsReportedOnceAndIsNotReadyAfter) {
+TEST_F(PrinterTargetTest, ACommandThatFailsIsReportedWithWhatItSaidAndStartsAnewAtARetry) {
   struct Case {
-    std::string target;
-    std::string message_part;
-  } cases[] = {
-      {"|exit 3", "exit status 3"},
-      {"|/nonexistent/xj-print-command", "exit status 127"},
-      {"|kill -9 $$", "signal 9"},
+    std::string name;
+    std::string command;
+    bool end_job;             // the failure shows at the end of the job, not of the copy
+    std::string_view status;  // part of the status-row report
+    std::string_view said;    // part of the log: what the command wrote on its standard error
   };
-  for (const Case& c : cases) {
+  const Case kCases[] = {
+      {"exits before reading", "exit 3", false, "exit status 3", ""},
+      {"cannot start", "/nonexistent/xj-print-command", false, "not found", "not found"},
+      {"says why and exits", "echo 'lp: no such queue' >&2; exit 1", false,
+       "lp: no such queue (printer command ended, exit status 1)", "lp: no such queue"},
+      {"fails after reading it all", "cat > /dev/null; echo 'job rejected' >&2; exit 2", true,
+       "job rejected (printer command ended, exit status 2)", "job rejected"},
+      {"is killed", "kill -9 $$", false, "signal 9", ""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
     reports_.clear();
-    auto port = Open(c.target);
-    ASSERT_NE(port, nullptr);
-    const uint8_t status = StatusOnceNotReady(*port);
-    EXPECT_FALSE(status & printer_status::kSelected) << c.target;
-    for (int i = 0; i < 100000; ++i) port->Send('z');
-    EXPECT_EQ(port->Status(), status) << c.target;
-    ASSERT_EQ(reports_.size(), 1u) << c.target;
-    EXPECT_NE(reports_[0].find(c.message_part), std::string::npos) << reports_[0];
+    HostPrinterPort port("|" + c.command, Reports());
+    bool all_sent = SendStream(port, "Dear sir\r\n");
+    EXPECT_EQ(all_sent ? TakeAll(port, c.end_job) : port.TakeAll(c.end_job), PrinterTake::kFailed);
+    EXPECT_EQ(port.Status(), printer_status::kFailed);
+    EXPECT_TRUE(Reported(c.status)) << (reports_.empty() ? "" : reports_.back());
+    EXPECT_NE(port.log().find(c.said), std::string::npos) << port.log();
+    EXPECT_EQ(port.Retry(), PrinterRetry::kRestarted);
   }
 }
 
-TEST_F(PrinterTargetTest, CommandThatStopsReadingDoesNotEndTheProgram) {
-  auto port = Open("|exec 0<&-; sleep 1");
-  ASSERT_NE(port, nullptr);
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (port->Status() == printer_status::kReady && std::chrono::steady_clock::now() < give_up) {
-    for (int i = 0; i < 4096; ++i) port->Send('z');
-  }
-  EXPECT_NE(port->Status(), printer_status::kReady);
-  EXPECT_EQ(reports_.size(), 1u);
+TEST_F(PrinterTargetTest, ACommandThatRecoversIsStartedAnewAndGetsTheWholeCopy) {
+  // The command fails until a flag file exists, as a queue that was not yet set up.
+  const std::string flag = Path("queue-ready");
+  HostPrinterPort port("|test -e '" + flag + "' || exit 1; cat >> '" + Path("out") + "'",
+                       Reports());
+  ASSERT_TRUE(SendStream(port, "first try\r\n"));
+  EXPECT_EQ(TakeAll(port, true), PrinterTake::kFailed);
+  std::ofstream(flag) << "";
+  EXPECT_EQ(port.Retry(), PrinterRetry::kRestarted);
+  ASSERT_TRUE(SendStream(port, "the copy\r\n"));
+  EXPECT_EQ(TakeAll(port, true), PrinterTake::kTaken);
+  EXPECT_EQ(Get("out"), "the copy\r\n");
 }
 
-TEST_F(PrinterTargetTest, DeviceIsReadyWhileItTakesTheBytes) {
-  if (access("/dev/null", W_OK) != 0 || access("/dev/full", W_OK) != 0) GTEST_SKIP();
-  auto taking = Open("/dev/null");
-  auto full = Open("/dev/full");
-  ASSERT_NE(taking, nullptr);
-  ASSERT_NE(full, nullptr);
-  for (int i = 0; i < 3; ++i) {
-    taking->Send('a');
-    full->Send('a');
-    EXPECT_EQ(taking->Status(), printer_status::kReady);
-    EXPECT_FALSE(full->Status() & printer_status::kSelected);
+TEST_F(PrinterTargetTest, ABusyCommandMakesThePrinterWaitAndNeverBlocksTheProgram) {
+  // The command reads nothing for a while: its pipe fills, and the printer is busy meanwhile.
+  HostPrinterPort port("|sleep 1; cat > '" + Path("out") + "'", Reports());
+  const std::string stream = TestStream() + TestStream() + TestStream() + TestStream();
+  int busy = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (char c : stream) {
+    while (port.Status() == printer_status::kBusy) {
+      ++busy;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    port.Send(static_cast<uint8_t>(c));
   }
-  ASSERT_EQ(reports_.size(), 1u);
-  EXPECT_NE(reports_[0].find("/dev/full"), std::string::npos) << reports_[0];
+  EXPECT_GT(busy, 0);
+  EXPECT_EQ(TakeAll(port, true), PrinterTake::kTaken);
+  EXPECT_EQ(Get("out"), stream);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
 }
 
-TEST_F(PrinterTargetTest, TargetsThatCannotBeOpenedSayWhy) {
-  mkdir(Path("folder").c_str(), 0755);
-  for (const std::string& target : {std::string(), std::string("|"), std::string("| \t"),
-                                    Path("folder"), Path("missing/LPT1.PRN")}) {
-    std::string error;
-    EXPECT_EQ(OpenPrinterTarget(target, nullptr, &error), nullptr) << target;
-    EXPECT_FALSE(error.empty()) << target;
+TEST_F(PrinterTargetTest, ACommandThatStopsReadingFailsWithoutEndingTheProgram) {
+  // Whether the pipe takes the bytes before the command closes it or not, the copy is not taken.
+  HostPrinterPort port("|exec 0<&-; sleep 1", Reports());
+  if (SendStream(port, TestStream())) {
+    EXPECT_EQ(TakeAll(port, false), PrinterTake::kFailed);
   }
+  EXPECT_EQ(port.Status(), printer_status::kFailed);
+  EXPECT_TRUE(Reported("stopped reading its input"));
+}
+
+TEST_F(PrinterTargetTest, AJobGivenUpStartsAFreshOneAtTheNextByte) {
+  HostPrinterPort port("|cat >> '" + Path("out") + "'; exit 1", Reports());
+  ASSERT_TRUE(SendStream(port, "lost"));
+  EXPECT_EQ(TakeAll(port, true), PrinterTake::kFailed);
+  port.Abandon();
+  EXPECT_EQ(port.Status(), printer_status::kReady) << "a new command runs";
+  ASSERT_TRUE(SendStream(port, "next"));
+  EXPECT_EQ(TakeAll(port, true), PrinterTake::kFailed);
+  EXPECT_EQ(Get("out"), "lostnext");
 }
 
 TEST(OfflinePrinterPort, IsOutOfPaperForItsFirstReadsThenPassesOn) {
@@ -223,6 +368,39 @@ TEST(OfflinePrinterPort, IsOutOfPaperForItsFirstReadsThenPassesOn) {
   EXPECT_EQ(inner.status_reads, 2);
   port.Send('q');
   EXPECT_EQ(inner.sent, "q");
+  inner.FailAtJobEnd(FaultRecovery::kRestarts);
+  EXPECT_EQ(port.TakeAll(true), PrinterTake::kFailed);
+  EXPECT_EQ(port.Retry(), PrinterRetry::kRestarted);
+}
+
+TEST(RecordingPrinterPort, FailsAfterItsCountAndComesBackAsItsRecoverySays) {
+  struct Case {
+    FaultRecovery recovery;
+    std::string sent;
+    PrinterRetry retry;
+  };
+  const Case kCases[] = {
+      {FaultRecovery::kResumes, "abcdef", PrinterRetry::kResumed},
+      {FaultRecovery::kRestarts, "abef", PrinterRetry::kRestarted},
+  };
+  for (const Case& c : kCases) {
+    RecordingPrinterPort port;
+    std::vector<std::string> reports;
+    port.report = [&](const std::string& m) { reports.push_back(m); };
+    port.FailAfter(2, c.recovery, 2, "gone");
+    for (char ch : std::string("abcd")) port.Send(static_cast<uint8_t>(ch));
+    EXPECT_EQ(port.Status(), printer_status::kFailed);
+    EXPECT_EQ(port.TakeAll(false), PrinterTake::kFailed);
+    EXPECT_EQ(reports, std::vector<std::string>{"gone"});
+    EXPECT_EQ(port.Retry(), c.retry);
+    EXPECT_TRUE(port.failing()) << "the first retry does not clear it";
+    EXPECT_EQ(port.Retry(), c.retry);
+    EXPECT_FALSE(port.failing());
+    for (char ch : std::string("ef")) port.Send(static_cast<uint8_t>(ch));
+    EXPECT_EQ(port.sent, c.sent);
+    EXPECT_EQ(port.TakeAll(true), PrinterTake::kTaken);
+    EXPECT_EQ(port.jobs_ended, 1);
+  }
 }
 
 }  // namespace

@@ -124,7 +124,7 @@ TEST_F(FoldPrintTest, CtrlCWhileTheDriverWaitsAtTheLastSheetsEndStopsTheCopyLoop
   PrinterDriver driver(port);
   Printing printing(console_, dos_, driver, port, parameters_, lists_, attributes_, foldWidth_);
   const uint16_t handle = OpenCopy("a\r\n");
-  EXPECT_TRUE(printing.PrintCopy(keys::kF4, handle));
+  EXPECT_TRUE(printing.PrintCopy(keys::kF4, handle).stopped);
   dos_.Close(handle);
   EXPECT_EQ(LineFeeds(port.sent), 55 + 6);
   EXPECT_EQ(port.sent.back(), '\n');

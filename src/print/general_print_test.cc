@@ -87,7 +87,7 @@ TEST_F(GeneralPrintTest, PrintsEachCopyUnchangedAndFeedsToTheNextPage) {
     port_.sent.clear();
     Printing printing(console_, dos_, driver_, port_, parameters_, lists_, attributes_, foldWidth_);
     const uint16_t handle = OpenCopy(c.text);
-    EXPECT_FALSE(printing.PrintCopy(keys::kF2, handle));
+    EXPECT_FALSE(printing.PrintCopy(keys::kF2, handle).stopped);
     dos_.Close(handle);
     EXPECT_EQ(Printed(), c.printed);
     std::span<const uint8_t> pending = printing.pendingLineBytes();
@@ -145,7 +145,7 @@ TEST_F(GeneralPrintTest, CtrlCWhileTheDriverWaitsForPaperStopsTheCopy) {
     PrinterDriver driver(port);
     Printing printing(console_, dos_, driver, port, parameters_, lists_, attributes_, foldWidth_);
     const uint16_t handle = OpenCopy(c.text);
-    EXPECT_TRUE(printing.PrintCopy(keys::kF2, handle));
+    EXPECT_TRUE(printing.PrintCopy(keys::kF2, handle).stopped);
     dos_.Close(handle);
     EXPECT_EQ(port.sent, c.printed);
     EXPECT_EQ(keyboard_.remaining(), 0u);

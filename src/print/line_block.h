@@ -33,13 +33,26 @@ class LineBlock {
 
   /// Sets what the driver asks while it waits for a ready printer in the middle of a line, so
   /// that the user can stop there too.
-  void set_stop_check(PrinterIdle check) { stopCheck_ = std::move(check); }
+  void set_stop_check(PrinterCheck check) { stopCheck_ = std::move(check); }
   /// True once the user stopped at the driver's wait; until `ClearStop` no block goes out.
   bool stopped() const { return stopped_; }
   /// Lets blocks go out again (at the start of a print way).
   void ClearStop() { stopped_ = false; }
   /// The bytes waiting for the next hand-over.
   std::span<const uint8_t> pending() const { return {bytes_.data(), count_}; }
+
+  /// The bytes the block holds, kept so that a copy can be printed again from its start.
+  struct Saved {
+    std::array<uint8_t, kCapacity> bytes;
+    uint16_t count;
+  };
+  /// What the block holds now.
+  Saved Save() const { return {bytes_, count_}; }
+  /// Holds again what it held when `saved` was taken.
+  void Restore(const Saved& saved) {
+    bytes_ = saved.bytes;
+    count_ = saved.count;
+  }
 
  private:
   /// Number of bytes at the end of a full block that belong with the next byte to come.
@@ -49,7 +62,7 @@ class LineBlock {
   void HandOver(uint16_t count);
 
   PrinterDriver& driver_;
-  PrinterIdle stopCheck_;
+  PrinterCheck stopCheck_;
   bool stopped_ = false;
   std::array<uint8_t, kCapacity> bytes_{};
   uint16_t count_ = 0;

@@ -54,7 +54,11 @@ std::optional<uint16_t> ParsePageNumber(std::string_view typed) {
 
 void PagePrint::Run() {
   AskPageRange();
-  NewLine(shared_.console);
+  Print();
+}
+
+bool PagePrint::Print() {
+  bool completed = false;
   if (!shared_.WaitForPrinter()) {
     shared_.ShowPrinting();
     lastBodyLine_ = LastBodyLine();
@@ -72,18 +76,29 @@ void PagePrint::Run() {
       while (count > 0 && reader.block()[count - 1] == kEndOfFile) --count;
       if (count > 0) PrintPageBlock(reader.block().data(), count);
       if (read.outcome == ReadOutcome::kShort) textEnded_ = true;
-      if (shared_.stopRequested || stopPassed_) break;
+      if (shared_.stopRequested) break;
+      if (stopPassed_) {
+        completed = !shared_.DriverStopped();
+        break;
+      }
       if (textEnded_) {
         FinishLastPage();
+        completed = !shared_.DriverStopped();
         break;
       }
     }
   }
   pageColumn_ = 0;
   shared_.stopRequested = false;
+  return completed;
 }
 
 void PagePrint::AskPageRange() {
+  AskRange();
+  NewLine(shared_.console);
+}
+
+void PagePrint::AskRange() {
   std::optional<uint16_t> start;
   do {
     shared_.Draw(shared_.lists().BlankBar23());

@@ -31,12 +31,39 @@ class PagePrint {
   PagePrint(PrintShared& shared, const PrintParameters& parameters)
       : shared_(shared), parameters_(parameters) {}
 
+  /// What passes from one copy to the next: the line count follows the printer's mode, which
+  /// the printer keeps, and the double-byte toggle goes on counting.
+  struct Carried {
+    uint8_t lineExtra = 0;
+    bool keepLineExtra = true;
+    bool doubleByteToggle = false;
+    bool symbolSecondNext = false;
+  };
+
   /// Asks the page range and prints the copy that the shared reader has been started on. Always
   /// ends with the stop flag clear: a stop ends only this copy.
   void Run();
+  /// Asks the page range of the copy to come.
+  void AskPageRange();
+  /// Prints the copy in the page range asked; true when it was laid out to its end or to the
+  /// end of the range, false when the user stopped or the copy could not be read. Always ends
+  /// with the stop flag clear.
+  bool Print();
+
+  /// What this copy hands on to the next.
+  Carried carried() const {
+    return {lineExtra_, keepLineExtra_, doubleByteToggle_, symbolSecondNext_};
+  }
+  /// Takes up again what a copy was handed on, to print it again from its start.
+  void set_carried(const Carried& c) {
+    lineExtra_ = c.lineExtra;
+    keepLineExtra_ = c.keepLineExtra;
+    doubleByteToggle_ = c.doubleByteToggle;
+    symbolSecondNext_ = c.symbolSecondNext;
+  }
 
  private:
-  void AskPageRange();
+  void AskRange();
   /// Asks one page number at `row`; none when the user typed nothing.
   std::optional<uint16_t> AskPageNumber(int row, std::string_view question);
   void PrintPageBlock(const uint8_t* bytes, int count);

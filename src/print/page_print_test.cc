@@ -370,7 +370,7 @@ TEST_F(PagePrintTest, EachParameterMovesWhatItNames) {
     Printing printing(console_, dos_, driver_, port_, parameters_, lists_, attributes_, foldWidth_);
     Keys("<Enter><Enter>");
     const uint16_t handle = OpenCopy(c.text);
-    EXPECT_FALSE(printing.PrintCopy(keys::kF3, handle));
+    EXPECT_FALSE(printing.PrintCopy(keys::kF3, handle).stopped);
     dos_.Close(handle);
     const std::vector<std::string> paper = Paper(Printed());
     EXPECT_EQ(LineFeeds(Printed()), c.paperLines);

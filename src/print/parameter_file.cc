@@ -32,6 +32,7 @@ ParameterFile::ParameterFile(Console& console, Dos& dos, ScreenLists& lists,
 }
 
 LoadOutcome ParameterFile::LoadParameterFile(std::string_view name) {
+  readOnly_ = false;
   for (;;) {
     FileResult opened = OpenFile(dos_, name);
     if (opened.ok) {
@@ -48,20 +49,27 @@ LoadOutcome ParameterFile::LoadParameterFile(std::string_view name) {
         return LoadOutcome::kToMenu;
       }
     }
-    if (openAttemptsLeft > 0) --openAttemptsLeft;
-    if (openAttemptsLeft == 0) {
-      Draw(lists_.CannotOpenParameterFile());
-      return LoadOutcome::kToMenu;
+    // A file that may be read but not written is loaded all the same; it is not saved.
+    if (opened.error == dos_error::kAccessDenied) {
+      FileResult readable = OpenFileForReading(dos_, name);
+      if (readable.ok) {
+        parameterFileHandle = readable.handle;
+        readOnly_ = true;
+        break;
+      }
     }
+    if (openAttemptsLeft > 0) --openAttemptsLeft;
+    if (openAttemptsLeft == 0) return CannotOpen();
   }
   RecordRead read =
       ReadRecord(dos_, parameterFileHandle, kRecord, kParameterFileSize, buffer_.data());
+  if (readOnly_) CloseFile(dos_, parameterFileHandle);
   if (read.outcome == ReadOutcome::kFailed) {
     // A file that opens but cannot be read is treated as one that cannot be opened.
-    CloseFile(dos_, parameterFileHandle);
+    if (!readOnly_) CloseFile(dos_, parameterFileHandle);
     parameterFileOpen = false;
-    Draw(lists_.CannotOpenParameterFile());
-    return LoadOutcome::kToMenu;
+    readOnly_ = false;
+    return CannotOpen();
   }
   if (read.count == 0) {
     // An empty file holds no parameters yet (a menu that created it did not end): it is taken
@@ -70,12 +78,20 @@ LoadOutcome ParameterFile::LoadParameterFile(std::string_view name) {
     return LoadOutcome::kToMenu;
   }
   if (read.count < kMarkerSize || (buffer_[0] | buffer_[1] << 8) != kParameterFileMarker) {
+    if (!readOnly_) CloseFile(dos_, parameterFileHandle);
     parameterFileOpen = false;
-    CloseFile(dos_, parameterFileHandle);
+    readOnly_ = false;
     Draw(lists_.NotParameterFile());
     return LoadOutcome::kAskAgain;
   }
   TakeBuffer();
+  return LoadOutcome::kToMenu;
+}
+
+LoadOutcome ParameterFile::CannotOpen() {
+  // The menu screen that follows would clear the message at once: it waits for a key.
+  Draw(lists_.CannotOpenParameterFile());
+  console_.ReadRawKey(false);
   return LoadOutcome::kToMenu;
 }
 

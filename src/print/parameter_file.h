@@ -35,7 +35,9 @@ class ParameterFile {
   ParameterFile(Console& console, Dos& dos, ScreenLists& lists, PrintParameters& parameters,
                 const TextAttributes& attributes);
 
-  /// Opens the named file (creating it when it does not exist) and loads the parameters from it.
+  /// Opens the named file (creating it when it does not exist) and loads the parameters from it;
+  /// a file that can be read but not written is loaded and not kept open. A file that cannot be
+  /// opened shows its message and waits for a key.
   LoadOutcome LoadParameterFile(std::string_view name);
   /// Writes the parameters to the open file and closes it; a failure shows the I/O message and
   /// waits for a key.
@@ -51,8 +53,18 @@ class ParameterFile {
   /// Attempts left for opening the file; set when the menu opens, not when the prompt returns.
   uint8_t openAttemptsLeft = kOpenAttempts;
 
+  /// The file last loaded could only be read: the parameters will not be saved in it.
+  bool loadedReadOnly() const { return readOnly_; }
+  /// Starts the prompt of a new menu: the attempts are counted afresh and no file is loaded.
+  void BeginPrompt() {
+    openAttemptsLeft = kOpenAttempts;
+    readOnly_ = false;
+  }
+
  private:
   void Draw(const uint8_t* list) { DrawScreenText(console_, attributes_, list); }
+  /// Shows that the file cannot be opened and waits for a key; on to the menu without a file.
+  LoadOutcome CannotOpen();
   /// Writes the marker into the first word of the buffer.
   void PutMarker();
   /// Copies the buffer into the parameters and the table's records.
@@ -66,6 +78,7 @@ class ParameterFile {
   PrintParameters& parameters_;
   const TextAttributes& attributes_;
   std::array<uint8_t, kParameterFileSize> buffer_{};
+  bool readOnly_ = false;
 };
 
 }  // namespace xj

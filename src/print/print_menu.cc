@@ -45,10 +45,11 @@ PrintMenu::PrintMenu(Console& console, Dos& dos, ScreenLists& lists, PrintParame
       foldWidth_(foldWidth) {}
 
 uint16_t PrintMenu::RunMenu() {
-  file.openAttemptsLeft = kOpenAttempts;
+  file.BeginPrompt();
   Draw(lists_.BlankBars21To23());
   AskForParameterFile();
   DrawMenu();
+  if (file.loadedReadOnly()) Draw(lists_.ReadOnlyParameterFile());
   panelIndex = 0;
   uint16_t key = 0;
   for (;;) {

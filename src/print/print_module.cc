@@ -4,11 +4,11 @@
 namespace xj {
 
 PrintModule::PrintModule(Console& console, Dos& dos, PrinterDriver& driver, PrinterPort& port,
-                         PrinterIdle idle)
+                         PrinterIdle idle, PrinterIdle pause)
     : driver_(driver),
       menu_(console, dos, lists_, parameters_, attributes_, FoldWidth),
       printing_(console, dos, driver, port, parameters_, lists_, attributes_, FoldWidth,
-                std::move(idle)) {}
+                std::move(idle), std::move(pause)) {}
 
 bool PrintModule::OpenPrintMenu() {
   driver_.BeginDocument();
@@ -16,9 +16,8 @@ bool PrintModule::OpenPrintMenu() {
   return printing_.stopRequested;
 }
 
-bool PrintModule::PrintCopy(PrintRequest& request) {
-  request.stopped = printing_.PrintCopy(printChoice, request.copyHandle);
-  return request.stopped;
+PrintResult PrintModule::PrintCopy(const PrintRequest& request) {
+  return printing_.PrintCopy(printChoice, request.copyHandle, request.endsJob);
 }
 
 }  // namespace xj

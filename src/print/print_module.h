@@ -33,18 +33,20 @@ constexpr uint16_t kFold = keys::kF4;
 /// The print module and its own data area.
 class PrintModule {
  public:
-  /// Everything given must outlive the module; `idle` is called while the wait for a ready printer
-  /// before printing finds it not ready.
+  /// Everything given must outlive the module; `idle` is called while the printer-not-ready
+  /// message waits, `pause` while the printer is still taking a copy.
   PrintModule(Console& console, Dos& dos, PrinterDriver& driver, PrinterPort& port,
-              PrinterIdle idle = {});
+              PrinterIdle idle = {}, PrinterIdle pause = {});
   PrintModule(const PrintModule&) = delete;
   PrintModule& operator=(const PrintModule&) = delete;
 
   /// Runs the print menu and leaves the key that ended it in `printChoice`; returns the stop flag.
   bool OpenPrintMenu();
-  /// Prints the request's open copy file in the way `printChoice` names; sets the request's
-  /// `stopped` flag when the user stopped printing and returns it.
-  bool PrintCopy(PrintRequest& request);
+  /// Prints the request's open copy file in the way `printChoice` names and waits until the
+  /// printer has taken it; tells whether the user stopped and whether the printer took it all.
+  PrintResult PrintCopy(const PrintRequest& request);
+  /// Ends the print job of a run whose printing ended before its last copy.
+  void EndPrintRun() { printing_.EndPrintJob(); }
   /// Set when the user stopped printing with Ctrl-C.
   bool stopRequested() const { return printing_.stopRequested; }
 

@@ -217,13 +217,53 @@ TEST_F(PrintModuleTest, EnterAloneOpensNoFileAndSavesNothing) {
   EXPECT_TRUE(dos_->calls().empty());
 }
 
-TEST_F(PrintModuleTest, AFileThatCannotBeOpenedIsTriedFiveTimes) {
-  dos_->AddFile("RO.PRM", ParameterFileBytes(DefaultTextsAndValues(), "", ""));
+TEST_F(PrintModuleTest, AFileThatCanOnlyBeReadIsLoadedAndSaysItWillNotBeSaved) {
+  std::string values = DefaultTextsAndValues();
+  values.replace(0, 2, "60");
+  values[28] = 60;  // PL in the values
+  dos_->AddFile("RO.PRM", ParameterFileBytes(values, "HEAD", ""));
   dos_->SetReadOnly("RO.PRM");
   ASSERT_TRUE(Menu("RO.PRM<Enter><F1>"));
-  EXPECT_EQ(Calls("open RO.PRM"), 5);
-  EXPECT_EQ(dos_->calls().size(), 5u) << "nothing is created or written";
+  EXPECT_EQ(print_->parameters()[kPL], 60);
+  EXPECT_EQ(Cells(9, 10, 4), "HEAD");
+  EXPECT_EQ(Row(21), "打印参数文件只能读出,参数不能存盘！");
+  EXPECT_EQ(dos_->calls(),
+            (std::vector<std::string>{"open RO.PRM", "open RO.PRM", "read 5 @0 512", "close 5"}))
+      << "read once, closed, never written";
   EXPECT_FALSE(print_->menu().file.parameterFileOpen);
+  // The next menu, with no file named, says nothing of it.
+  ASSERT_TRUE(Menu("<Enter><F1>"));
+  EXPECT_EQ(Row(21), "");
+}
+
+TEST_F(PrintModuleTest, AFileThatCannotBeOpenedIsTriedFiveTimesAndItsMessageWaitsForAKey) {
+  struct Case {
+    std::string_view name;
+    std::string_view call;  // what each attempt does
+    int calls;              // five attempts
+  };
+  dos_->AddDirectory("DIR.PRM");
+  dos_->SetReadOnly("NEW.PRM");  // a name that cannot be created, as in a read-only folder
+  // A folder is tried for reading and writing and then for reading only.
+  const Case kCases[] = {{"DIR.PRM", "open DIR.PRM", 10}, {"NEW.PRM", "create NEW.PRM", 5}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    keyboard_ = ScriptKeyboard();
+    Type(std::string(c.name) + "<Enter>");
+    Type("<Space>");
+    EXPECT_FALSE(Menu("")) << "the keys run out in the menu, after the message's key";
+    EXPECT_EQ(Calls(c.call), c.calls);
+    EXPECT_FALSE(print_->menu().file.parameterFileOpen);
+    EXPECT_NE(Row(23).find("F1: 退出打印"), std::string::npos) << "the menu came after the key";
+  }
+}
+
+TEST_F(PrintModuleTest, TheCannotOpenMessageStandsUntilItsKey) {
+  dos_->AddDirectory("DIR.PRM");
+  Type("DIR.PRM<Enter>");
+  EXPECT_FALSE(Menu(""));
+  EXPECT_EQ(Row(22), "打印参数文件无法打开！") << "the program waits for a key at the message";
 }
 
 TEST_F(PrintModuleTest, AFileThatOpensButCannotBeReadIsLikeOneThatCannotBeOpened) {
@@ -231,7 +271,7 @@ TEST_F(PrintModuleTest, AFileThatOpensButCannotBeReadIsLikeOneThatCannotBeOpened
   unreadable->AddFile("P.PRM", ParameterFileBytes(DefaultTextsAndValues(), "", ""));
   dos_ = std::move(unreadable);
   Restart();
-  ASSERT_TRUE(Menu("P.PRM<Enter><F1>"));
+  ASSERT_TRUE(Menu("P.PRM<Enter><Space><F1>"));
   EXPECT_FALSE(print_->menu().file.parameterFileOpen);
   EXPECT_EQ(dos_->open_handles(), 0);
   EXPECT_EQ(Calls("open P.PRM"), 1) << "no retry of a file that opened";

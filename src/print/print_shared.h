@@ -36,34 +36,35 @@ class PrintShared {
  public:
   /// Everything given must outlive the shared part.
   PrintShared(Console& screen, Dos& dos, PrinterDriver& driver, PrinterPort& port,
-              const ScreenLists& lists, const TextAttributes& attributes, PrinterIdle idle)
+              const ScreenLists& lists, const TextAttributes& attributes, PrinterIdle idle,
+              PrinterIdle pause)
       : console(screen),
         reader(dos, screen),
         lineBlock(driver),
-        wait(screen, port, lists, attributes, std::move(idle)),
+        wait(screen, port, lists, attributes, std::move(idle), std::move(pause)),
         port_(port),
         lists_(lists),
         attributes_(attributes) {
-    lineBlock.set_stop_check(
-        [this] { return wait.PollStopKey() ? PrinterWait::kStop : PrinterWait::kKeepWaiting; });
+    lineBlock.set_stop_check([this](uint8_t status) { return wait.WhilePrinting(status); });
   }
   PrintShared(const PrintShared&) = delete;
   PrintShared& operator=(const PrintShared&) = delete;
 
-  /// `WaitForPrinter`: clears the stop flag, waits, and returns the flag.
+  /// `WaitForPrinter`: clears the stop flag, waits, and returns the flag. A retry that began a
+  /// new print job here loses nothing of this copy, which has not started.
   bool WaitForPrinter() {
     lineBlock.ClearStop();
-    stopRequested = wait.WaitForPrinter();
+    stopRequested = wait.WaitForPrinter() == WaitEnd::kStop;
     return stopRequested;
   }
   /// `PollStopKey`: true, with the stop flag set, when Ctrl-C was pressed, here or while the
-  /// driver waited for the printer.
+  /// driver waited for the printer, or when the copy has to be printed again from its start.
   bool PollStopKey() {
     if (lineBlock.stopped() || wait.PollStopKey()) stopRequested = true;
     return stopRequested;
   }
   /// True, with the stop flag set, when Ctrl-C was pressed while the driver waited for the
-  /// printer; looks at no key.
+  /// printer, or the copy has to be printed again; looks at no key.
   bool DriverStopped() {
     if (lineBlock.stopped()) stopRequested = true;
     return stopRequested;

@@ -1,5 +1,8 @@
-// The wait for a ready printer before a print way starts, with its message and the key that
-// starts printing, and the Ctrl-C test that the print ways make while they print.
+// The waits for the printer: before a print way starts, while the driver finds the printer not
+// ready in the middle of a copy, and at the end of a copy until the printer has taken it. A printer
+// that reports a fault gets the printer-not-ready message: a key tries it again and starts
+// printing once it is ready, Ctrl-C gives up. Also the Ctrl-C test that the print ways make while
+// they print.
 #ifndef XJ_PRINT_PRINTER_WAITER_H_
 #define XJ_PRINT_PRINTER_WAITER_H_
 
@@ -24,36 +27,74 @@ constexpr bool ReadyToStart(uint8_t status) {
   return (status & kNotReadyBits) == 0 && (status & printer_status::kSelected) != 0;
 }
 
-/// The printer wait and the stop key.
+/// Whether a printer status says the printer failed and comes back only when it is tried again.
+constexpr bool AwaitsRetry(uint8_t status) { return status == printer_status::kFailed; }
+
+/// How a wait for the printer ended.
+enum class WaitEnd {
+  kGoOn,     ///< The printer is ready, or has taken the copy: printing goes on.
+  kStop,     ///< The user gave up with Ctrl-C.
+  kRestart,  ///< A retry began a new print job: the copy has to be printed again from its start.
+};
+
+/// The printer waits and the stop key.
 class PrinterWaiter {
  public:
   /// Reads keys through `console`, the status from `port` and draws its message from `lists`;
-  /// `idle` is called between two status reads that found the printer not ready. All of them
-  /// must outlive the wait.
+  /// `idle` is called between two status reads while the message waits, `pause` between two
+  /// looks at a printer that is still taking a copy. All of them must outlive the waiter.
   PrinterWaiter(Console& console, PrinterPort& port, const ScreenLists& lists,
-                const TextAttributes& attributes, PrinterIdle idle = {})
+                const TextAttributes& attributes, PrinterIdle idle = {}, PrinterIdle pause = {})
       : console_(console),
         port_(port),
         lists_(lists),
         attributes_(attributes),
-        idle_(std::move(idle)) {}
+        idle_(std::move(idle)),
+        pause_(std::move(pause)) {}
 
-  /// Waits until the printer is ready. When it was not, the printer-not-ready message stands on
-  /// row 22 and one key is needed to start; returns true when the user stopped with Ctrl-C.
-  bool WaitForPrinter();
+  /// Waits until the printer is ready to start a copy. When it was not, the printer-not-ready
+  /// message stands on row 22 until the wait ends: keys beep while the printer is not ready (a
+  /// printer that failed is tried again at every key), and once it is ready one key starts.
+  WaitEnd WaitForPrinter();
+  /// Asked by the driver after a status read found the printer not ready in the middle of a
+  /// copy, with that status: a printer that reports a fault gets the message and the wait, and the
+  /// printing row comes back when it ends; one that is only busy is waited for quietly. Says stop
+  /// when the user gave up or the copy has to start again (`restartPending`).
+  PrinterWait WhilePrinting(uint8_t status);
+  /// Waits until the printer has taken every byte sent for the copy; with `end_job` the print
+  /// job ends too. A printer that fails gets the message and the wait.
+  WaitEnd TakeCopy(bool end_job);
+  /// Ends the print job without waiting for the user: a printer that failed is given up.
+  void EndJob();
   /// Takes a waiting key, if any; returns true when it was Ctrl-C. Other keys are dropped.
   bool PollStopKey();
 
   /// Whether the last wait showed the printer-not-ready message.
   bool printerWaitShown() const { return printerWaitShown_; }
+  /// Whether a retry in the middle of the copy began a new job, so that the copy has to be
+  /// printed again; cleared when the copy starts again.
+  bool restartPending() const { return restartPending_; }
+  /// Forgets a pending restart (when the copy starts again).
+  void ClearRestart() { restartPending_ = false; }
 
  private:
+  /// Reads the status, and when it is not `ready`, shows the message and waits until it is and
+  /// a key was pressed, or Ctrl-C.
+  WaitEnd WaitWithMessage(bool (*ready)(uint8_t));
+  /// The same with the status just read.
+  WaitEnd WaitWithMessage(bool (*ready)(uint8_t), uint8_t status);
+  /// Takes a key at the message: Ctrl-C gives up (true) and clears the message; any other key
+  /// tries the printer again, noting in `restarted` when that began a new job.
+  bool GiveUpAt(uint16_t key, bool* restarted);
+
   Console& console_;
   PrinterPort& port_;
   const ScreenLists& lists_;
   const TextAttributes& attributes_;
   PrinterIdle idle_;
+  PrinterIdle pause_;
   bool printerWaitShown_ = false;
+  bool restartPending_ = false;
 };
 
 }  // namespace xj

@@ -19,7 +19,7 @@ class PrinterWaitTest : public PrintingTest {
 };
 
 TEST_F(PrinterWaitTest, AReadyPrinterStartsAtOnceWithoutAKey) {
-  EXPECT_FALSE(wait_.WaitForPrinter());
+  EXPECT_EQ(wait_.WaitForPrinter(), WaitEnd::kGoOn);
   EXPECT_FALSE(wait_.printerWaitShown());
   EXPECT_EQ(port_.status_reads, 1);
   EXPECT_EQ(keyboard_.taken(), 0);
@@ -44,7 +44,7 @@ TEST_F(PrinterWaitTest, TheMessageWaitsForErrorsPaperAndSelection) {
     SCOPED_TRACE(testing::Message() << std::hex << int{c.status});
     port_.scripted_status = {c.status};
     Keys("s");
-    EXPECT_FALSE(wait_.WaitForPrinter());
+    EXPECT_EQ(wait_.WaitForPrinter(), WaitEnd::kGoOn);
     EXPECT_EQ(wait_.printerWaitShown(), !c.ready);
     EXPECT_EQ(keyboard_.remaining(), c.ready ? 1u : 0u);
     keyboard_ = ScriptKeyboard();
@@ -57,7 +57,7 @@ TEST_F(PrinterWaitTest, KeysBeepWhileNotReadyAndOneKeyStartsOnceReady) {
   Keys(
       "<poll>x"
       "s");
-  EXPECT_FALSE(wait_.WaitForPrinter());
+  EXPECT_EQ(wait_.WaitForPrinter(), WaitEnd::kGoOn);
   EXPECT_EQ(video_.bells(), 1);
   EXPECT_EQ(port_.status_reads, 4);
   EXPECT_EQ(keyboard_.remaining(), 0u);
@@ -70,7 +70,7 @@ TEST_F(PrinterWaitTest, CtrlCGivesUpWhileNotReadyOrAtTheStartKey) {
     SCOPED_TRACE(script);
     port_.scripted_status = {printer_status::kPaperOut, printer_status::kPaperOut};
     Keys(script);
-    EXPECT_TRUE(wait_.WaitForPrinter());
+    EXPECT_EQ(wait_.WaitForPrinter(), WaitEnd::kStop);
     EXPECT_EQ(keyboard_.remaining(), 0u);
   }
 }
@@ -106,7 +106,8 @@ TEST_F(PrinterWaitTest, CtrlCAtTheMessageEndsTheCopyLoopExceptInPagePrint) {
     EXPECT_EQ(PrintText(c.choice, "abc\r\n"), c.stopped);
     EXPECT_EQ(printing_.stopRequested, c.stopped);
     EXPECT_EQ(Printed(), "");
-    EXPECT_EQ(Row(22), kNotReadyMessage);
+    EXPECT_TRUE(printing_.printerWaitShown());
+    EXPECT_EQ(Row(22), "") << "the message goes with its wait, before the next copy's questions";
   }
 }
 

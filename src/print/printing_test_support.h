@@ -73,7 +73,7 @@ class PrintingTest : public testing::Test {
   /// Prints `text` as one copy in the way of `choice`; returns the stop flag.
   bool PrintText(uint16_t choice, std::string_view text) {
     const uint16_t handle = OpenCopy(text);
-    const bool stopped = printing_.PrintCopy(choice, handle);
+    const bool stopped = printing_.PrintCopy(choice, handle).stopped;
     dos_.Close(handle);
     return stopped;
   }

@@ -52,6 +52,7 @@ constexpr std::string_view kParameterError = "参数设置中有错！";
 constexpr std::string_view kParameterFilePrompt = "输入打印参数文件名(或按<换行>键):";
 constexpr std::string_view kCannotOpen = "打印参数文件无法打开！";
 constexpr std::string_view kNotParameterFile = "该文件不是打印参数文件！";
+constexpr std::string_view kReadOnlyParameterFile = "打印参数文件只能读出,参数不能存盘！";
 constexpr std::string_view kFileIoError = "文件读写时I/O错！请按任意键退出。";
 constexpr std::string_view kPrinterNotReady =
     "打印机尚未准备就绪,准备好打印机后按任一键开始打印/退出打印请按<CTRL>+C键.";
@@ -93,6 +94,7 @@ ScreenLists::ScreenLists() {
   parameterFilePrompt_ = message(21, 0, kParameterFilePrompt);
   cannotOpenParameterFile_ = message(22, 0, kCannotOpen);
   notParameterFile_ = message(22, 0, kNotParameterFile);
+  readOnlyParameterFile_ = message(21, 0, kReadOnlyParameterFile);
   fileIoError_ = message(11, 22, kFileIoError);
   printerNotReady_ = message(22, 0, kPrinterNotReady);
   printing_ = message(23, 0, kPrinting);

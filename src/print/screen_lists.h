@@ -49,6 +49,8 @@ class ScreenLists {
   const uint8_t* CannotOpenParameterFile() const { return At(cannotOpenParameterFile_); }
   /// (22, 0) label "该文件不是打印参数文件！".
   const uint8_t* NotParameterFile() const { return At(notParameterFile_); }
+  /// (21, 0) label "打印参数文件只能读出,参数不能存盘！".
+  const uint8_t* ReadOnlyParameterFile() const { return At(readOnlyParameterFile_); }
   /// (11, 22) label "文件读写时I/O错！请按任意键退出。".
   const uint8_t* FileIoError() const { return At(fileIoError_); }
   /// (22, 0) label "打印机尚未准备就绪,准备好打印机后按任一键开始打印/退出打印请按<CTRL>+C键.".
@@ -98,6 +100,7 @@ class ScreenLists {
   int parameterFilePrompt_ = 0;
   int cannotOpenParameterFile_ = 0;
   int notParameterFile_ = 0;
+  int readOnlyParameterFile_ = 0;
   int fileIoError_ = 0;
   int printerNotReady_ = 0;
   int printing_ = 0;

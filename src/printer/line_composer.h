@@ -61,6 +61,8 @@ class LineComposer {
 
   /// The attributes in force for the next character.
   AttributeWord attributeWord() const { return attributeWord_; }
+  /// Puts back the attributes that were in force when a document began, to print it again.
+  void RestoreAttributeWord(AttributeWord word) { attributeWord_ = word; }
   /// The attributes that occur in the current line; they choose the passes.
   AttributeWord lineAttributes() const { return lineAttributes_; }
   /// Whether the next byte composed is taken as a control code.

@@ -26,7 +26,7 @@ void PrinterDriver::BeginDocument() {
 }
 
 PrintOutcome PrinterDriver::PrintBlock(const uint8_t* data, uint16_t count,
-                                       const PrinterIdle& check) {
+                                       const PrinterCheck& check) {
   if (count == 0) return PrintOutcome::kDone;
   composer_.ResetBlockLine();
   for (uint16_t i = 0; i < count; ++i) {
@@ -46,7 +46,7 @@ PrintOutcome PrinterDriver::PrintBlock(const uint8_t* data, uint16_t count,
 
 void PrinterDriver::SendPrinterByte(uint8_t b) { xj::SendPrinterByte(port_, b); }
 
-bool PrinterDriver::AwaitPrinterReady(const PrinterIdle& check) {
+bool PrinterDriver::AwaitPrinterReady(const PrinterCheck& check) {
   return xj::AwaitPrinterReady(port_, idle_, check);
 }
 

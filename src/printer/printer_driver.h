@@ -29,20 +29,23 @@ class PrinterDriver {
 
   /// Starts a document: resets the composed line and the column count; prints nothing.
   void BeginDocument();
+  /// Puts back the attributes in force when a document began, so that it prints again as it
+  /// did (call before `BeginDocument`).
+  void RestoreAttributes(AttributeWord word) { composer_.RestoreAttributeWord(word); }
 
   /// Prints `count` bytes of text with control codes from `data`. A block that does not end with
   /// a carriage return (or ends with a control prefix) is printed all the same, and the print head
   /// is brought back to the column where its text ended. While the printer is not ready the wait
   /// asks the driver's idle hook and then `check`; when one says stop, the block ends there with
   /// nothing more sent (what it composed is dropped by the next block) and `kStopped` comes back.
-  PrintOutcome PrintBlock(const uint8_t* data, uint16_t count, const PrinterIdle& check = {});
+  PrintOutcome PrintBlock(const uint8_t* data, uint16_t count, const PrinterCheck& check = {});
 
   /// Puts one byte on the printer port, past the composer and without waiting.
   void SendPrinterByte(uint8_t b);
 
   /// Waits until the printer has paper and is selected (true), or until the idle hook or `check`
   /// says stop (false).
-  bool AwaitPrinterReady(const PrinterIdle& check = {});
+  bool AwaitPrinterReady(const PrinterCheck& check = {});
 
   /// The columns used on the printed line as the driver counts them (wraps after 255).
   uint8_t columnCount() const { return columnCount_; }

@@ -17,7 +17,7 @@ using namespace std::string_view_literals;
 
 #define UNDER "\xFF\x03"
 
-PrintOutcome Print(PrinterDriver& driver, std::string_view block, const PrinterIdle& check = {}) {
+PrintOutcome Print(PrinterDriver& driver, std::string_view block, const PrinterCheck& check = {}) {
   return driver.PrintBlock(reinterpret_cast<const uint8_t*>(block.data()),
                            static_cast<uint16_t>(block.size()), check);
 }
@@ -191,7 +191,7 @@ TEST(PrinterDriver, AWaitThatIsToldToStopEndsTheBlockThere) {
       ++idle_calls;
       return c.idle_stops ? countdown(idle_calls) : PrinterWait::kKeepWaiting;
     });
-    PrintOutcome outcome = Print(driver, "a\nb\r", [&] {
+    PrintOutcome outcome = Print(driver, "a\nb\r", [&](uint8_t) {
       ++check_calls;
       return countdown(check_calls);
     });
@@ -213,7 +213,7 @@ TEST(PrinterDriver, AReadyPrinterNeverAsksTheHooks) {
     return PrinterWait::kStop;
   };
   PrinterDriver driver(port, stop);
-  EXPECT_EQ(Print(driver, "ab\r", stop), PrintOutcome::kDone);
+  EXPECT_EQ(Print(driver, "ab\r", [&stop](uint8_t) { return stop(); }), PrintOutcome::kDone);
   EXPECT_EQ(port.sent, "ab\r\r");
   EXPECT_EQ(calls, 0);
 }

@@ -18,6 +18,10 @@ enum class PrinterWait { kKeepWaiting, kStop };
 /// processor, and it says whether to keep waiting. An empty hook keeps waiting without a pause.
 using PrinterIdle = std::function<PrinterWait()>;
 
+/// Asked after a status read that found the printer not ready, with the status it found; it says
+/// whether to keep waiting. An empty check keeps waiting.
+using PrinterCheck = std::function<PrinterWait(uint8_t status)>;
+
 /// Puts one byte on the printer port; whatever the port would answer is ignored.
 inline void SendPrinterByte(PrinterPort& port, uint8_t b) { port.Send(b); }
 
@@ -28,8 +32,9 @@ constexpr bool PrinterReady(uint8_t status) {
 }
 
 /// Reads the printer status until `PrinterReady`; after every read that was not, asks `idle` and
-/// then `check`. Returns true when the printer is ready, false when a hook said stop.
-bool AwaitPrinterReady(PrinterPort& port, const PrinterIdle& idle, const PrinterIdle& check = {});
+/// then `check` with that status. Returns true when the printer is ready, false when a hook said
+/// stop.
+bool AwaitPrinterReady(PrinterPort& port, const PrinterIdle& idle, const PrinterCheck& check = {});
 
 }  // namespace xj
 

@@ -1,5 +1,5 @@
-// The lazy printer port and the keyboard that hands the printed bytes on before a key wait.
-#include "host/lazy_printer.h"
+// The keyboard that hands the printed bytes on before a key wait.
+#include "host/flushing_keyboard.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -23,11 +23,11 @@ std::string FileText(const std::string& path) {
 }
 
 TEST(PrinterFlushingKeyboard, ThePrinterFileHoldsWhatWasPrintedWhenAKeyIsAwaited) {
-  char tmpl[] = "/tmp/xj-lazy-printer-XXXXXX";
+  char tmpl[] = "/tmp/xj-flushing-keyboard-XXXXXX";
   ASSERT_NE(mkdtemp(tmpl), nullptr);
   const std::string path = std::string(tmpl) + "/LPT1.PRN";
   {
-    LazyPrinterPort printer(path, nullptr);
+    HostPrinterPort printer(path, nullptr);
     ScriptKeyboard script(std::vector<ScriptKey>{{keys::kEnter}, {keys::kEsc}});
     PrinterFlushingKeyboard keyboard(script, printer);
     for (char c : std::string("page one\r\n")) {
