@@ -163,5 +163,84 @@ TEST_F(CopyWaysTest, CopyWayCWithF1InTheMenuMakesNoCopy) {
   EXPECT_TRUE(session_.printer().sent.empty());
 }
 
+// Copy way C with a printer that fails at the second copy, on the in-memory disk: the failure is
+// on the status row and the printer-not-ready message while printing, a key after the fault is
+// cleared prints the copy, and Ctrl-C gives it up and keeps it.
+TEST(CopyWayCWithAFailingPrinter, KeepsEveryCopyThePrinterDidNotTake) {
+  struct Case {
+    std::string_view name;
+    std::string_view way;           // the menu key and what each copy asks before it prints
+    std::string_view atFault;       // the key at the printer's message
+    std::string_view afterFault;    // what the third copy needs, when it is made
+    std::vector<std::string> left;  // the files on the disk at the end
+    bool third;                     // the third copy was printed
+  };
+  const Case kCases[] = {
+      {"general, a key after the fault", "<F2>", "<Space>", "three<Enter>", {"LETTER.TXT"}, true},
+      {"general, Ctrl-C", "<F2>", "<C-c><Space>", "", {"LETTER.002", "LETTER.TXT"}, false},
+      // The next copy meets the printer still failed, and a key brings it back.
+      {"page, Ctrl-C skips the copy",
+       "<F3>",
+       "<C-c><Space>",
+       "three<Enter><Enter><Enter><Space>",
+       {"LETTER.002", "LETTER.TXT"},
+       true},
+      {"fold, Ctrl-C", "<F4>", "<C-c><Space>", "", {"LETTER.002", "LETTER.TXT"}, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    MemoryDos disk;
+    HeadlessSession s(disk);
+    s.WriteFile("LETTER.TXT", kAskingMaster);
+    const bool page = c.way == "<F3>";
+    const std::string range = page ? "<Enter><Enter>" : "";
+    // The printer takes the first copy and fails a few bytes into the second.
+    std::string status_at_message;
+    std::string row22_at_message;
+    bool armed = false;
+    s.set_on_key_read([&](const CellVideo&) {
+      if (!armed && s.printer().sent.find("one") != std::string::npos) {
+        s.printer().FailAfter(5, FaultRecovery::kResumes, 1, "Printer LPT1.PRN: disk full");
+        armed = true;
+      }
+      if (s.printer().failing() && row22_at_message.empty()) {
+        status_at_message = s.statusRow();
+        row22_at_message = s.Row(22);
+      }
+    });
+    SessionResult r =
+        s.Run("LETTER.TXT<Enter>n3<Enter>c<Enter>" + std::string(c.way) + "one<Enter>" + range +
+              "two<Enter>" + range + std::string(c.atFault) + std::string(c.afterFault));
+    EXPECT_TRUE(r.keysRanOut);
+    EXPECT_EQ(status_at_message, "Printer LPT1.PRN: disk full");
+    EXPECT_EQ(row22_at_message,
+              "打印机尚未准备就绪,准备好打印机后按任一键开始打印/退出打印请按<CTRL>+C键.");
+    std::vector<std::string> left;
+    for (std::string_view name :
+         {"LETTER.000", "LETTER.001", "LETTER.002", "LETTER.003", "LETTER.TXT"}) {
+      if (disk.File(name)) left.emplace_back(name);
+    }
+    EXPECT_EQ(left, c.left);
+    if (disk.File("LETTER.002")) {
+      EXPECT_EQ(CopyFileText(s, "LETTER.002"), "two\r\n") << "the unprinted copy is whole";
+    }
+    EXPECT_EQ(s.printer().sent.find("three") != std::string::npos, c.third);
+    EXPECT_EQ(s.Row(11), "          请输入主文件名:") << "back at the title screen";
+  }
+}
+
+TEST(CopyWayCWithAFailingPrinter, APrinterThatNeverComesBackEndsAHeadlessRunWhenTheKeysRunOut) {
+  MemoryDos disk;
+  HeadlessSession s(disk);
+  s.WriteFile("LETTER.TXT", "Dear sir\r\n\x1A");
+  s.printer().FailAfter(0, FaultRecovery::kRestarts, 1000, "Printer command ended (exit status 1)");
+  SessionResult r = s.Run("LETTER.TXT<Enter>n1<Enter>c<Enter><F2><Space><Space>");
+  EXPECT_TRUE(r.keysRanOut);
+  EXPECT_EQ(s.printer().retries, 2) << "every key tried the printer again";
+  EXPECT_EQ(s.Row(22), "打印机尚未准备就绪,准备好打印机后按任一键开始打印/退出打印请按<CTRL>+C键.");
+  EXPECT_EQ(s.statusRow(), "Printer command ended (exit status 1)");
+  EXPECT_TRUE(disk.File("LETTER.000")) << "the copy waits with the printer";
+}
+
 }  // namespace
 }  // namespace xj
