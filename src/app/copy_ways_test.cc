@@ -229,6 +229,33 @@ TEST(CopyWayCWithAFailingPrinter, KeepsEveryCopyThePrinterDidNotTake) {
   }
 }
 
+TEST(CopyWayCWithAFailingPrinter, AKeyAfterTheFaultPrintsTheCopyWhereverItCame) {
+  constexpr std::string_view kKeys = "LETTER.TXT<Enter>n1<Enter>c<Enter><F2>one<Enter>";
+  MemoryDos reference_disk;
+  HeadlessSession reference(reference_disk);
+  reference.WriteFile("LETTER.TXT", kAskingMaster);
+  reference.Run(kKeys);
+  const std::string whole = reference.printer().sent;
+  for (size_t at : {size_t{0}, size_t{1}, size_t{60}, whole.size()}) {
+    for (FaultRecovery recovery : {FaultRecovery::kResumes, FaultRecovery::kRestarts}) {
+      SCOPED_TRACE(testing::Message()
+                   << "at " << at << " restarts " << (recovery == FaultRecovery::kRestarts));
+      MemoryDos disk;
+      HeadlessSession s(disk);
+      s.WriteFile("LETTER.TXT", kAskingMaster);
+      s.printer().FailAfter(at, recovery);
+      SessionResult r = s.Run(std::string(kKeys) + "<Space>");
+      EXPECT_TRUE(r.keysRanOut);
+      EXPECT_FALSE(disk.File("LETTER.000")) << "the copy was printed and removed";
+      EXPECT_FALSE(disk.File("LETTER.001")) << "and not kept";
+      // A printer that resumes got every byte once; one that began a new job got the copy again.
+      EXPECT_EQ(s.printer().sent,
+                recovery == FaultRecovery::kResumes ? whole : whole.substr(0, at) + whole);
+      EXPECT_EQ(s.statusRow(), "") << "the fault is over";
+    }
+  }
+}
+
 TEST(CopyWayCWithAFailingPrinter, APrinterThatNeverComesBackEndsAHeadlessRunWhenTheKeysRunOut) {
   MemoryDos disk;
   HeadlessSession s(disk);

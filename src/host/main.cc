@@ -92,10 +92,13 @@ int main(int argc, char** argv) {
   }
   xj::CellVideo video;
   xj::HostDos dos("", gb);
-  // The status row of the terminal, once there is one, shows what the printer last reported.
+  // The status row of the terminal, once there is one, shows what the printer last reported
+  // while it has failed.
   xj::TerminalScreen* status_screen = nullptr;
+  const std::string status = " 信件处理 | printer: " + options.printerTarget + " | F1 leaves";
   xj::HostPrinterPort printer(options.printerTarget, [&](const std::string& message) {
-    if (status_screen != nullptr) status_screen->SetStatus(" " + message);
+    if (status_screen != nullptr)
+      status_screen->SetStatus(message.empty() ? status : " " + message);
   });
   xj::OfflinePrinterPort offline(printer, options.printerOfflineReads);
 
@@ -141,7 +144,6 @@ int main(int argc, char** argv) {
   xj::ProgramExit exit;
   {
     xj::TerminalScreen screen(video, gb);
-    std::string status = " 信件处理 | printer: " + options.printerTarget + " | F1 leaves";
     screen.SetStatus(status);
     video.set_bell_listener([&screen] { screen.Bell(); });
     xj::TerminalKeyboard keyboard(screen, gb);

@@ -44,6 +44,7 @@ PrinterRetry RecordingPrinterPort::Retry() {
   if (--retriesToClear_ > 0)
     return recovery_ == FaultRecovery::kResumes ? PrinterRetry::kResumed : PrinterRetry::kRestarted;
   failing_ = false;
+  if (report) report("");
   if (recovery_ == FaultRecovery::kRestarts) return PrinterRetry::kRestarted;
   sent += refused_;
   refused_.clear();

@@ -113,7 +113,7 @@ class RecordingPrinterPort : public PrinterPort {
   /// Jobs ended with `TakeAll`, and retries made.
   int jobs_ended = 0;
   int retries = 0;
-  /// Receives the fault messages.
+  /// Receives the fault messages, and an empty one when a retry cleared the fault.
   PrinterReport report;
 
  private:

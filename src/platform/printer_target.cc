@@ -191,7 +191,7 @@ PrinterRetry HostPrinterPort::Retry() {
     Close();
     used_ = 0;
     lost_ = false;
-    Open();
+    if (Open() && report_) report_("");
     return PrinterRetry::kRestarted;
   }
   // A file or device is opened again and gets the bytes it did not take, unless some were lost.
@@ -202,7 +202,7 @@ PrinterRetry HostPrinterPort::Retry() {
     used_ = 0;
     lost_ = false;
   }
-  if (Open()) HandOn();
+  if (Open() && HandOn() && report_) report_("");
   return lost ? PrinterRetry::kRestarted : PrinterRetry::kResumed;
 }
 

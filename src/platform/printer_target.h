@@ -45,7 +45,8 @@ PrinterTargetKind KindOfPrinterTarget(std::string_view target);
 class HostPrinterPort : public PrinterPort {
  public:
   /// Prints to `target`; `report` receives a one-line text for the status row whenever the
-  /// target fails or its command writes to its standard error.
+  /// target fails or its command writes to its standard error, and an empty one when a retry
+  /// brought it back.
   HostPrinterPort(std::string target, PrinterReport report);
   /// Ends the job, waiting for a command to exit.
   ~HostPrinterPort() override;

@@ -119,7 +119,9 @@ TEST(PrintingFaults, AKeyAfterTheFaultIsClearedPrintsTheCopyWholeWhereverTheFaul
         const PrintResult result = rig.Print(way.choice, {copies[1]}, "<Space>")[0];
         EXPECT_TRUE(result.taken);
         EXPECT_FALSE(result.stopped);
-        EXPECT_EQ(reports, std::vector<std::string>{"Printer LPT1.PRN: No space left on device"});
+        EXPECT_EQ(reports,
+                  (std::vector<std::string>{"Printer LPT1.PRN: No space left on device", ""}))
+            << "the fault, and its end";
         ASSERT_FALSE(rig.watching.rows22.empty());
         EXPECT_EQ(rig.watching.rows22.back(), kNotReady) << "the message stands at the key";
         EXPECT_EQ(RowToUtf8(rig.video, 22, gb), "") << "and goes when printing goes on";
