@@ -8,17 +8,13 @@
 #include <fstream>
 #include <string>
 
-#include "console/console.h"
-#include "console/file_services.h"
 #include "merge/block_io.h"
 #include "merge/data_reader.h"
-#include "merge/error_messages.h"
+#include "merge/merge_messages.h"
 #include "merge/run_files.h"
-#include "merge/run_state.h"
+#include "merge/testing/scripted_merge_ui.h"
 #include "platform/gb2312.h"
 #include "platform/host_dos.h"
-#include "platform/script_keyboard.h"
-#include "platform/video.h"
 #include "printer/printer_driver.h"
 
 namespace xj {
@@ -58,17 +54,13 @@ void BM_DataReaderFields(benchmark::State& state) {
   DataFolder folder(data);
   Gb2312 gb;
   HostDos dos(folder.dir(), gb);
-  CellVideo video;
-  ScriptKeyboard keyboard;
-  Console console(video, keyboard);
-  RunState run;
-  RunFiles files(dos, run);
-  ErrorMessages errors(console, files);
-  errors.BuildErrorTable();
-  BlockIo io(console, files, errors);
-  DataReader reader(io, errors);
-  run.dataFileUsed = true;
-  run.dataHandle = OpenFile(dos, "DATA.DAT").handle;
+  ScriptedMergeUi ui(gb);
+  ui.enterAtMessages = true;
+  RunFiles files(dos);
+  MergeMessages messages(ui, files);
+  BlockIo io(messages);
+  DataReader reader(io, messages);
+  files.OpenData("DATA.DAT");
   VariableValue value;
   int64_t fields = 0;
   int64_t bytes_read = 0;
@@ -90,7 +82,7 @@ void BM_DataReaderFields(benchmark::State& state) {
     // Only the blocks that have numbers can be read: the file may be longer.
     bytes_read += static_cast<int64_t>((io.dataFirstBlock() - 1) * kBlockSize + io.dataPos());
   }
-  CloseFile(dos, run.dataHandle);
+  files.End(RunEnd::kEndOfRun);
   state.SetBytesProcessed(bytes_read);
   state.counters["fields"] = static_cast<double>(fields / state.iterations());
   state.counters["file_bytes"] = static_cast<double>(data.size());

@@ -10,30 +10,18 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console.h"
-#include "console/file_services.h"
-#include "console/keys.h"
 #include "fuzz_check.h"
 #include "merge/block_io.h"
 #include "merge/data_reader.h"
-#include "merge/error_messages.h"
+#include "merge/merge_messages.h"
 #include "merge/run_files.h"
-#include "merge/run_state.h"
-#include "platform/keyboard.h"
+#include "merge/testing/scripted_merge_ui.h"
+#include "platform/gb2312.h"
 #include "platform/memory_dos.h"
-#include "platform/video.h"
 
 namespace {
 
 using namespace xj;
-
-/// Answers every message with Enter.
-class EnterKeyboard : public Keyboard {
- public:
-  uint16_t ReadKey() override { return keys::kEnter; }
-  std::optional<uint16_t> PeekKey() override { return std::nullopt; }
-  uint8_t ShiftFlags() override { return 0; }
-};
 
 /// The fields of a data file of plain fields, or nothing when the file holds anything else.
 std::optional<std::vector<std::string>> PlainFields(std::string_view data) {
@@ -61,19 +49,16 @@ std::optional<std::vector<std::string>> PlainFields(std::string_view data) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   const std::string data(reinterpret_cast<const char*>(bytes), size);
-  CellVideo video;
-  EnterKeyboard keyboard;
-  Console console{video, keyboard};
+  static const Gb2312 gb;
+  ScriptedMergeUi ui{gb};
+  ui.enterAtMessages = true;
   MemoryDos dos;
-  RunState run;
-  RunFiles files{dos, run};
-  ErrorMessages errors{console, files};
-  errors.BuildErrorTable();
-  BlockIo io{console, files, errors};
-  DataReader reader{io, errors};
+  RunFiles files{dos};
+  MergeMessages messages{ui, files};
+  BlockIo io{messages};
+  DataReader reader{io, messages};
   dos.AddFile("D.DAT", data);
-  run.dataFileUsed = true;
-  run.dataHandle = OpenFile(dos, "D.DAT").handle;
+  files.OpenData("D.DAT");
   if (io.StartDataInput()) return 0;  // an empty data file ends the run before any copy
 
   // Every field ends at a comma or a record end, so a file has at most that many fields plus

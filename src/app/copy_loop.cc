@@ -1,12 +1,10 @@
 // The copy loop and copy-file naming.
 #include "app/copy_loop.h"
 
-#include "app/master_pass.h"
-#include "app/merge_app.h"
 #include "app/screen_layout.h"
 #include "app/screen_texts.h"
-#include "console/file_services.h"
 #include "console/prompt_editor.h"
+#include "platform/file_services.h"
 
 namespace xj {
 
@@ -73,132 +71,130 @@ bool CopyLoop::AskYesNoStrict() {
 }
 
 void CopyLoop::CheckCounterLimit() {
-  if (defaultCounter < 0xFFF) return;
+  if (defaultCounter_ < 0xFFF) return;
   console_.ClearWindow(kCounterLimitTopLeft, kCounterLimitBottomRight, kClearAttr);
   console_.WriteStringAt(texts::kCounterLimit, kCounterLimitPos, kPromptAttr);
-  if (AskYesNoStrict()) defaultCounter = 1;
-}
-
-CopyLoop::Step CopyLoop::KeepUnprintedCopy() {
-  std::array<char, 64> name;
-  std::string_view kept = DosName(run_.copyName);
-  Step step = Step::kEndRun;
-  for (uint32_t counter = defaultCounter; counter < defaultCounter + kKeptNameTries; ++counter) {
-    std::string_view free_name = FormDefaultCopyName(run_.masterNameCopy.text(),
-                                                     static_cast<uint16_t>(counter), false, &name);
-    name[free_name.size()] = 0;
-    FileResult renamed = RenameFile(dos_, kept, free_name);
-    if (renamed.ok) {
-      kept = free_name;
-      step = Step::kGoOn;
-      break;
-    }
-    // A name that is taken is passed over; any other failure keeps the copy where it is.
-    if (renamed.error != dos_error::kAccessDenied) break;
-  }
-  console_.ClearWindow({kCopyQuestionRow, 0}, {kCopyQuestionRow, kScreenCols - 1}, kScreenAttr);
-  console_.WriteStringAt(texts::kUnprintedCopyName, {kCopyQuestionRow, kDialogCol}, kPromptAttr);
-  console_.WriteDollarString(kept);
-  errors_.ShowText(texts::kUnprintedCopyKept);
-  return step;
+  if (AskYesNoStrict()) defaultCounter_ = 1;
 }
 
 CopyLoop::Step CopyLoop::AskNextCopyName() {
   console_.ClearWindow({kCopyQuestionRow, 0}, {kCopyQuestionRow, kScreenCols - 1}, kScreenAttr);
   console_.WriteStringAt(texts::kAskNextCopyName, {kCopyQuestionRow, kDialogCol}, kPromptAttr);
   for (;;) {
-    run_.copyName.set_capacity(kNameCapacity);
-    if (EditPromptLine(console_, run_.copyName, run_.exitRequested) == EditEnd::kF1) {
-      return Step::kEndRun;
-    }
-    if (run_.copyName.count() != 0) break;
+    copyName_.set_capacity(kNameCapacity);
+    if (EditPromptLine(console_, copyName_, exitRequested_) == EditEnd::kF1) return Step::kExit;
+    if (copyName_.count() != 0) break;
     console_.Beep();
   }
-  nameTyped = true;
-  run_.copyName.bytes[2 + run_.copyName.count()] = 0;
+  nameTyped_ = true;
   return Step::kGoOn;
 }
 
-CopyLoop::Step CopyLoop::NameAndCreate() {
+CopyLoop::Step CopyLoop::NameAndCreate(const CopyRun& run) {
+  RunFiles& files = engine_.files();
   std::array<char, 64> name;
-  run_.copyName.Assign(
-      FormDefaultCopyName(run_.masterNameCopy.text(), defaultCounter, run_.printOnly, &name));
-  run_.copyName.bytes[2 + run_.copyName.count()] = 0;
-  nameTyped = false;
+  copyName_.Assign(FormDefaultCopyName(run.masterName, defaultCounter_, run.printOnly, &name));
+  nameTyped_ = false;
   for (;;) {
-    if (run_.withPrint) app_.DrawCopyFileLine();
+    if (run.withPrint) screen_.ShowCopyFileName(copyName_.text());
     // A name that no file has is created at once: it is neither a run file nor a file to ask
     // about. Any other name goes the long way, which tells why it is taken or cannot be made.
-    if (files_.CreateNewCopy().ok) return Step::kGoOn;
+    if (files.CreateNewCopy(copyName_.text()).ok) return Step::kGoOn;
     // A name of the master file or the data file would cut the run's own input to length 0:
     // it is refused with the bell, as if the user had declined to overwrite it.
-    if (DesignatesRunInput(dos_, run_, DosName(run_.copyName))) {
+    if (files.DesignatesRunInput(copyName_.text())) {
       console_.Beep();
-      if (AskNextCopyName() == Step::kEndRun) return Step::kEndRun;
+      if (Step step = AskNextCopyName(); step != Step::kGoOn) return step;
       continue;
     }
-    FileResult probe = OpenFile(dos_, DosName(run_.copyName));
+    FileResult probe = OpenFile(files.dos(), copyName_.text());
     if (!probe.ok) {
       if (probe.error == dos_error::kPathNotFound) return Step::kEndRun;
       break;
     }
-    CloseFile(dos_, probe.handle);
+    CloseFile(files.dos(), probe.handle);
     console_.ClearWindow({kCopyQuestionRow, 0}, {kCopyQuestionRow, kScreenCols - 1}, kClearAttr);
     console_.SetCursor({kCopyQuestionRow, kDialogCol});
-    if (run_.printOnly) break;
-    console_.WriteStringAt(nameTyped ? texts::kTypedNameExists : texts::kDefaultNameExists,
+    if (run.printOnly) break;
+    console_.WriteStringAt(nameTyped_ ? texts::kTypedNameExists : texts::kDefaultNameExists,
                            {kCopyQuestionRow, kDialogCol}, kPromptAttr);
     console_.Beep();
     KeyInput key = console_.ReadKey(false);
-    if (IsF1(key)) {
-      run_.exitRequested = true;
-      return Step::kEndRun;
-    }
+    if (IsF1(key)) return Step::kExit;
     if (!IsCharKey(key, 'N') && !IsCharKey(key, 'n')) {
       console_.TeletypeChar('Y');
       break;
     }
     console_.TeletypeChar('N');
-    if (AskNextCopyName() == Step::kEndRun) return Step::kEndRun;
+    if (Step step = AskNextCopyName(); step != Step::kGoOn) return step;
   }
-  if (!files_.CreateCopy().ok) {
-    errors_.ShowError(kCannotCreate);
-    files_.Exit(RunEnd::kCannotCreate);
+  if (!files.CreateCopy(copyName_.text()).ok) {
+    engine_.messages().ShowError(kCannotCreate);
+    files.Exit(RunEnd::kCannotCreate);
   }
   return Step::kGoOn;
 }
 
-void CopyLoop::RunCopyLoop() {
-  if (run_.copiesRemaining == 0) return;
-  defaultCounter = 0;
-  nameTyped = false;
-  for (;;) {
-    ++defaultCounter;
-    CheckCounterLimit();
-    table_.ClearVariables();
-    if (io_.StartMasterInput()) {
-      errors_.ShowError(kEmptyFile);
-      return;
+CopyLoop::Step CopyLoop::KeepUnprintedCopy(const CopyRun& run) {
+  RunFiles& files = engine_.files();
+  std::array<char, 64> name;
+  Step step = Step::kEndRun;
+  for (uint32_t counter = defaultCounter_; counter < defaultCounter_ + kKeptNameTries; ++counter) {
+    std::string_view free_name =
+        FormDefaultCopyName(run.masterName, static_cast<uint16_t>(counter), false, &name);
+    FileResult renamed = files.RenameCopy(free_name);
+    if (renamed.ok) {
+      step = Step::kGoOn;
+      break;
     }
-    if (NameAndCreate() == Step::kEndRun) return;
-    if (pass_.Run() == PassResult::kEndRun) return;
-    if (run_.printingOn) {
-      const PrintRequest request{run_.printOnly ? CopyWay::kPrintOnly : CopyWay::kSaveAndPrint,
-                                 run_.copyHandle, run_.copiesRemaining == 1};
+    // A name that is taken is passed over; any other failure keeps the copy where it is.
+    if (renamed.error != dos_error::kAccessDenied) break;
+  }
+  if (screen_.ShowUnprintedCopyKept(files.copyName())) files.Exit(RunEnd::kF1AtMessage);
+  return step;
+}
+
+LoopEnd CopyLoop::RunCopyLoop(const CopyRun& run) {
+  if (run.copies == 0) return LoopEnd::kEndOfRun;
+  defaultCounter_ = 0;
+  nameTyped_ = false;
+  uint16_t remaining = run.copies;
+  uint16_t counter = 1;
+  for (;;) {
+    ++defaultCounter_;
+    CheckCounterLimit();
+    if (engine_.StartCopy()) {
+      engine_.messages().ShowError(kEmptyFile);
+      return LoopEnd::kEndOfRun;
+    }
+    switch (NameAndCreate(run)) {
+      case Step::kGoOn:
+        break;
+      case Step::kEndRun:
+        return LoopEnd::kEndOfRun;
+      case Step::kExit:
+        return LoopEnd::kExit;
+    }
+    if (!engine_.WriteCopy()) return LoopEnd::kEndOfRun;
+    RunFiles& files = engine_.files();
+    if (run.printing) {
+      const PrintRequest request{run.printOnly ? CopyWay::kPrintOnly : CopyWay::kSaveAndPrint,
+                                 files.copyHandle(), remaining == 1};
       const PrintResult printed = print_.PrintCopy(request);
       console_.ClearWindow({kMessageRow, 0}, {kMessageRow, kAfterPrintCol}, kClearAttr);
       console_.SetCursor({kMessageRow, kAfterPrintCol});
-      files_.CloseCopy();
+      files.CloseCopy();
       // Copy way C removes a copy only once the printer has taken all of it.
-      if (run_.printOnly && printed.taken) files_.DeleteCopy();
-      if (run_.printOnly && !printed.taken && KeepUnprintedCopy() == Step::kEndRun) return;
-      if (printed.stopped) return;
+      if (run.printOnly && printed.taken) files.DeleteCopy();
+      if (run.printOnly && !printed.taken && KeepUnprintedCopy(run) != Step::kGoOn) {
+        return LoopEnd::kEndOfRun;
+      }
+      if (printed.stopped) return LoopEnd::kEndOfRun;
     } else {
-      files_.CloseCopy();
+      files.CloseCopy();
     }
-    if (--run_.copiesRemaining == 0) return;
-    ++run_.copyCounter;
-    app_.ShowCopyCounter();
+    if (--remaining == 0) return LoopEnd::kEndOfRun;
+    screen_.ShowCopyCounter(++counter);
   }
 }
 

@@ -1,7 +1,7 @@
-// The copy loop: makes the copies of one run, one after another. For each copy it reads the
-// master file afresh, names and creates the copy file (a default name from the master name and a
-// hexadecimal counter, or a name the user types when that one is taken), lets the master-file
-// pass write it, and hands it to the print module for the copy ways with printing.
+// The copy loop: makes the copies of one run, one after another. For each copy the engine reads
+// the master file afresh; the loop names and creates the copy file (a default name from the
+// master name and a hexadecimal counter, or a name the user types when that one is taken), lets
+// the engine write it, and hands it to the print module for the copy ways with printing.
 #ifndef XJ_APP_COPY_LOOP_H_
 #define XJ_APP_COPY_LOOP_H_
 
@@ -10,18 +10,10 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "merge/block_io.h"
-#include "merge/error_messages.h"
-#include "merge/run_files.h"
-#include "merge/run_state.h"
-#include "merge/variable_table.h"
-#include "platform/dos.h"
+#include "merge/merge_engine.h"
 #include "print/print_module.h"
 
 namespace xj {
-
-class MasterPass;
-class MergeApp;
 
 /// Three hexadecimal digits, most significant first, upper case, with leading zeros; a value
 /// above 0xFFF gets as many digits as it needs.
@@ -32,37 +24,57 @@ std::array<char, 4> FormatHex3(uint16_t value, int* digits);
 std::string_view FormDefaultCopyName(std::string_view master_name, uint16_t counter,
                                      bool print_only, std::array<char, 64>* out);
 
+/// What the copy loop shows on the dialogue's screen.
+class CopyLoopScreen {
+ public:
+  virtual ~CopyLoopScreen() = default;
+  /// Writes the number of the copy being made at the top right.
+  virtual void ShowCopyCounter(uint16_t counter) = 0;
+  /// Shows the copy file's name on the COPY FILE line.
+  virtual void ShowCopyFileName(std::string_view name) = 0;
+  /// Says that a copy of way C that was not printed is kept under `name`, and waits for a key;
+  /// true when it was F1.
+  virtual bool ShowUnprintedCopyKept(std::string_view name) = 0;
+};
+
+/// The copies a run makes, as the dialogue settled them.
+struct CopyRun {
+  uint16_t copies = 0;          ///< Copies to make.
+  std::string_view masterName;  ///< The master file's name as typed, for the default names.
+  bool withPrint = false;       ///< Copy way B or C: the COPY FILE line shows every name.
+  bool printOnly = false;       ///< Copy way C: the copies are deleted once printed.
+  bool printing = false;        ///< Finished copies go to the print module.
+};
+
+/// How the copy loop ended.
+enum class LoopEnd {
+  kEndOfRun,  ///< The run is over.
+  kExit,      ///< F1 at one of its questions: the program ends after the run.
+};
+
 /// Makes the copies of a run.
 class CopyLoop {
  public:
-  CopyLoop(Console& console, RunFiles& files, ErrorMessages& errors, BlockIo& io,
-           VariableTable& table, MasterPass& pass, PrintModule& print, MergeApp& app)
-      : console_(console),
-        files_(files),
-        dos_(files.dos()),
-        run_(files.run()),
-        errors_(errors),
-        io_(io),
-        table_(table),
-        pass_(pass),
-        print_(print),
-        app_(app) {}
+  /// Asks on `console`, makes the copies with `engine`, prints them with `print` and shows its
+  /// progress on `screen`; all must outlive the loop.
+  CopyLoop(Console& console, MergeEngine& engine, PrintModule& print, CopyLoopScreen& screen)
+      : console_(console), engine_(engine), print_(print), screen_(screen) {}
 
   /// Runs the loop; returns when the run ends (the copy file closed).
-  void RunCopyLoop();
+  LoopEnd RunCopyLoop(const CopyRun& run);
 
   /// The number used in default names; 0 when the loop starts.
-  uint16_t defaultCounter = 0;
-  /// The name in `copyName` was typed by the user.
-  bool nameTyped = false;
+  uint16_t defaultCounter() const { return defaultCounter_; }
+  /// The copy name last formed or typed.
+  std::string_view copyName() const { return copyName_.text(); }
 
  private:
-  enum class Step { kGoOn, kEndRun };
+  enum class Step { kGoOn, kEndRun, kExit };
   /// Asks the counter-limit question when the counter reached 0xFFF.
   void CheckCounterLimit();
   /// Chooses the copy file's name and creates it; ends the run when the user or DOS says so.
-  Step NameAndCreate();
-  /// Asks for another copy-file name on row 16 into `copyName`; an empty name beeps and is read
+  Step NameAndCreate(const CopyRun& run);
+  /// Asks for another copy-file name on row 16 into `copyName_`; an empty name beeps and is read
   /// again. Ends the run at F1.
   Step AskNextCopyName();
   /// Reads one key until Y, y, N or n; others beep. Returns true for Y.
@@ -70,18 +82,16 @@ class CopyLoop {
   /// Keeps a copy of way C that the printer did not take, under the name copy way B would have
   /// given it or the next free one, and says so; ends the run when it cannot be renamed, so that
   /// the next copy does not write over it.
-  Step KeepUnprintedCopy();
+  Step KeepUnprintedCopy(const CopyRun& run);
 
   Console& console_;
-  RunFiles& files_;
-  Dos& dos_;
-  RunState& run_;
-  ErrorMessages& errors_;
-  BlockIo& io_;
-  VariableTable& table_;
-  MasterPass& pass_;
+  MergeEngine& engine_;
   PrintModule& print_;
-  MergeApp& app_;
+  CopyLoopScreen& screen_;
+  uint16_t defaultCounter_ = 0;
+  bool nameTyped_ = false;
+  bool exitRequested_ = false;
+  PromptBuffer copyName_;
 };
 
 }  // namespace xj

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/merge_test_support.h"
-#include "merge/error_messages.h"
+#include "app/error_messages.h"
+#include "app/testing/session_copies.h"
 
 namespace xj {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/merge_test_support.h"
+#include "app/testing/session_copies.h"
 #include "print/menu_screen_golden.h"
 
 namespace xj {

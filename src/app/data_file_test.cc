@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/merge_test_support.h"
-#include "merge/data_spelling.h"
-#include "merge/error_messages.h"
+#include "app/error_messages.h"
+#include "app/testing/session_copies.h"
+#include "merge/testing/data_spelling.h"
 
 namespace xj {
 namespace {

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/merge_test_support.h"
-#include "merge/error_messages.h"
+#include "app/error_messages.h"
+#include "app/testing/session_copies.h"
 
 namespace xj {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/merge_test_support.h"
-#include "merge/error_messages.h"
+#include "app/error_messages.h"
+#include "app/testing/session_copies.h"
 #include "platform/memory_dos.h"
 
 namespace xj {

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "app/merge_test_support.h"
-#include "merge/error_messages.h"
+#include "app/error_messages.h"
+#include "app/testing/session_copies.h"
 
 namespace xj {
 namespace {
 
 using testing_support::CopyFileText;
-using testing_support::MergeRun;
+using testing_support::DialogRun;
 using testing_support::RunCopies;
 
 constexpr size_t kMiB = 1 << 20;
@@ -24,7 +24,7 @@ TEST(LargeFiles, AMasterFileOf5MiBGivesACopyOf5MiBWithItsLastLine) {
   }
   HeadlessSession s;
   std::string master = "@3 END,the last line\r\n" + body + "^END^\r\n\x1A";
-  SessionResult r = RunCopies(s, MergeRun{master, "", 1, ""});
+  SessionResult r = RunCopies(s, DialogRun{master, "", 1, ""});
   EXPECT_EQ(r.status, 3) << "the keys run out at the next dialog";
   EXPECT_TRUE(s.messages().empty());
   std::string copy = CopyFileText(s, "LETTER.001");
@@ -38,7 +38,7 @@ TEST(LargeFiles, TheLastRecordOfADataFileOf6MiBServesACopy) {
   std::string data(6 * kMiB, 'd');
   data += ",last\r\n";
   HeadlessSession s;
-  SessionResult r = RunCopies(s, MergeRun{"@1 A,B\r\n[^A^][^B^]\r\n\x1A", data, 1, "<Enter>"});
+  SessionResult r = RunCopies(s, DialogRun{"@1 A,B\r\n[^A^][^B^]\r\n\x1A", data, 1, "<Enter>"});
   EXPECT_EQ(r.status, 3);
   EXPECT_EQ(s.messages(), (std::vector<int>{kValueTooLong}));
   EXPECT_EQ(CopyFileText(s, "LETTER.001"), "[" + std::string(100, 'd') + "][last]\r\n");

@@ -11,6 +11,7 @@ namespace {
 
 using app_screen::kClearAttr;
 using app_screen::kCopyFileRow;
+using app_screen::kCopyQuestionRow;
 using app_screen::kCounterPos;
 using app_screen::kDataAnswerCol;
 using app_screen::kDataRow;
@@ -25,6 +26,7 @@ using app_screen::kMasterRow;
 using app_screen::kMessageLastCol;
 using app_screen::kMessageRow;
 using app_screen::kPromptAttr;
+using app_screen::kScreenAttr;
 using app_screen::kStatusCopyRow;
 using app_screen::kStatusDataRow;
 using app_screen::kStatusMasterRow;
@@ -32,34 +34,24 @@ using app_screen::kStatusWayGap;
 using app_screen::kTitleAttr;
 using app_screen::kTitlePos;
 
-// Ends the name text with a zero byte for DOS, in place of its CR.
-void TerminateForDos(PromptBuffer& name) { name.bytes[2 + name.count()] = 0; }
+/// The copy counter at the start of every run.
+constexpr uint16_t kFirstCopy = 1;
 
 }  // namespace
 
 MergeApp::MergeApp(Console& console, Dos& dos, PrintModule& print)
     : console_(console),
       print_(print),
-      files_(dos, run_),
-      errors_(console, files_),
-      io_(console, files_, errors_),
-      reader_(io_, errors_),
-      table_(errors_),
-      declarations_(console, files_, errors_, table_, reader_),
-      reflow_(errors_, io_, table_, passState_),
-      pass_(files_, errors_, io_, reader_, table_, declarations_, reflow_, passState_),
-      copyLoop_(console, files_, errors_, io_, table_, pass_, print, *this) {
-  run_.masterName.set_capacity(kNameCapacity);
-  run_.masterNameCopy.set_capacity(kNameCapacity);
-  run_.dataName.set_capacity(kNameCapacity);
-  run_.copyName.set_capacity(kNameCapacity);
-}
+      errors_(console),
+      ui_(console, errors_),
+      engine_(dos, ui_),
+      copyLoop_(console, engine_, print, *this) {}
 
 void MergeApp::RunMerge() {
   for (;;) {
     RunOnce();
-    // Only F1 at a question of the run sets the flag; the run's end has closed its files.
-    if (run_.exitRequested) files_.Exit(RunEnd::kF1AtPrompt);
+    // Only F1 at a question of the run ends the program here; the run's end has closed its files.
+    if (exitRequested_) engine_.files().Exit(RunEnd::kF1AtPrompt);
   }
 }
 
@@ -69,66 +61,74 @@ void MergeApp::DrawTitleScreen() {
   for (int i = 0; i < static_cast<int>(std::size(texts::kEnvelope)); ++i) {
     console_.WriteStringAt(texts::kEnvelope[i], {i, kEnvelopeCol}, kEnvelopeAttr);
   }
-  ShowCopyCounter();
+  ShowCopyCounter(kFirstCopy);
   console_.WriteStringAt(texts::kF1Hint, kF1HintPos, kPromptAttr);
 }
 
-void MergeApp::ShowCopyCounter() {
+void MergeApp::ShowCopyCounter(uint16_t counter) {
   console_.SetCursor(kCounterPos);
-  console_.WriteDecimal(run_.copyCounter);
+  console_.WriteDecimal(counter);
 }
 
 void MergeApp::DrawStatusPanel() {
   console_.WriteStringAt(texts::kCopyNumberLabel, {kStatusCopyRow, kDialogCol}, kPromptAttr);
-  console_.WriteDecimal(run_.copyNumber);
+  console_.WriteDecimal(copyNumber_);
   ScreenPos after = console_.GetCursor();
   console_.WriteStringAt(texts::kCopyWayLabel, {kStatusCopyRow, after.col + kStatusWayGap},
                          kPromptAttr);
-  console_.TeletypeChar(run_.copyWayKey);
+  console_.TeletypeChar(copyWayKey_);
   console_.WriteStringAt(texts::kMasterFileLabel, {kStatusMasterRow, kDialogCol}, kPromptAttr);
-  console_.WriteDollarString(DosName(run_.masterName));
+  console_.WriteDollarString(masterName_.text());
   console_.WriteStringAt(texts::kDataFileLabel, {kStatusDataRow, kDialogCol}, kPromptAttr);
-  if (run_.dataFileUsed) console_.WriteDollarString(DosName(run_.dataName));
+  if (dataFileUsed_) console_.WriteDollarString(dataName_.text());
 }
 
-void MergeApp::DrawCopyFileLine() {
+void MergeApp::ShowCopyFileName(std::string_view name) {
   console_.BlankRowTail(kCopyFileRow, 0, kScreenCols - 1);
   console_.WriteStringAt(texts::kCopyFileLabel, {kCopyFileRow, kDialogCol}, kPromptAttr);
-  console_.WriteDollarString(DosName(run_.copyName));
+  console_.WriteDollarString(name);
+}
+
+bool MergeApp::ShowUnprintedCopyKept(std::string_view name) {
+  console_.ClearWindow({kCopyQuestionRow, 0}, {kCopyQuestionRow, kScreenCols - 1}, kScreenAttr);
+  console_.WriteStringAt(texts::kUnprintedCopyName, {kCopyQuestionRow, kDialogCol}, kPromptAttr);
+  console_.WriteDollarString(name);
+  return errors_.ShowText(texts::kUnprintedCopyKept);
 }
 
 void MergeApp::RunOnce() {
-  run_.exitRequested = false;
+  exitRequested_ = false;
+  copies_ = CopyRun{};
   errors_.BuildErrorTable();
-  run_.copyCounter = 1;
   DrawTitleScreen();
   bool ended = AskMasterFile() == Flow::kEndRun || AskDataFileUsed() == Flow::kEndRun ||
-               (run_.dataFileUsed && AskDataFile() == Flow::kEndRun) ||
+               (dataFileUsed_ && AskDataFile() == Flow::kEndRun) ||
                AskCopyNumber() == Flow::kEndRun || AskCopyWay() == Flow::kEndRun;
-  if (!ended && run_.dataFileUsed && io_.StartDataInput()) {
-    errors_.ShowError(kEmptyFile);
+  if (!ended && dataFileUsed_ && engine_.StartDataInput()) {
+    engine_.messages().ShowError(kEmptyFile);
     ended = true;
   }
-  if (!ended) RunCopyLoop();
+  if (!ended) {
+    copies_.masterName = masterName_.text();
+    if (copyLoop_.RunCopyLoop(copies_) == LoopEnd::kExit) exitRequested_ = true;
+  }
   // The run's printing has ended: a print command gets the end of its input, so that its job
   // goes out now.
-  if (run_.printingOn) print_.EndPrintRun();
-  files_.End(RunEnd::kEndOfRun);
+  if (copies_.printing) print_.EndPrintRun();
+  engine_.files().End(RunEnd::kEndOfRun);
 }
 
 MergeApp::Flow MergeApp::AskAndOpen(PromptBuffer& name, int row, int answer_col,
-                                    FileResult (RunFiles::*open)()) {
+                                    FileResult (RunFiles::*open)(std::string_view)) {
   for (;;) {
     name.set_capacity(kNameCapacity);
-    if (EditPromptLine(console_, name, run_.exitRequested) == EditEnd::kF1) return Flow::kEndRun;
+    if (EditPromptLine(console_, name, exitRequested_) == EditEnd::kF1) return Flow::kEndRun;
     if (name.count() == 0) {
       console_.Beep();
       continue;
     }
-    if (&name == &run_.masterName) run_.masterNameCopy = run_.masterName;
-    TerminateForDos(name);
-    if ((files_.*open)().ok) return Flow::kGoOn;
-    errors_.ShowError(kNoSuchFile);
+    if ((engine_.files().*open)(name.text()).ok) return Flow::kGoOn;
+    engine_.messages().ShowError(kNoSuchFile);
     console_.BlankRowTail(row, answer_col, kScreenCols - 1 - answer_col);
     console_.ClearWindow({kMessageRow, 0}, {kMessageRow, kMessageLastCol}, kClearAttr);
     console_.SetCursor({row, answer_col});
@@ -138,7 +138,7 @@ MergeApp::Flow MergeApp::AskAndOpen(PromptBuffer& name, int row, int answer_col,
 MergeApp::Flow MergeApp::AskMasterFile() {
   console_.SetCursor({kMasterRow, kDialogCol});
   console_.WriteStringAt(texts::kAskMasterFile, {kMasterRow, kDialogCol}, kPromptAttr);
-  return AskAndOpen(run_.masterName, kMasterRow, kMasterAnswerCol, &RunFiles::OpenMaster);
+  return AskAndOpen(masterName_, kMasterRow, kMasterAnswerCol, &RunFiles::OpenMaster);
 }
 
 MergeApp::Flow MergeApp::AskDataFileUsed() {
@@ -146,28 +146,28 @@ MergeApp::Flow MergeApp::AskDataFileUsed() {
   console_.WriteStringAt(texts::kAskDataFileUsed, {kDataUsedRow, kDialogCol}, kPromptAttr);
   KeyInput key = console_.ReadKey(false);
   if (IsF1(key)) {
-    run_.exitRequested = true;
+    exitRequested_ = true;
     return Flow::kEndRun;
   }
   bool no = IsCharKey(key, 'N') || IsCharKey(key, 'n');
   console_.TeletypeChar(no ? 'N' : 'Y');
-  run_.dataFileUsed = !no;
+  dataFileUsed_ = !no;
   return Flow::kGoOn;
 }
 
 MergeApp::Flow MergeApp::AskDataFile() {
   console_.SetCursor({kDataRow, kDialogCol});
   console_.WriteStringAt(texts::kAskDataFile, {kDataRow, kDialogCol}, kPromptAttr);
-  return AskAndOpen(run_.dataName, kDataRow, kDataAnswerCol, &RunFiles::OpenData);
+  return AskAndOpen(dataName_, kDataRow, kDataAnswerCol, &RunFiles::OpenData);
 }
 
 MergeApp::Flow MergeApp::AskCopyNumber() {
   int row = console_.GetCursor().row + 1;
   console_.SetCursor({row, kDialogCol});
   console_.WriteStringAt(texts::kAskCopyNumber, {row, kDialogCol}, kPromptAttr);
-  NumberInput number = ReadNumber(console_, run_.numberBuffer, run_.exitRequested);
+  NumberInput number = ReadNumber(console_, numberBuffer_, exitRequested_);
   if (number.f1) return Flow::kEndRun;
-  run_.copiesRemaining = run_.copyNumber = number.value;
+  copies_.copies = copyNumber_ = number.value;
   return Flow::kGoOn;
 }
 
@@ -175,13 +175,13 @@ MergeApp::Flow MergeApp::AskCopyWay() {
   int row = console_.GetCursor().row + 1;
   console_.SetCursor({row, kDialogCol});
   console_.WriteStringAt(texts::kAskCopyWay, {row, kDialogCol}, kPromptAttr);
-  run_.answerPos = console_.GetCursor();
+  answerPos_ = console_.GetCursor();
   console_.WriteStringAt(texts::kCopyWayHelp, {row + 1, kDialogCol}, kPromptAttr);
-  console_.SetCursor(run_.answerPos);
+  console_.SetCursor(answerPos_);
   for (;;) {
     KeyInput key = console_.ReadKey(false);
     if (IsF1(key)) {
-      run_.exitRequested = true;
+      exitRequested_ = true;
       return Flow::kEndRun;
     }
     uint8_t ch = key.code & 0xFF;
@@ -190,37 +190,35 @@ MergeApp::Flow MergeApp::AskCopyWay() {
     bool c = IsCharKey(key, 'C') || IsCharKey(key, 'c');
     if (!a && !b && !c) {
       console_.Beep();
-      console_.SetCursor(run_.answerPos);
+      console_.SetCursor(answerPos_);
       continue;
     }
-    run_.copyWayKey = ch;
+    copyWayKey_ = ch;
     if (a) {
-      run_.printOnly = false;
-      run_.withPrint = false;
-      ScreenPos at = run_.answerPos;
+      copies_.printOnly = false;
+      copies_.withPrint = false;
+      ScreenPos at = answerPos_;
       console_.ClearWindow({at.row + 1, 0}, {at.row + 3, kExplanationLastCol}, kClearAttr);
       console_.SetCursor(at);
       console_.TeletypeChar(ch);
-      run_.printingOn = false;
+      copies_.printing = false;
       return Flow::kGoOn;
     }
-    run_.printOnly = c;
-    run_.withPrint = true;
-    console_.SetCursor(run_.answerPos);
+    copies_.printOnly = c;
+    copies_.withPrint = true;
+    console_.SetCursor(answerPos_);
     console_.TeletypeChar(ch);
-    run_.printingOn = true;
+    copies_.printing = true;
     console_.ClearWindow({kMessageRow, 0}, {kMessageRow, kMessageLastCol}, kClearAttr);
     print_.OpenPrintMenu();
     if (print_.printChoice == print_choice::kExit) {
-      if (run_.printOnly) return Flow::kEndRun;
-      run_.printingOn = false;
+      if (copies_.printOnly) return Flow::kEndRun;
+      copies_.printing = false;
     }
     DrawTitleScreen();
     DrawStatusPanel();
     return Flow::kGoOn;
   }
 }
-
-void MergeApp::RunCopyLoop() { copyLoop_.RunCopyLoop(); }
 
 }  // namespace xj

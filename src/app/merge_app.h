@@ -4,26 +4,24 @@
 #ifndef XJ_APP_MERGE_APP_H_
 #define XJ_APP_MERGE_APP_H_
 
+#include <cstdint>
+#include <string_view>
+
+#include "app/console_merge_ui.h"
 #include "app/copy_loop.h"
-#include "app/master_pass.h"
-#include "app/pass_state.h"
-#include "app/reflow.h"
+#include "app/error_messages.h"
 #include "console/console.h"
-#include "merge/block_io.h"
-#include "merge/data_reader.h"
-#include "merge/declarations.h"
-#include "merge/error_messages.h"
-#include "merge/run_files.h"
-#include "merge/run_state.h"
-#include "merge/variable_table.h"
+#include "merge/merge_engine.h"
 #include "platform/dos.h"
 #include "print/print_module.h"
 
 namespace xj {
 
 /// The merge application.
-class MergeApp {
+class MergeApp : private CopyLoopScreen {
  public:
+  /// Asks on `console`, merges on the files of `dos` and prints with `print`; all must outlive
+  /// the application.
   MergeApp(Console& console, Dos& dos, PrintModule& print);
   MergeApp(const MergeApp&) = delete;
   MergeApp& operator=(const MergeApp&) = delete;
@@ -31,20 +29,18 @@ class MergeApp {
   /// Runs the program from start to exit; ends by exit to DOS with return code 0.
   [[noreturn]] void RunMerge();
 
-  /// Clears the screen and draws the title, the envelope, the copy counter and the F1 hint.
-  void DrawTitleScreen();
-  /// Writes `copyCounter` at row 0, column 76.
-  void ShowCopyCounter();
-  /// Writes the copy number, copy way, master file and data file on rows 11 to 13.
-  void DrawStatusPanel();
-  /// Shows the current copy-file name on row 14.
-  void DrawCopyFileLine();
-
-  /// The run's state.
-  RunState& run() { return run_; }
-
  private:
   enum class Flow { kGoOn, kEndRun };
+
+  /// Clears the screen and draws the title, the envelope, the copy counter at 1 and the F1 hint.
+  void DrawTitleScreen();
+  /// Writes the copy number, copy way, master file and data file on rows 11 to 13.
+  void DrawStatusPanel();
+  void ShowCopyCounter(uint16_t counter) override;
+  /// Shows the name on row 14.
+  void ShowCopyFileName(std::string_view name) override;
+  /// Names the copy kept on row 16 and says so on the message row.
+  bool ShowUnprintedCopyKept(std::string_view name) override;
 
   /// One run, from the title screen to the end of the run (files closed).
   void RunOnce();
@@ -54,23 +50,26 @@ class MergeApp {
   Flow AskCopyNumber();
   Flow AskCopyWay();
   /// Reads a file name at a question and opens it with `open`; asks again after message 1.
-  Flow AskAndOpen(PromptBuffer& name, int row, int answer_col, FileResult (RunFiles::*open)());
-  /// Makes the copies of the run.
-  void RunCopyLoop();
+  Flow AskAndOpen(PromptBuffer& name, int row, int answer_col,
+                  FileResult (RunFiles::*open)(std::string_view));
 
   Console& console_;
   PrintModule& print_;
-  RunState run_;
-  RunFiles files_;
   ErrorMessages errors_;
-  BlockIo io_;
-  DataReader reader_;
-  VariableTable table_;
-  Declarations declarations_;
-  PassState passState_;
-  Reflow reflow_;
-  MasterPass pass_;
+  ConsoleMergeUi ui_;
+  MergeEngine engine_;
   CopyLoop copyLoop_;
+
+  /// The answers of the run's dialogue.
+  bool exitRequested_ = false;
+  PromptBuffer masterName_;
+  PromptBuffer dataName_;
+  PromptBuffer numberBuffer_;
+  bool dataFileUsed_ = false;
+  uint16_t copyNumber_ = 0;
+  uint8_t copyWayKey_ = 0;
+  ScreenPos answerPos_;
+  CopyRun copies_;
 };
 
 }  // namespace xj

@@ -1,21 +1,41 @@
 // Where the merge application draws: the title screen, the dialog's questions and answer
-// columns, the status panel, the copy-file line and the row of the copy loop's questions, with
-// their colours. The message row and the prompt colours come from the merge data's layout.
+// columns, the status panel, the copy-file line, the row of the copy loop's questions, the message
+// row, the typed variables' prompts and the disk-full dialogue, with their colours.
 #ifndef XJ_APP_SCREEN_LAYOUT_H_
 #define XJ_APP_SCREEN_LAYOUT_H_
 
 #include <cstdint>
 
 #include "console/console.h"
-#include "merge/screen_layout.h"
 
 namespace xj::app_screen {
 
-using merge_screen::kClearAttr;
-using merge_screen::kMessageLastCol;
-using merge_screen::kMessageRow;
-using merge_screen::kPromptAttr;
-using merge_screen::kScreenAttr;
+/// The row of the numbered messages, the last one the program writes.
+constexpr int kMessageRow = kLastProgramRow;
+/// The last column a message uses; the F1 hint stands to the right of it.
+constexpr int kMessageLastCol = 57;
+/// The row above the message row, to which messages 2 and 6 move once their key is pressed.
+constexpr int kScrolledMessageRow = kMessageRow - 1;
+/// The numbered messages: brown on red.
+constexpr uint8_t kMessageAttr = Colour(6, 4);
+/// Prompts, questions and labels: light grey on blue.
+constexpr uint8_t kPromptAttr = Colour(7, 1);
+/// Rows and windows that are cleared.
+constexpr uint8_t kClearAttr = 0x00;
+/// The colours of a cleared screen, which a cleared question row takes too.
+constexpr uint8_t kScreenAttr = kClearScreenAttr;
+
+/// The row of a typed variable's prompt text.
+constexpr int kVariablePromptRow = 17;
+/// The row where a typed variable's value is typed.
+constexpr int kVariableAnswerRow = 18;
+/// A typed variable's prompt text between apostrophes: red on black; a name alone: magenta on
+/// blue.
+constexpr uint8_t kQuotedPromptAttr = Colour(4, 0);
+constexpr uint8_t kNamePromptAttr = Colour(5, 1);
+/// The disk-full dialogue's first row (its warning stands on the row below) and its column.
+constexpr int kDiskFullRow = 19;
+constexpr int kDiskFullCol = 10;
 
 /// The title "信件处理": brown on red, top left.
 constexpr uint8_t kTitleAttr = Colour(6, 4);

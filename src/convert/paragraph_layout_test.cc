@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/merge_test_support.h"
+#include "app/testing/session_copies.h"
 #include "convert/convert_testing.h"
 #include "host/headless_session.h"
 
@@ -18,7 +18,7 @@ namespace {
 
 using std::string_literals::operator""s;
 using testing_support::CopyFileText;
-using testing_support::MergeRun;
+using testing_support::DialogRun;
 using testing_support::RunCopies;
 
 std::string ReadExample(const std::string& name) {
@@ -171,7 +171,7 @@ TEST(ParagraphLayout, TheProgramKeepsTheLaidOutLines) {
     EXPECT_EQ(joined, text) << width;
 
     HeadlessSession s;
-    MergeRun run;
+    DialogRun run;
     run.master = "@3 CITY,^CITY^\r\n@3 DATE,^DATE^\r\n" + laid_out;
     RunCopies(s, run);
     EXPECT_TRUE(s.messages().empty()) << width;

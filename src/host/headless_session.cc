@@ -9,8 +9,8 @@
 #include <sstream>
 #include <utility>
 
+#include "app/error_messages.h"
 #include "host/program.h"
-#include "merge/error_messages.h"
 #include "platform/screen_dump.h"
 
 namespace xj {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/merge_test_support.h"
+#include "app/testing/session_copies.h"
 #include "host/headless_session.h"
 #include "host/terminal_keys.h"
 #include "platform/script_keyboard.h"
@@ -18,7 +18,7 @@ namespace xj {
 namespace {
 
 using testing_support::CopyFileText;
-using testing_support::MergeRun;
+using testing_support::DialogRun;
 using testing_support::RunCopies;
 
 std::string ReadExample(const std::string& name) {
@@ -94,7 +94,7 @@ TEST(TypedSymbols, TheTerminalTypesTheProgramsSymbolCodes) {
 
 TEST(TypedSymbols, ATypedAnswerKeepsItsMarksInTheCopy) {
   HeadlessSession s;
-  MergeRun run;
+  DialogRun run;
   run.master = "@2 A\r\n[^A^]\r\n\x1A";
   run.after = "好。（对）<Enter>";
   SessionResult r = RunCopies(s, run);

@@ -1,30 +1,14 @@
-// The merge's block input and output and the disk-full dialogue. The dialogue's texts are GB2312
-// at run time (this file is compiled with a GB2312 execution character set).
+// The merge's block input and output and the disk-full dialogue.
 #include "merge/block_io.h"
 
 #include <algorithm>
 #include <string_view>
 
-#include "console/file_services.h"
-#include "console/prompt_editor.h"
-#include "merge/screen_layout.h"
+#include "platform/file_services.h"
 
 namespace xj {
 
 namespace {
-
-constexpr std::string_view kDiskFullPrompt = "磁盘满, 请输入欲删除的文件名(按PF1键, 则返回):$";
-constexpr std::string_view kDiskFullWarning = "(切不可删除当前正在使用的主文件和数据文件)$";
-// What the message tells when a file reaches past 4 GiB, by `RunFile`.
-constexpr std::string_view kTooLargeTexts[] = {
-    "主文件超过4G字节, 无法处理,请按任一键退出$",
-    "数据文件超过4G字节, 无法处理,请按任一键退出$",
-    "拷贝文件超过4G字节, 无法写完,请按任一键退出$",
-};
-using merge_screen::kClearAttr;
-using merge_screen::kPromptAttr;
-constexpr int kDialogueRow = merge_screen::kDiskFullRow;
-constexpr int kDialogueCol = merge_screen::kDiskFullCol;
 
 static_assert(kLastBlock == LastRecord(kBlockSize), "a block is a record of 128 bytes");
 
@@ -53,7 +37,7 @@ BlockRead BlockIo::ReadBlocks(uint16_t handle, uint32_t firstBlock, std::span<ui
 }
 
 bool BlockIo::FillDataFrom(uint32_t block) {
-  BlockRead read = ReadBlocks(run_.dataHandle, block, data_, 0, RunFile::kData);
+  BlockRead read = ReadBlocks(files_.dataHandle(), block, data_, 0, RunFile::kData);
   dataFirstBlock_ = block;
   dataNextBlock_ = read.nextBlock;
   dataEnd_ = read.end;
@@ -69,7 +53,7 @@ bool BlockIo::StartDataInput() {
 
 bool BlockIo::RefillDataBuffer() {
   if (dataEof_) return false;
-  BlockRead read = ReadBlocks(run_.dataHandle, dataNextBlock_, data_, 0, RunFile::kData);
+  BlockRead read = ReadBlocks(files_.dataHandle(), dataNextBlock_, data_, 0, RunFile::kData);
   dataEof_ = read.endOfFile;
   // A read that brought nothing left the buffer as it was: its bytes stay valid, so that a field
   // that ends with the data can be read from it again.
@@ -103,7 +87,7 @@ bool BlockIo::ReturnToDataPlace() {
 void BlockIo::SetDataPos(size_t pos) { dataPos_ = std::min(pos, dataEnd_); }
 
 bool BlockIo::StartMasterInput() {
-  BlockRead read = ReadBlocks(run_.masterHandle, 1, master_, 0, RunFile::kMaster);
+  BlockRead read = ReadBlocks(files_.masterHandle(), 1, master_, 0, RunFile::kMaster);
   masterNextBlock_ = read.nextBlock;
   masterEnd_ = read.end;
   masterEof_ = read.endOfFile;
@@ -119,7 +103,8 @@ bool BlockIo::RefillMasterBuffer(size_t readPos) {
   // After a short block the file has no more bytes; reading that block again would bring its
   // bytes a second time.
   if (masterEof_) return false;
-  BlockRead read = ReadBlocks(run_.masterHandle, masterNextBlock_, master_, kept, RunFile::kMaster);
+  BlockRead read =
+      ReadBlocks(files_.masterHandle(), masterNextBlock_, master_, kept, RunFile::kMaster);
   masterNextBlock_ = read.nextBlock;
   masterEnd_ = read.end;
   masterEof_ = read.endOfFile;
@@ -181,7 +166,7 @@ void BlockIo::FlushOutput(FlushMode mode, size_t endMark) {
     // The blocks left in one transfer. A block not written in full is taken as a full disk:
     // after the dialogue the writing goes on from that block.
     RecordsWrite written =
-        WriteRecords(dos_, run_.copyHandle, block, kBlockSize, blocks, &output_[place]);
+        WriteRecords(dos_, files_.copyHandle(), block, kBlockSize, blocks, &output_[place]);
     place += written.records * kBlockSize;
     block += written.records;
     if (!written.ok) DiskFullDialogue();
@@ -200,37 +185,24 @@ void BlockIo::FinishCopy() {
   writePos_ = 0;
 }
 
-bool BlockIo::IsRunFile(std::string_view name) {
-  if (DesignatesRunInput(dos_, run_, name)) return true;
-  std::string typed = dos_.Identify(name);
-  return !typed.empty() && typed == dos_.Identify(DosName(run_.copyName));
-}
-
 void BlockIo::FileTooLarge(RunFile file) {
-  errors_.ShowText(kTooLargeTexts[static_cast<int>(file)], RunEnd::kFileTooLarge);
+  constexpr ErrorCode kTooLarge[] = {kMasterTooLarge, kDataTooLarge, kCopyTooLarge};
+  messages_.ShowError(kTooLarge[static_cast<int>(file)], RunEnd::kFileTooLarge);
   files_.Exit(RunEnd::kFileTooLarge);
 }
 
 void BlockIo::DiskFullDialogue() {
   for (;;) {
-    console_.ClearWindow({kDialogueRow, 0}, {kDialogueRow + 1, kScreenCols - 1}, kClearAttr);
-    console_.WriteStringAt(kDiskFullPrompt, {kDialogueRow, kDialogueCol}, kPromptAttr);
-    ScreenPos answer = console_.GetCursor();
-    console_.WriteStringAt(kDiskFullWarning, {kDialogueRow + 1, kDialogueCol}, kPromptAttr);
-    console_.SetCursorSnapped(answer);
-    deleteName_.set_capacity(kNameCapacity);
-    if (EditPromptLine(console_, deleteName_, run_.exitRequested) == EditEnd::kF1) {
-      files_.Exit(RunEnd::kF1AtDeletePrompt);
-    }
-    std::string_view name = DosName(deleteName_);
-    if (name.empty()) console_.Beep();
+    if (!messages_.ui().AskFileToDelete(deleteName_)) files_.Exit(RunEnd::kF1AtDeletePrompt);
+    std::string_view name = deleteName_.view();
+    if (name.empty()) messages_.Beep();
     // Deleting the run's own files would destroy its input or the copy being written.
-    if (IsRunFile(name) || !DeleteFile(dos_, name).ok) {
+    if (files_.DesignatesRunFile(name) || !DeleteFile(dos_, name).ok) {
       // F1 at the message gives up as F1 at the prompt does: no unfinished copy is left.
-      errors_.ShowError(kCannotDelete, RunEnd::kF1AtDeletePrompt);
+      messages_.ShowError(kCannotDelete, RunEnd::kF1AtDeletePrompt);
       continue;
     }
-    console_.ClearWindow({kDialogueRow, 0}, {kDialogueRow + 1, kScreenCols - 1}, kClearAttr);
+    messages_.ui().EndDiskFullQuestion();
     return;
   }
 }

@@ -12,10 +12,8 @@
 #include <cstring>
 #include <span>
 
-#include "console/console.h"
-#include "merge/error_messages.h"
+#include "merge/merge_messages.h"
 #include "merge/run_files.h"
-#include "merge/run_state.h"
 #include "platform/dos.h"
 
 namespace xj {
@@ -53,8 +51,10 @@ enum class FlushMode {
 /// The merge's file buffers and the disk-full dialogue.
 class BlockIo {
  public:
-  BlockIo(Console& console, RunFiles& files, ErrorMessages& errors)
-      : console_(console), files_(files), dos_(files.dos()), run_(files.run()), errors_(errors) {}
+  /// Reads and writes the files of `messages.files()` and asks through `messages`, which must
+  /// outlive the buffers.
+  explicit BlockIo(MergeMessages& messages)
+      : messages_(messages), files_(messages.files()), dos_(files_.dos()) {}
   BlockIo(const BlockIo&) = delete;
   BlockIo& operator=(const BlockIo&) = delete;
 
@@ -150,14 +150,10 @@ class BlockIo {
   /// Tells that `file` reaches past the last block a file can have, and ends the program,
   /// removing the unfinished copy.
   [[noreturn]] void FileTooLarge(RunFile file);
-  /// True when `name` designates the master file, the data file in use or the copy file.
-  bool IsRunFile(std::string_view name);
 
-  Console& console_;
+  MergeMessages& messages_;
   RunFiles& files_;
   Dos& dos_;
-  RunState& run_;
-  ErrorMessages& errors_;
 
   std::array<uint8_t, kMasterBufferSize> master_{};
   size_t masterEnd_ = 0;
@@ -178,7 +174,7 @@ class BlockIo {
   size_t writePos_ = 0;
   uint32_t copyNextBlock_ = 1;
 
-  PromptBuffer deleteName_;
+  FileName deleteName_;
 };
 
 }  // namespace xj

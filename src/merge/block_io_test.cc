@@ -19,66 +19,13 @@
 #include <string_view>
 #include <vector>
 
-#include "console/file_services.h"
+#include "merge/testing/scripted_merge_ui.h"
+#include "platform/file_services.h"
 #include "platform/host_dos.h"
 #include "platform/memory_dos.h"
-#include "platform/screen_dump.h"
-#include "platform/script_keyboard.h"
 
 namespace xj {
 namespace {
-
-/// Answers every message with Enter (or `messageKey`) and notes which one it was (found on row 23,
-/// where the cursor stands while a message waits for its key); other keys come from a script. At
-/// each script key it notes rows 19 and 20 as they are shown.
-class MessageKeyboard : public Keyboard {
- public:
-  MessageKeyboard(const CellVideo& video, const Gb2312& gb) : video_(video), gb_(gb) {}
-
-  uint16_t ReadKey() override {
-    if (video_.GetCursor().row == 23) {
-      codes.push_back(ErrorMessages::WaitingMessage(video_));
-      return messageKey;
-    }
-    Shot shot{
-        RowToUtf8(video_, 19, gb_) + "\n" + RowToUtf8(video_, 20, gb_), {}, video_.GetCursor()};
-    for (int col = 0; col < kScreenCols; ++col) {
-      shot.attrs[col] = video_.At({19, col}).attr;
-      shot.attrs[kScreenCols + col] = video_.At({20, col}).attr;
-    }
-    shots.push_back(shot);
-    return script.ReadKey();
-  }
-
-  /// Rows 19 and 20 as a script key was read.
-  struct Shot {
-    std::string text;                            ///< The two rows as UTF-8.
-    std::array<uint8_t, 2 * kScreenCols> attrs;  ///< Their attributes.
-    ScreenPos cursor;
-  };
-  /// How many times the prompt was shown afresh, waiting for the first key of a name.
-  int FreshPrompts(std::string_view fresh) const {
-    return static_cast<int>(
-        std::count_if(shots.begin(), shots.end(), [&](const Shot& s) { return s.text == fresh; }));
-  }
-  std::optional<uint16_t> PeekKey() override { return script.PeekKey(); }
-  uint8_t ShiftFlags() override { return script.ShiftFlags(); }
-
-  ScriptKeyboard script;
-  uint16_t messageKey = keys::kEnter;  ///< The key that answers every message.
-  std::vector<int> codes;
-  std::vector<Shot> shots;
-
- private:
-  const CellVideo& video_;
-  const Gb2312& gb_;
-};
-
-/// Puts a DOS name, zero-terminated, into a prompt buffer.
-void SetName(PromptBuffer& buffer, std::string_view name) {
-  buffer.Assign(name);
-  buffer.bytes[2 + name.size()] = 0;
-}
 
 /// A test pattern of `n` bytes that is not periodic in 128 or 5,120.
 std::string Pattern(size_t n) {
@@ -93,31 +40,18 @@ std::string CopyFileOf(const std::string& text) {
   return text + std::string(length - text.size(), '\x1A');
 }
 
-/// The machine of a run: screen, keys, a DOS and the block input and output on them.
+/// The block input and output of a run on a DOS, with a scripted person.
 struct Rig {
-  explicit Rig(Dos& disk) : dos(disk) { errors.BuildErrorTable(); }
+  explicit Rig(Dos& disk) : dos(disk) {}
   /// Opens the master file (and the data file, when given) for the run.
   void OpenInputs(std::string_view master, std::string_view data) {
-    SetName(run.masterName, master);
-    files.OpenMaster();
-    run.dataFileUsed = !data.empty();
-    if (run.dataFileUsed) {
-      SetName(run.dataName, data);
-      files.OpenData();
-    }
+    files.OpenMaster(master);
+    if (!data.empty()) files.OpenData(data);
   }
   /// Creates the copy file and starts its output.
   void CreateCopy(std::string_view name) {
-    SetName(run.copyName, name);
-    ASSERT_TRUE(files.CreateCopy().ok);
+    ASSERT_TRUE(files.CreateCopy(name).ok);
     io.StartCopyOutput();
-  }
-  /// Types keys from a script.
-  void Type(std::string_view script) {
-    std::vector<ScriptKey> keys;
-    std::string error;
-    ASSERT_TRUE(ParseKeyScript(script, gb, &keys, &error)) << error;
-    keyboard.script.Append(keys);
   }
   void Put(const std::string& text) {
     for (char c : text) io.PutByte(static_cast<uint8_t>(c));
@@ -125,13 +59,10 @@ struct Rig {
 
   Dos& dos;
   Gb2312 gb;
-  CellVideo video;
-  MessageKeyboard keyboard{video, gb};
-  Console console{video, keyboard};
-  RunState run;
-  RunFiles files{dos, run};
-  ErrorMessages errors{console, files};
-  BlockIo io{console, files, errors};
+  ScriptedMergeUi ui{gb};
+  RunFiles files{dos};
+  MergeMessages messages{ui, files};
+  BlockIo io{messages};
 };
 
 TEST(BlockIoTest, DataInputFillsAndRefillsUntilTheShortBlock) {
@@ -146,9 +77,10 @@ TEST(BlockIoTest, DataInputFillsAndRefillsUntilTheShortBlock) {
     SCOPED_TRACE(c.size);
     MemoryDos dos;
     const std::string data = Pattern(c.size);
+    dos.AddFile("M.TXT", "m");
     dos.AddFile("D.DAT", data);
     auto rig = std::make_unique<Rig>(dos);
-    rig->run.dataHandle = OpenFile(dos, "D.DAT").handle;
+    rig->OpenInputs("M.TXT", "D.DAT");
     BlockIo& io = rig->io;
 
     EXPECT_EQ(io.StartDataInput(), c.size == 0);
@@ -286,9 +218,6 @@ struct DiskFullRun {
     rig->OpenInputs("M.TXT", "D.DAT");
     rig->CreateCopy("M.001");
     dos.set_capacity(200 + 100 + kFillerSize + (fail_block - 1) * kBlockSize + 50);
-    // Rows 19 and 20 hold old text that the dialogue must clear.
-    rig->video.WriteString({19, 0}, std::string(80, 'x'), 0x07);
-    rig->video.WriteString({20, 0}, std::string(80, 'y'), 0x07);
   }
   void WriteCopy() {
     rig->Put(text);
@@ -300,95 +229,61 @@ struct DiskFullRun {
   std::unique_ptr<Rig> rig;
 };
 
-constexpr std::string_view kFreshPrompt =
-    "          磁盘满, 请输入欲删除的文件名(按PF1键, 则返回):\n"
-    "          (切不可删除当前正在使用的主文件和数据文件)";
-
 TEST(DiskFullTest, TheDialogueDeletesAFileAndTheBlockIsWrittenAgain) {
+  // Each message waits for a key (Enter here) before the question comes again.
   struct Case {
     std::string_view label;
     size_t fail_block;
     std::string_view keys;
     std::vector<int> codes;
     int bells;
-    int prompts;  ///< Times the prompt was shown afresh.
+    int questions;  ///< Times the name of a file to delete was asked.
   } cases[] = {
       {"filler deleted", 6, "FILLER<Enter>", {}, 0, 1},
       {"disk full in the final flush", 75, "FILLER<Enter>", {}, 0, 1},
-      {"empty name", 6, "<Enter>FILLER<Enter>", {12}, 2, 2},
-      {"no such file", 6, "NOPE<Enter>FILLER<Enter>", {12}, 1, 2},
+      {"empty name", 6, "<Enter><Enter>FILLER<Enter>", {12}, 1, 2},
+      {"no such file", 6, "NOPE<Enter><Enter>FILLER<Enter>", {12}, 0, 2},
       {"the run's own files are refused",
        6,
-       "M.TXT<Enter>D.DAT<Enter>M.001<Enter>FILLER<Enter>",
+       "M.TXT<Enter><Enter>D.DAT<Enter><Enter>M.001<Enter><Enter>FILLER<Enter>",
        {12, 12, 12},
-       3,
+       0,
        4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     DiskFullRun r(c.fail_block);
-    r.rig->Type(c.keys);
+    ASSERT_TRUE(r.rig->ui.Type(c.keys));
     r.WriteCopy();
     EXPECT_EQ(*r.dos.File("M.001"), CopyFileOf(r.text));
     EXPECT_FALSE(r.dos.File("FILLER"));
     EXPECT_EQ(r.dos.File("M.TXT"), Pattern(200));
     EXPECT_EQ(r.dos.File("D.DAT"), Pattern(100));
-    EXPECT_EQ(r.rig->keyboard.codes, c.codes);
-    EXPECT_EQ(r.rig->video.bells(), c.bells);
-    EXPECT_EQ(r.rig->keyboard.FreshPrompts(kFreshPrompt), c.prompts);
-    EXPECT_EQ(r.rig->keyboard.script.remaining(), 0u);
-    for (int row : {19, 20}) {
-      for (int col = 0; col < kScreenCols; ++col) {
-        ASSERT_EQ(r.rig->video.At({row, col}), (Cell{0x20, 0x00})) << row << "," << col;
-      }
-    }
+    EXPECT_EQ(r.rig->ui.messages, c.codes);
+    EXPECT_EQ(r.rig->ui.bells, c.bells);
+    EXPECT_EQ(r.rig->ui.deleteQuestions, c.questions);
+    EXPECT_EQ(r.rig->ui.deleteQuestionsEnded, 1) << "the question goes once a file is deleted";
+    EXPECT_EQ(r.rig->ui.remaining(), 0u);
   }
-}
-
-TEST(DiskFullTest, ThePromptIsShownOnRows19And20InThePromptColours) {
-  DiskFullRun r(6);
-  r.rig->Type("FILLER<Enter>");
-  r.WriteCopy();
-  const auto& shots = r.rig->keyboard.shots;
-  ASSERT_EQ(shots.size(), 7u);
-  EXPECT_EQ(shots[0].text, kFreshPrompt);
-  std::string prompt, warning;
-  ASSERT_TRUE(r.rig->gb.FromUtf8("磁盘满, 请输入欲删除的文件名(按PF1键, 则返回):", &prompt));
-  ASSERT_TRUE(r.rig->gb.FromUtf8("(切不可删除当前正在使用的主文件和数据文件)", &warning));
-  EXPECT_EQ(shots[0].cursor, (ScreenPos{19, 10 + static_cast<int>(prompt.size())}))
-      << "the name is read right after the prompt";
-  for (int col = 0; col < kScreenCols; ++col) {
-    bool in_prompt = col >= 10 && col < 10 + static_cast<int>(prompt.size());
-    bool in_warning = col >= 10 && col < 10 + static_cast<int>(warning.size());
-    EXPECT_EQ(shots[0].attrs[col], in_prompt ? 0x17 : 0x00) << "row 19, column " << col;
-    EXPECT_EQ(shots[0].attrs[kScreenCols + col], in_warning ? 0x17 : 0x00)
-        << "row 20, column " << col;
-  }
-  EXPECT_EQ(shots.back().text,
-            "          磁盘满, 请输入欲删除的文件名(按PF1键, 则返回):FILLER\n"
-            "          (切不可删除当前正在使用的主文件和数据文件)");
 }
 
 TEST(DiskFullTest, F1AtThePromptOrItsMessageRemovesTheCopyFileAndEndsTheProgram) {
   struct Case {
     std::string_view label;
     std::string_view keys;
-    uint16_t message_key;
     std::vector<int> codes;
   } cases[] = {
-      {"F1 at the prompt", "FI<F1>", keys::kEnter, {}},
-      {"F1 at the message for a missing file", "NOPE<Enter>", keys::Function(1), {12}},
-      {"F1 at the message for the master file", "M.TXT<Enter>", keys::Function(1), {12}},
+      {"F1 at the prompt", "FI<F1>", {}},
+      {"F1 at the message for a missing file", "NOPE<Enter><F1>", {12}},
+      {"F1 at the message for the master file", "M.TXT<Enter><F1>", {12}},
       {"F1 at the message after a wrong name and then at the prompt",
-       "NOPE<Enter><F1>",
-       keys::kEnter,
+       "NOPE<Enter><Enter><F1>",
        {12}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     DiskFullRun r(6);
-    r.rig->keyboard.messageKey = c.message_key;
-    r.rig->Type(c.keys);
+    ASSERT_TRUE(r.rig->ui.Type(c.keys));
     try {
       r.WriteCopy();
       ADD_FAILURE() << "the copy was finished after F1";
@@ -396,11 +291,10 @@ TEST(DiskFullTest, F1AtThePromptOrItsMessageRemovesTheCopyFileAndEndsTheProgram)
       EXPECT_EQ(e.code, 0);
       EXPECT_FALSE(e.keys_ran_out);
     }
-    EXPECT_EQ(r.rig->keyboard.codes, c.codes);
+    EXPECT_EQ(r.rig->ui.messages, c.codes);
     EXPECT_FALSE(r.dos.File("M.001")) << "no copy file remains";
     EXPECT_TRUE(r.dos.File("FILLER"));
     EXPECT_EQ(r.dos.File("M.TXT"), Pattern(200));
-    EXPECT_TRUE(r.rig->run.exitRequested);
     EXPECT_EQ(r.dos.open_handles(), 0) << "copy, data and master files closed";
     EXPECT_EQ(r.dos.calls().back(), "terminate 0");
   }
@@ -430,10 +324,10 @@ TEST(BlockIoTest, AnInputFilePast4GiBEndsTheProgramWithAMessage) {
   struct Case {
     std::string_view label;
     bool master;  // BIG is the master file, else the data file
-    std::string_view message;
+    ErrorCode message;
   } cases[] = {
-      {"master file", true, "主文件超过4G字节, 无法处理,请按任一键退出"},
-      {"data file", false, "数据文件超过4G字节, 无法处理,请按任一键退出"},
+      {"master file", true, kMasterTooLarge},
+      {"data file", false, kDataTooLarge},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -441,10 +335,11 @@ TEST(BlockIoTest, AnInputFilePast4GiBEndsTheProgramWithAMessage) {
     dos.AddFile("BIG", "");
     dos.AddFile("M.TXT", "x");
     Rig rig(dos);
+    ASSERT_TRUE(rig.ui.Type("<Enter>"));
     rig.OpenInputs(c.master ? "BIG" : "M.TXT", c.master ? "" : "BIG");
     rig.CreateCopy("M.001");
     rig.Put("unfinished");
-    uint16_t handle = c.master ? rig.run.masterHandle : rig.run.dataHandle;
+    uint16_t handle = c.master ? rig.files.masterHandle() : rig.files.dataHandle();
     RunFile file = c.master ? RunFile::kMaster : RunFile::kData;
     // The last two blocks a file can have are read as any others.
     std::array<uint8_t, 2 * kBlockSize> buffer{};
@@ -452,16 +347,14 @@ TEST(BlockIoTest, AnInputFilePast4GiBEndsTheProgramWithAMessage) {
     EXPECT_EQ(read.end, buffer.size());
     EXPECT_EQ(read.nextBlock, kLastBlock + 1);
     EXPECT_FALSE(read.endOfFile);
-    EXPECT_TRUE(rig.keyboard.codes.empty());
+    EXPECT_TRUE(rig.ui.messages.empty());
     try {
       rig.io.ReadBlocks(handle, read.nextBlock, buffer, 0, file);
       ADD_FAILURE() << "the file was read past 4 GiB";
     } catch (const ProgramExit& e) {
       EXPECT_EQ(e.code, 0);
     }
-    EXPECT_EQ(RowToUtf8(rig.video, 23, rig.gb), c.message);
-    EXPECT_EQ(rig.video.At({23, 0}).attr, 0x46);
-    EXPECT_EQ(rig.keyboard.codes.size(), 1u) << "the message waits for a key";
+    EXPECT_EQ(rig.ui.messages, std::vector<int>{c.message}) << "the message waits for a key";
     EXPECT_FALSE(dos.File("M.001")) << "the unfinished copy is removed";
     EXPECT_EQ(dos.open_handles(), 0);
   }
@@ -520,15 +413,15 @@ TEST_F(FullFileSystemTest, DeletingTheFillerLetsTheCopyFinishIntact) {
   rig->OpenInputs("M.TXT", "");
   rig->CreateCopy("M.001");
   ASSERT_GT(Fill("FILLER"), 0u);
-  rig->Type("FILLER<Enter>");
+  ASSERT_TRUE(rig->ui.Type("FILLER<Enter>"));
   const std::string text = Pattern(30000);
   rig->Put(text);
   rig->io.FinishCopy();
   rig->files.End(RunEnd::kEndOfRun);
-  EXPECT_EQ(rig->keyboard.FreshPrompts(kFreshPrompt), 1) << "the disk was full once";
+  EXPECT_EQ(rig->ui.deleteQuestions, 1) << "the disk was full once";
   EXPECT_EQ(::access((dir_ + "/FILLER").c_str(), F_OK), -1);
   EXPECT_EQ(Read("M.001"), CopyFileOf(text));
-  EXPECT_TRUE(rig->keyboard.codes.empty());
+  EXPECT_TRUE(rig->ui.messages.empty());
 }
 
 TEST_F(FullFileSystemTest, TheMasterFileIsRefusedUnderEveryNameThatReachesIt) {
@@ -549,12 +442,13 @@ TEST_F(FullFileSystemTest, TheMasterFileIsRefusedUnderEveryNameThatReachesIt) {
   rig->OpenInputs("a/M.TXT", "");
   rig->CreateCopy("M.001");
   ASSERT_GT(Fill("FILLER"), 0u);
-  rig->Type("b/M.TXT<Enter>a/./M.TXT<Enter>b/../a/M.TXT<Enter>FILLER<Enter>");
+  ASSERT_TRUE(rig->ui.Type(
+      "b/M.TXT<Enter><Enter>a/./M.TXT<Enter><Enter>b/../a/M.TXT<Enter><Enter>FILLER<Enter>"));
   const std::string text = Pattern(30000);
   rig->Put(text);
   rig->io.FinishCopy();
   rig->files.End(RunEnd::kEndOfRun);
-  EXPECT_EQ(rig->keyboard.codes, (std::vector<int>{12, 12, 12}));
+  EXPECT_EQ(rig->ui.messages, (std::vector<int>{12, 12, 12}));
   EXPECT_EQ(Read("a/M.TXT"), "master");
   EXPECT_EQ(Read("M.001"), CopyFileOf(text));
 }

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "merge/block_io.h"
-#include "merge/error_messages.h"
+#include "merge/merge_messages.h"
 #include "merge/variable_entry.h"
 
 namespace xj {
@@ -17,7 +17,7 @@ namespace xj {
 /// The data-file record reader.
 class DataReader {
  public:
-  DataReader(BlockIo& io, ErrorMessages& errors) : io_(io), errors_(errors) {}
+  DataReader(BlockIo& io, MergeMessages& errors) : io_(io), errors_(errors) {}
   DataReader(const DataReader&) = delete;
   DataReader& operator=(const DataReader&) = delete;
 
@@ -54,7 +54,7 @@ class DataReader {
   void Overflow();
 
   BlockIo& io_;
-  ErrorMessages& errors_;
+  MergeMessages& errors_;
   bool recordEnded_ = false;
   bool quoteWarned_ = false;
   bool lengthWarned_ = false;  ///< Message 4 was shown; the rest of the field is dropped.

@@ -9,52 +9,27 @@
 #include <string_view>
 #include <vector>
 
-#include "console/file_services.h"
-#include "merge/data_spelling.h"
-#include "merge/run_state.h"
+#include "merge/testing/data_spelling.h"
+#include "merge/testing/scripted_merge_ui.h"
 #include "platform/memory_dos.h"
-#include "platform/script_keyboard.h"
 
 namespace xj {
 namespace {
 
-/// Answers every message with Enter and notes which one it was (found on row 23, where the
-/// cursor stands while a message waits for its key).
-class MessageKeyboard : public Keyboard {
- public:
-  explicit MessageKeyboard(const CellVideo& video) : video_(video) {}
-
-  uint16_t ReadKey() override {
-    if (video_.GetCursor().row != 23) throw ProgramExit{3, true};
-    codes.push_back(ErrorMessages::WaitingMessage(video_));
-    return keys::kEnter;
-  }
-  std::optional<uint16_t> PeekKey() override { return std::nullopt; }
-  uint8_t ShiftFlags() override { return 0; }
-
-  std::vector<int> codes;
-
- private:
-  const CellVideo& video_;
-};
-
-/// A data file opened for a run, with the reader on it.
+/// A data file opened for a run, with the reader on it; every message is answered with Enter.
 struct Rig {
   explicit Rig(const std::string& data) {
-    errors.BuildErrorTable();
+    ui.enterAtMessages = true;
     dos.AddFile("D.DAT", data);
-    run.dataFileUsed = true;
-    run.dataHandle = OpenFile(dos, "D.DAT").handle;
+    files.OpenData("D.DAT");
   }
-  CellVideo video;
-  MessageKeyboard keyboard{video};
-  Console console{video, keyboard};
+  Gb2312 gb;
+  ScriptedMergeUi ui{gb};
   MemoryDos dos;
-  RunState run;
-  RunFiles files{dos, run};
-  ErrorMessages errors{console, files};
-  BlockIo io{console, files, errors};
-  DataReader reader{io, errors};
+  RunFiles files{dos};
+  MergeMessages messages{ui, files};
+  BlockIo io{messages};
+  DataReader reader{io, messages};
 };
 
 using testing_support::Spell;
@@ -85,7 +60,7 @@ void RunCases(const std::vector<Case>& cases) {
         EXPECT_EQ(value.bytes[value.length], 0) << "the value is zero-terminated";
       }
     }
-    EXPECT_EQ(rig->keyboard.codes, c.codes);
+    EXPECT_EQ(rig->ui.messages, c.codes);
   }
 }
 

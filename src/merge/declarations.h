@@ -7,11 +7,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/console.h"
 #include "merge/data_reader.h"
-#include "merge/error_messages.h"
+#include "merge/merge_messages.h"
 #include "merge/run_files.h"
-#include "merge/run_state.h"
 #include "merge/variable_table.h"
 
 namespace xj {
@@ -22,14 +20,10 @@ enum class DeclarationResult { kGoOn, kAbandonCopy };
 /// Handles declaration lines into the variable table.
 class Declarations {
  public:
-  Declarations(Console& console, RunFiles& files, ErrorMessages& errors, VariableTable& table,
-               DataReader& reader)
-      : console_(console),
-        files_(files),
-        run_(files.run()),
-        errors_(errors),
-        table_(table),
-        reader_(reader) {}
+  /// Reports through `messages`, asks the data file's fields of `reader` and fills `table`; all
+  /// must outlive the declarations.
+  Declarations(MergeMessages& messages, VariableTable& table, DataReader& reader)
+      : messages_(messages), table_(table), reader_(reader) {}
 
   /// Handles one line, given from its '@' through its CR LF, of kind 1, 2 or 3. Only a kind-1
   /// line in a run without data file abandons the copy.
@@ -42,16 +36,10 @@ class Declarations {
   /// Applies the name rule: message 11 for an empty name or one over 40 bytes (cut). Returns
   /// false for an empty name.
   bool CheckName(std::string_view* name);
-  /// Scrolls rows 22 and 23 up one line, so the message stays on row 22.
-  void ScrollMessageRows();
 
-  Console& console_;
-  RunFiles& files_;
-  RunState& run_;
-  ErrorMessages& errors_;
+  MergeMessages& messages_;
   VariableTable& table_;
   DataReader& reader_;
-  PromptBuffer answer_;
 };
 
 }  // namespace xj

@@ -1,15 +1,17 @@
 // The files of a run, master, data and copy file, and the one place that says what each way of
-// ending the run or the program does with them. Every open, create, close and delete of a run
-// file and every exit of the merge goes through here, so that no exit leaves a file open and
+// ending the run or the program does with them. Every open, create, close, rename and delete of a
+// run file and every exit of the merge goes through here, so that no exit leaves a file open and
 // each keeps its own effect on the disk.
 #ifndef XJ_MERGE_RUN_FILES_H_
 #define XJ_MERGE_RUN_FILES_H_
 
 #include <array>
+#include <cstdint>
+#include <string_view>
 
-#include "console/file_services.h"
-#include "merge/run_state.h"
+#include "merge/file_name.h"
 #include "platform/dos.h"
+#include "platform/file_services.h"
 
 namespace xj {
 
@@ -41,55 +43,68 @@ inline constexpr std::array<RunEndEffect, 6> kRunEndEffects = {{
     {RunEnd::kFileTooLarge, true},
 }};
 
-/// The owner of a run's three files; their handles and names stay in the `RunState`.
+/// The owner of a run's three files, their names and their handles.
 class RunFiles {
  public:
-  RunFiles(Dos& dos, RunState& run) : dos_(dos), run_(run) {}
+  explicit RunFiles(Dos& dos) : dos_(dos) {}
   RunFiles(const RunFiles&) = delete;
   RunFiles& operator=(const RunFiles&) = delete;
 
-  /// Opens the file that `masterName` names for reading; its handle goes to
-  /// `masterHandle`.
-  FileResult OpenMaster();
-  /// Opens the file that `dataName` names for reading; its handle goes to
-  /// `dataHandle`.
-  FileResult OpenData();
-  /// Creates (or cuts to length 0) the file that `copyName` names; its handle goes to
-  /// `copyHandle`.
-  FileResult CreateCopy();
-  /// Creates the file that `copyName` names when no file has that name yet; its handle goes to
-  /// `copyHandle`. A name that is taken fails and is left as it was.
-  FileResult CreateNewCopy();
+  /// Opens the master file for reading and keeps its name and handle.
+  FileResult OpenMaster(std::string_view name);
+  /// Opens the data file for reading and keeps its name and handle.
+  FileResult OpenData(std::string_view name);
+  /// Creates (or cuts to length 0) the copy file `name`; its handle and name are kept.
+  FileResult CreateCopy(std::string_view name);
+  /// Creates the copy file `name` when no file has that name yet; a name that is taken fails and
+  /// is left as it was.
+  FileResult CreateNewCopy(std::string_view name);
   /// Closes the copy file, when it is open.
   void CloseCopy();
-  /// Closes the copy file when it is open and deletes the file that `copyName` names.
+  /// Closes the copy file when it is open and deletes it.
   void DeleteCopy();
+  /// Gives the closed copy file the name `name`, which no file may have; it is known by that
+  /// name afterwards.
+  FileResult RenameCopy(std::string_view name);
+
+  /// True when `name` designates the master file or the data file in use, under any path (the
+  /// same file on the same device).
+  bool DesignatesRunInput(std::string_view name);
+  /// True when `name` designates one of the run's files, the copy file being written included.
+  bool DesignatesRunFile(std::string_view name);
 
   /// Closes every run file still open, deleting the copy file where `kRunEndEffects` says so.
   void End(RunEnd end);
-  /// `End`, then the program exits to DOS with return code 0 (`exitRequested` set).
+  /// `End`, then the program exits to DOS with return code 0.
   [[noreturn]] void Exit(RunEnd end);
 
   /// True while the master file is open.
   bool masterOpen() const { return masterOpen_; }
-  /// True while the data file is open.
+  /// True while the data file is open: the run has a data file.
   bool dataOpen() const { return dataOpen_; }
   /// True while the copy file is open.
   bool copyOpen() const { return copyOpen_; }
+  /// The handles of the open files.
+  uint16_t masterHandle() const { return masterHandle_; }
+  uint16_t dataHandle() const { return dataHandle_; }
+  uint16_t copyHandle() const { return copyHandle_; }
+  /// The name of the copy file last created.
+  std::string_view copyName() const { return copyName_.view(); }
 
   /// The DOS the files live on.
   Dos& dos() { return dos_; }
-  /// The run whose files these are.
-  RunState& run() { return run_; }
 
  private:
-  /// Opens `name` for reading; keeps the handle and notes it open on success.
-  FileResult Open(const PromptBuffer& name, uint16_t* handle, bool* open);
   /// Keeps the handle of a created copy file and notes it open on success.
-  FileResult KeepCopy(FileResult file);
+  FileResult KeepCopy(FileResult file, std::string_view name);
 
   Dos& dos_;
-  RunState& run_;
+  FileName masterName_;
+  FileName dataName_;
+  FileName copyName_;
+  uint16_t masterHandle_ = 0;
+  uint16_t dataHandle_ = 0;
+  uint16_t copyHandle_ = 0;
   bool masterOpen_ = false;
   bool dataOpen_ = false;
   bool copyOpen_ = false;

@@ -6,7 +6,7 @@
 #include <array>
 #include <string_view>
 
-#include "merge/error_messages.h"
+#include "merge/merge_messages.h"
 #include "merge/variable_entry.h"
 
 namespace xj {
@@ -17,7 +17,7 @@ constexpr int kMaxVariables = 100;
 /// The variables of the copy being made.
 class VariableTable {
  public:
-  explicit VariableTable(ErrorMessages& errors) : errors_(errors) {}
+  explicit VariableTable(MergeMessages& errors) : errors_(errors) {}
 
   /// Empties the table.
   void ClearVariables() { entryCount = 0; }
@@ -33,7 +33,7 @@ class VariableTable {
   std::array<VariableEntry, kMaxVariables> rows{};
 
  private:
-  ErrorMessages& errors_;
+  MergeMessages& errors_;
 };
 
 }  // namespace xj

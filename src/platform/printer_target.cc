@@ -357,12 +357,7 @@ void HostPrinterPort::Close() {
     }
   }
   ReadCommandErrors();
-  if (!errorLine_.empty()) {
-    lastErrorLine_ = errorLine_;
-    Log("printer command: " + errorLine_);
-    if (report_) report_(errorLine_);
-    errorLine_.clear();
-  }
+  TakeErrorLine();
   if (errorFd_ >= 0) close(errorFd_);
   errorFd_ = -1;
   pid_ = -1;
@@ -414,16 +409,20 @@ void HostPrinterPort::ReadCommandErrors() {
     for (ssize_t i = 0; i < n; ++i) {
       const char c = chunk[i];
       if (c == '\n') {
-        if (errorLine_.empty()) continue;
-        lastErrorLine_ = errorLine_;
-        Log("printer command: " + errorLine_);
-        if (report_) report_(errorLine_);
-        errorLine_.clear();
+        TakeErrorLine();
       } else if (c != '\r' && errorLine_.size() < kErrorLineLimit) {
         errorLine_.push_back(c);
       }
     }
   }
+}
+
+void HostPrinterPort::TakeErrorLine() {
+  if (errorLine_.empty()) return;
+  lastErrorLine_ = errorLine_;
+  Log("printer command: " + errorLine_);
+  if (report_) report_(errorLine_);
+  errorLine_.clear();
 }
 
 bool HostPrinterPort::CommandEnded() {
@@ -436,6 +435,9 @@ bool HostPrinterPort::CommandEnded() {
   if (r == pid_ || r < 0) {
     waitStatus_ = r == pid_ ? wait_status : 0;
     reaped_ = true;
+    // What the command said before it ended is in its pipe by now: its last line tells why.
+    ReadCommandErrors();
+    TakeErrorLine();
   }
   return reaped_;
 }

@@ -94,6 +94,8 @@ class HostPrinterPort : public PrinterPort {
   bool HandOn();
   /// Takes what the command wrote to its standard error.
   void ReadCommandErrors();
+  /// Takes the line of standard error gathered so far as a line of its own.
+  void TakeErrorLine();
   /// Whether the command has ended; its exit status then goes into `waitStatus_`.
   bool CommandEnded();
   /// How the command ended, with its last line of standard error.

@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "console/console.h"
-#include "console/file_services.h"
 #include "platform/dos.h"
+#include "platform/file_services.h"
 
 namespace xj {
 

@@ -1,7 +1,7 @@
 // Loading and saving the print-parameter file.
 #include "print/parameter_file.h"
 
-#include "console/file_services.h"
+#include "platform/file_services.h"
 
 namespace xj {
 namespace {

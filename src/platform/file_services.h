@@ -1,7 +1,7 @@
 // DOS file services by name and by numbered fixed-length record: the program's only way to
 // files. Every transfer names its record and seeks to it first; no file position is relied on.
-#ifndef XJ_CONSOLE_FILE_SERVICES_H_
-#define XJ_CONSOLE_FILE_SERVICES_H_
+#ifndef XJ_PLATFORM_FILE_SERVICES_H_
+#define XJ_PLATFORM_FILE_SERVICES_H_
 
 #include <algorithm>
 #include <cstdint>
@@ -95,4 +95,4 @@ RecordsWrite WriteRecords(Dos& dos, uint16_t handle, uint32_t first, uint16_t le
 
 }  // namespace xj
 
-#endif  // XJ_CONSOLE_FILE_SERVICES_H_
+#endif  // XJ_PLATFORM_FILE_SERVICES_H_

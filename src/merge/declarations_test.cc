@@ -1,5 +1,6 @@
-// Declaration lines through whole copies: what each line declares is seen through the body's
-// references in the copy file, together with the messages the line raises.
+// Declaration lines through whole copies made by the engine: what each line declares is seen
+// through the body's references in the copy file, together with the messages the line raises and
+// the questions it asks.
 #include "merge/declarations.h"
 
 #include <gtest/gtest.h>
@@ -7,23 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "app/merge_test_support.h"
-#include "platform/memory_dos.h"
-#include "platform/screen_dump.h"
-#include "platform/script_keyboard.h"
+#include "merge/testing/engine_run.h"
 
 namespace xj {
 namespace {
 
-using testing_support::CopyFileText;
-using testing_support::Enters;
-using testing_support::MergeRun;
-using testing_support::RunCopies;
-
 constexpr std::string_view kMissing = "<missing>";
-
-// True when the program waits for the first key of a typed variable's answer.
-bool AtAnswer(const CellVideo& v) { return v.GetCursor() == ScreenPos{18, 0}; }
 
 TEST(Declarations, LinesThroughWholeCopies) {
   const std::string k40 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn";  // 40 bytes
@@ -36,7 +26,7 @@ TEST(Declarations, LinesThroughWholeCopies) {
     std::string keys;   // after the copy way
     std::string copy;   // the copy's text, or kMissing
     std::vector<int> messages;
-    int questions = 0;    // answers read on row 18
+    int questions = 0;    // values asked
     int extra_bells = 0;  // bells beside those of the messages
   } cases[] = {
       {"@1 alone, no data file", "@1", "", "after", Enters(1), "after\r\n", {kBadVariableName}},
@@ -183,15 +173,13 @@ TEST(Declarations, LinesThroughWholeCopies) {
        {kValueTooLong}},
   };
   for (const Case& c : cases) {
-    HeadlessSession s;
-    int questions = 0;
-    s.set_on_key_read([&](const CellVideo& v) { questions += AtAnswer(v); });
+    EngineRun s;
     std::string master = c.lines + "\r\n" + c.body + "\r\n\x1A";
-    RunCopies(s, {master, c.data, 1, c.keys});
+    s.Run({master, c.data, 1, c.keys});
     EXPECT_EQ(CopyFileText(s, "LETTER.001"), c.copy) << c.name;
     EXPECT_EQ(s.messages(), c.messages) << c.name;
-    EXPECT_EQ(questions, c.questions) << c.name;
-    EXPECT_EQ(s.video().bells(), static_cast<int>(c.messages.size()) + c.extra_bells) << c.name;
+    EXPECT_EQ(s.ui().valuesAsked, c.questions) << c.name;
+    EXPECT_EQ(s.ui().bells, c.extra_bells) << c.name;
   }
 }
 
@@ -203,54 +191,12 @@ TEST(Declarations, The101stNameIsNotStoredButKnownNamesCanBeDeclaredAgain) {
   // kind-1 name takes no field, so the known name after it gets the first one.
   master += "@3 extra,E\r\n@2 asked\r\n@1 more,v7\r\n@3 v5,again\r\n@2 v9\r\n";
   master += "^v0^ ^v5^ ^v7^ ^v9^ ^v99^ ^extra^\r\n\x1A";
-  HeadlessSession s;
-  int questions = 0;
-  s.set_on_key_read([&](const CellVideo& v) { questions += AtAnswer(v); });
-  RunCopies(s, {master, "F1,F2\r\n", 1, Enters(3) + "nine<Enter>" + Enters(1)});
+  EngineRun s;
+  s.Run({master, "F1,F2\r\n", 1, Enters(3) + "nine<Enter>" + Enters(1)});
   EXPECT_EQ(CopyFileText(s, "LETTER.001"), "0 again F1 nine 99 ^extra^\r\n");
   EXPECT_EQ(s.messages(), (std::vector<int>{kTooManyVariables, kTooManyVariables, kTooManyVariables,
                                             kUndeclaredVariable}));
-  EXPECT_EQ(questions, 1) << "only the known name v9 is asked";
-}
-
-TEST(Declarations, ATypedVariableIsAskedOnRow17And18ForEveryCopy) {
-  struct Case {
-    std::string_view name;
-    std::string line;
-    std::string prompt;  // row 17 as UTF-8
-    uint8_t attr;        // the prompt's colours
-    int prompt_cols;
-  } cases[] = {
-      {"prompt text", "@2 'Name:'who", "Name:", 0x04, 5},
-      {"prompt text with Chinese characters", "@2 '\xD0\xD5\xC3\xFB:'who", "姓名:", 0x04, 5},
-      {"the name as prompt", "@2 who", "who", 0x15, 3},
-  };
-  for (const Case& c : cases) {
-    HeadlessSession s;
-    struct Seen {
-      std::string row17, row18;
-      std::vector<uint8_t> attrs;
-      uint8_t after;
-    };
-    std::vector<Seen> seen;
-    s.set_on_key_read([&](const CellVideo& v) {
-      if (!AtAnswer(v)) return;
-      Seen one{s.Row(17), s.Row(18), {}, v.At({17, c.prompt_cols}).attr};
-      for (int col = 0; col < c.prompt_cols; ++col) one.attrs.push_back(v.At({17, col}).attr);
-      seen.push_back(one);
-    });
-    RunCopies(s, {c.line + "\r\n^who^\r\n\x1A", "", 2, "first<Enter>second<Enter>"});
-    EXPECT_EQ(CopyFileText(s, "LETTER.001"), "first\r\n") << c.name;
-    EXPECT_EQ(CopyFileText(s, "LETTER.002"), "second\r\n") << c.name;
-    ASSERT_EQ(seen.size(), 2u) << c.name;
-    for (const Seen& one : seen) {
-      EXPECT_EQ(one.row17, c.prompt) << c.name;
-      EXPECT_EQ(one.row18, "") << c.name << ": the last answer is blanked";
-      EXPECT_EQ(one.attrs, std::vector<uint8_t>(c.prompt_cols, c.attr)) << c.name;
-      EXPECT_NE(one.after, c.attr) << c.name;
-    }
-    EXPECT_TRUE(s.messages().empty()) << c.name;
-  }
+  EXPECT_EQ(s.ui().valuesAsked, 1) << "only the known name v9 is asked";
 }
 
 TEST(Declarations, PromptTextsOf79BytesOrMoreShowMessage9) {
@@ -259,7 +205,7 @@ TEST(Declarations, PromptTextsOf79BytesOrMoreShowMessage9) {
   struct Case {
     std::string_view name;
     std::string text;   // between the apostrophes
-    std::string shown;  // row 17 at the answer
+    std::string shown;  // the prompt shown
     std::vector<int> messages;
   } cases[] = {
       {"78 bytes", digits.substr(0, 78), digits.substr(0, 78), {}},
@@ -275,14 +221,11 @@ TEST(Declarations, PromptTextsOf79BytesOrMoreShowMessage9) {
        {kPromptTooLong}},
   };
   for (const Case& c : cases) {
-    HeadlessSession s;
-    std::string row17;
-    s.set_on_key_read([&](const CellVideo& v) {
-      if (AtAnswer(v)) row17 = s.Row(17);
-    });
-    RunCopies(s, {"@2 '" + c.text + "'who\r\n^who^\r\n\x1A", "", 1,
-                  Enters(static_cast<int>(c.messages.size())) + "Li<Enter>"});
-    EXPECT_EQ(row17, c.shown) << c.name;
+    EngineRun s;
+    s.Run({"@2 '" + c.text + "'who\r\n^who^\r\n\x1A", "", 1,
+           Enters(static_cast<int>(c.messages.size())) + "Li<Enter>"});
+    const std::vector<ScriptedMergeUi::Prompt> shown = {{s.Gb(c.shown), PromptKind::kQuoted}};
+    EXPECT_EQ(s.ui().prompts, shown) << c.name;
     EXPECT_EQ(s.messages(), c.messages) << c.name;
     EXPECT_EQ(CopyFileText(s, "LETTER.001"), "Li\r\n")
         << c.name << ": the name after the apostrophe";
@@ -292,8 +235,8 @@ TEST(Declarations, PromptTextsOf79BytesOrMoreShowMessage9) {
 TEST(Declarations, F1AtATypedVariableEndsTheProgramLeavingTheCopyAsWritten) {
   std::string body;
   while (body.size() < 10000) body += std::string(48, 'b') + "\r\n";
-  HeadlessSession s;
-  SessionResult r = RunCopies(s, {body + "@2 who\r\n^who^\r\n\x1A", "", 2, "ab<F1>" + Enters(3)});
+  EngineRun s;
+  RunResult r = s.Run({body + "@2 who\r\n^who^\r\n\x1A", "", 2, "ab<F1>" + Enters(3)});
   EXPECT_EQ(r.status, 0);
   EXPECT_FALSE(r.keysRanOut);
   std::optional<std::string> copy = s.ReadFile("LETTER.001");
@@ -302,57 +245,23 @@ TEST(Declarations, F1AtATypedVariableEndsTheProgramLeavingTheCopyAsWritten) {
   EXPECT_FALSE(s.ReadFile("LETTER.002").has_value());
 }
 
-// Messages 2 and 6 move up to row 22 once their key is pressed; the other messages stay on
-// row 23.
-class MessageRowsTest : public testing::Test {
- protected:
-  void SetUp() override { errors_.BuildErrorTable(); }
-  Gb2312 gb_;
-  CellVideo video_;
-  ScriptKeyboard keyboard_;
-  Console console_{video_, keyboard_};
-  MemoryDos dos_;
-  RunState run_;
-  RunFiles files_{dos_, run_};
-  ErrorMessages errors_{console_, files_};
-  VariableTable table_{errors_};
-  BlockIo io_{console_, files_, errors_};
-  DataReader reader_{io_, errors_};
-  Declarations declarations_{console_, files_, errors_, table_, reader_};
-};
-
-TEST_F(MessageRowsTest, Messages2And6MoveUpToRow22) {
+TEST(Declarations, Messages2And6StayOnTheScreenWhileTheCopyGoesOn) {
   struct Case {
-    std::string_view line;
-    int kind;
-    int code;
-    bool scrolls;
-    DeclarationResult result;
+    std::string line;
+    std::vector<int> messages;
+    int kept;
+    std::string copy;
   } cases[] = {
-      {"@3 city\r\n", 3, kNoCommaInConstant, true, DeclarationResult::kGoOn},
-      {"@1 a\r\n", 1, kNoDataFile, true, DeclarationResult::kAbandonCopy},
-      {"@3 ,v\r\n", 3, kBadVariableName, false, DeclarationResult::kGoOn},
+      {"@3 city", {kNoCommaInConstant}, 1, "after\r\n"},
+      {"@1 a", {kNoDataFile}, 1, std::string(kMissing)},
+      {"@3 ,v", {kBadVariableName}, 0, "after\r\n"},
   };
   for (const Case& c : cases) {
-    console_.ClearScreen();
-    video_.WriteString({21, 0}, "row 21", 0x07);
-    video_.WriteString({22, 0}, std::string(58, 'o'), 0x07);
-    video_.WriteString({22, 60}, "right 22", 0x07);
-    video_.WriteString({23, 60}, "right 23", 0x17);
-    keyboard_.AppendWords({keys::kEnter});
-    EXPECT_EQ(declarations_.HandleDeclarationLine(c.line, c.kind), c.result) << c.line;
-    std::string text(ErrorMessages::MessageText(c.code));
-    std::string shown_at = RowToUtf8(video_, c.scrolls ? 22 : 23, gb_);
-    std::string expected = gb_.ToUtf8(text);
-    EXPECT_TRUE(shown_at.starts_with(expected)) << c.line << ": " << shown_at;
-    EXPECT_EQ(RowToUtf8(video_, 21, gb_), "row 21") << c.line;
-    EXPECT_EQ(video_.At({22, 60}).ch, 'r') << c.line << ": columns from 58 on stay";
-    EXPECT_EQ(video_.At({23, 60}).ch, 'r') << c.line;
-    if (c.scrolls) {
-      EXPECT_EQ(video_.At({22, 0}).attr, 0x46) << c.line;
-      EXPECT_EQ(RowToUtf8(video_, 23, gb_), std::string(60, ' ') + "right 23") << c.line;
-      EXPECT_EQ(video_.At({23, 0}).attr, 0x00) << c.line;
-    }
+    EngineRun s;
+    s.Run({c.line + "\r\nafter\r\n\x1A", "", 1, Enters(1)});
+    EXPECT_EQ(s.messages(), c.messages) << c.line;
+    EXPECT_EQ(s.ui().kept, c.kept) << c.line;
+    EXPECT_EQ(CopyFileText(s, "LETTER.001"), c.copy) << c.line;
   }
 }
 

@@ -1,22 +1,16 @@
 // The master-file pass through whole copies: master file in, copy file out.
-#include "app/master_pass.h"
+#include "merge/master_pass.h"
 
 #include <gtest/gtest.h>
 
-#include "app/merge_test_support.h"
+#include "merge/testing/engine_run.h"
 
 namespace xj {
 namespace {
 
-using testing_support::CopyFileText;
-using testing_support::CopyText;
-using testing_support::Enters;
-using testing_support::MergeRun;
-using testing_support::RunCopies;
-
 TEST(MasterPass, DeclarationAndReferenceGiveThe256ByteCopy) {
-  HeadlessSession s;
-  RunCopies(s, {"@3 NAME,ZHANG\r\nDear ^NAME^, hello.\r\nSecond line.\r\n\x1A", "", 1, ""});
+  EngineRun s;
+  s.Run({"@3 NAME,ZHANG\r\nDear ^NAME^, hello.\r\nSecond line.\r\n\x1A", "", 1, ""});
   std::optional<std::string> copy = s.ReadFile("LETTER.001");
   ASSERT_TRUE(copy.has_value());
   std::string expected = "Dear ZHANG, hello.\r\nSecond line.\r\n";
@@ -71,8 +65,8 @@ TEST(MasterPass, BodyLinesAndReferences) {
        {}},
   };
   for (const Case& c : cases) {
-    HeadlessSession s;
-    RunCopies(s, {c.master, "", 1, Enters(4)});
+    EngineRun s;
+    s.Run({c.master, "", 1, Enters(4)});
     std::optional<std::string> copy = s.ReadFile("LETTER.001");
     ASSERT_TRUE(copy.has_value()) << c.name;
     bool ok = false;
@@ -111,8 +105,8 @@ TEST(MasterPass, TheSecondByteOfAPairIsNeverALineEndAnEndMarkOrACaret) {
       {"caret after a pair", "@3 V,v\r\n\xB0\xB1^V^\r\n\x1A", "\xB0\xB1v\r\n", {}},
   };
   for (const Case& c : cases) {
-    HeadlessSession s;
-    RunCopies(s, {c.master, "", 1, Enters(4)});
+    EngineRun s;
+    s.Run({c.master, "", 1, Enters(4)});
     EXPECT_EQ(CopyFileText(s, "LETTER.001"), c.body) << c.name;
     EXPECT_EQ(s.messages(), c.messages) << c.name;
   }
@@ -121,15 +115,15 @@ TEST(MasterPass, TheSecondByteOfAPairIsNeverALineEndAnEndMarkOrACaret) {
 TEST(MasterPass, NamesAreCutTo40BytesOnBothSides) {
   std::string name41 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmno";  // 41 bytes
   ASSERT_EQ(name41.size(), 41u);
-  HeadlessSession s;
-  RunCopies(s, {"@3 " + name41 + ",found\r\n[^" + name41 + "^]\r\n\x1A", "", 1, Enters(4)});
+  EngineRun s;
+  s.Run({"@3 " + name41 + ",found\r\n[^" + name41 + "^]\r\n\x1A", "", 1, Enters(4)});
   EXPECT_EQ(CopyFileText(s, "LETTER.001"), "[found]\r\n");
   EXPECT_EQ(s.messages(), (std::vector<int>{kBadVariableName, kBadVariableName}));
 
   // The 40-byte cut falls inside a two-byte character: both sides keep its first byte only.
   std::string chinese = std::string(39, 'x') + "\xD0\xD5";
-  HeadlessSession t;
-  RunCopies(t, {"@3 " + chinese + ",cut\r\n^" + chinese + "^\r\n\x1A", "", 1, Enters(4)});
+  EngineRun t;
+  t.Run({"@3 " + chinese + ",cut\r\n^" + chinese + "^\r\n\x1A", "", 1, Enters(4)});
   EXPECT_EQ(CopyFileText(t, "LETTER.001"), "cut\r\n");
 }
 
@@ -139,15 +133,15 @@ TEST(MasterPass, LongLinesKeepEveryByte) {
   line.insert(1500, "^V^");
   std::string expected = line;
   expected.replace(1500, 3, "value");
-  HeadlessSession s;
-  RunCopies(s, {"@3 V,value\r\n" + line + "\r\nnext\r\n\x1A", "", 1, ""});
+  EngineRun s;
+  s.Run({"@3 V,value\r\n" + line + "\r\nnext\r\n\x1A", "", 1, ""});
   EXPECT_EQ(CopyFileText(s, "LETTER.001"), expected + "\r\nnext\r\n");
 
   // Pairs after one byte: the line buffer's end falls between two pairs, not inside one.
   std::string chinese = "a";
   for (int i = 0; i < 1500; ++i) chinese += i % 2 ? "\xB0\xA1" : "\xC4\xFA";
-  HeadlessSession t;
-  RunCopies(t, {chinese + "\r\nnext\r\n\x1A", "", 1, ""});
+  EngineRun t;
+  t.Run({chinese + "\r\nnext\r\n\x1A", "", 1, ""});
   EXPECT_EQ(CopyFileText(t, "LETTER.001"), chinese + "\r\nnext\r\n");
 }
 
@@ -167,8 +161,8 @@ TEST(MasterPass, AListOfNamesLongerThanTheLineBufferDeclaresEveryName) {
     expected += "v" + std::to_string(i) + " ";
   }
   ASSERT_GT(declaration.size(), 2048u);
-  HeadlessSession s;
-  RunCopies(s, {declaration + "\r\n" + body + "\r\n\x1A", record + "\r\n", 1, ""});
+  EngineRun s;
+  s.Run({declaration + "\r\n" + body + "\r\n\x1A", record + "\r\n", 1, ""});
   EXPECT_EQ(CopyFileText(s, "LETTER.001"), expected + "\r\n");
   EXPECT_EQ(s.messages(), std::vector<int>{});
 }
@@ -190,8 +184,8 @@ TEST(MasterPass, TheRestOfADeclarationBeyondTheLineBufferIsSkippedWithMessage11)
        {kBadVariableName, kBadVariableName, kUndeclaredVariable}},
   };
   for (const Case& c : cases) {
-    HeadlessSession s;
-    RunCopies(s, {c.declaration + "\r\n[^V^]\r\nnext\r\n\x1A", "d1,d2\r\n", 1, Enters(3)});
+    EngineRun s;
+    s.Run({c.declaration + "\r\n[^V^]\r\nnext\r\n\x1A", "d1,d2\r\n", 1, Enters(3)});
     EXPECT_EQ(CopyFileText(s, "LETTER.001"), c.copy + "\r\nnext\r\n") << c.name;
     EXPECT_EQ(s.messages(), c.messages) << c.name;
   }
@@ -207,8 +201,8 @@ TEST(MasterPass, MasterFilesLargerThanTheBuffer) {
   }
   master = "@3 N,n\r\n" + master + "\x1A";
   ASSERT_GT(master.size(), 19456u * 2);
-  HeadlessSession s;
-  RunCopies(s, {master, "", 1, ""});
+  EngineRun s;
+  s.Run({master, "", 1, ""});
   std::string expected = master.substr(8, master.size() - 9);
   size_t at;
   while ((at = expected.find("^N^")) != std::string::npos) expected.replace(at, 3, "n");
@@ -221,8 +215,8 @@ TEST(MasterPass, ACopyOfExactly9216BytesBeforeItsClosingBytes) {
   while (body.size() + 66 <= 9216) body += std::string(64, 'q') + "\r\n";
   body += std::string(9216 - body.size() - 2, 'r') + "\r\n";
   ASSERT_EQ(body.size(), 9216u);
-  HeadlessSession s;
-  RunCopies(s, {body + "\x1A", "", 1, ""});
+  EngineRun s;
+  s.Run({body + "\x1A", "", 1, ""});
   std::optional<std::string> copy = s.ReadFile("LETTER.001");
   ASSERT_TRUE(copy.has_value());
   EXPECT_EQ(copy->size(), 9216u + 128);
@@ -230,11 +224,11 @@ TEST(MasterPass, ACopyOfExactly9216BytesBeforeItsClosingBytes) {
 }
 
 TEST(MasterPass, AKind1DeclarationWithoutDataFileAbandonsTheCopy) {
-  HeadlessSession s;
-  RunCopies(s, {"text\r\n@1 NAME\r\nmore\r\n\x1A", "", 2, Enters(2)});
+  EngineRun s;
+  s.Run({"text\r\n@1 NAME\r\nmore\r\n\x1A", "", 2, Enters(2)});
   EXPECT_FALSE(s.ReadFile("LETTER.001").has_value()) << "the unfinished copy is deleted";
   EXPECT_EQ(s.messages(), (std::vector<int>{kNoDataFile}));
-  EXPECT_EQ(s.Row(11), "          请输入主文件名:") << "a new dialog starts";
+  EXPECT_FALSE(s.ReadFile("LETTER.002").has_value()) << "the run ends: no further copy";
 }
 
 }  // namespace

@@ -1,16 +1,15 @@
 // The re-flow of a marked paragraph: its text is taken as one stream with the variables
 // replaced, and cut again into lines that keep the widths and indents of the master file's own
 // lines, each cut found and justified by the line-break search.
-#ifndef XJ_APP_REFLOW_H_
-#define XJ_APP_REFLOW_H_
+#ifndef XJ_MERGE_REFLOW_H_
+#define XJ_MERGE_REFLOW_H_
 
 #include <array>
 #include <cstdint>
 
-#include "app/master_pass.h"
-#include "app/pass_state.h"
 #include "merge/block_io.h"
-#include "merge/error_messages.h"
+#include "merge/merge_messages.h"
+#include "merge/pass_state.h"
 #include "merge/variable_table.h"
 
 namespace xj {
@@ -21,7 +20,7 @@ constexpr int kReflowBufferBytes = 2048;
 /// The re-flow of marked paragraphs, with its buffer of pending text.
 class Reflow {
  public:
-  Reflow(ErrorMessages& errors, BlockIo& io, const VariableTable& table, PassState& st)
+  Reflow(MergeMessages& errors, BlockIo& io, const VariableTable& table, PassState& st)
       : errors_(errors), io_(io), table_(table), st_(st) {}
 
   /// Empties the pending text at the start of a copy (`breakAllowed` and `exactFit` are kept).
@@ -68,7 +67,7 @@ class Reflow {
   void Take(int count);
   void WritePending(int indent);
 
-  ErrorMessages& errors_;
+  MergeMessages& errors_;
   BlockIo& io_;
   const VariableTable& table_;
   PassState& st_;
@@ -81,4 +80,4 @@ class Reflow {
 
 }  // namespace xj
 
-#endif  // XJ_APP_REFLOW_H_
+#endif  // XJ_MERGE_REFLOW_H_

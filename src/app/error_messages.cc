@@ -1,8 +1,8 @@
 // The message texts and their block. The texts are GB2312 at run time (this file is compiled
 // with a GB2312 execution character set).
-#include "merge/error_messages.h"
+#include "app/error_messages.h"
 
-#include "merge/screen_layout.h"
+#include "app/screen_layout.h"
 
 namespace xj {
 
@@ -22,6 +22,14 @@ constexpr std::string_view kTexts[13] = {
     "置换变量超长或括号不完整,或长度为零,请按任一键继续",
     "磁盘上没有此文件,请按任一键返回",
     "产生文件错,请按任一键退出",
+};
+
+// What the message tells when a file reaches past 4 GiB: the master file, the data file, the
+// copy file.
+constexpr std::string_view kTooLargeTexts[] = {
+    "主文件超过4G字节, 无法处理,请按任一键退出$",
+    "数据文件超过4G字节, 无法处理,请按任一键退出$",
+    "拷贝文件超过4G字节, 无法写完,请按任一键退出$",
 };
 
 constexpr size_t BlockSize() {
@@ -63,35 +71,43 @@ std::string_view ErrorMessages::Text(int code) const {
   return rest.substr(0, rest.find('$') + 1);
 }
 
-std::string_view ErrorMessages::MessageText(int code) { return kTexts[code - 1]; }
+std::string_view ErrorMessages::MessageText(int code) {
+  if (code > static_cast<int>(std::size(kTexts))) {
+    std::string_view text = kTooLargeTexts[code - kMasterTooLarge];
+    return text.substr(0, text.size() - 1);
+  }
+  return kTexts[code - 1];
+}
 
 int ErrorMessages::WaitingMessage(const CellVideo& video) {
   ScreenPos cursor = video.GetCursor();
-  if (cursor.row != merge_screen::kMessageRow) return 0;
+  if (cursor.row != app_screen::kMessageRow) return 0;
   for (int code = 1; code <= static_cast<int>(std::size(kTexts)); ++code) {
     std::string_view text = kTexts[code - 1];
     if (static_cast<int>(text.size()) != cursor.col) continue;
     bool shown = true;
     for (size_t i = 0; shown && i < text.size(); ++i) {
-      const Cell& cell = video.At({merge_screen::kMessageRow, static_cast<int>(i)});
-      shown = cell.ch == static_cast<uint8_t>(text[i]) && cell.attr == merge_screen::kMessageAttr;
+      const Cell& cell = video.At({app_screen::kMessageRow, static_cast<int>(i)});
+      shown = cell.ch == static_cast<uint8_t>(text[i]) && cell.attr == app_screen::kMessageAttr;
     }
     if (shown) return code;
   }
   return 0;
 }
 
-void ErrorMessages::ShowError(int code, RunEnd onF1) { ShowText(Text(code), onF1); }
+bool ErrorMessages::ShowError(ErrorCode code) {
+  if (code >= kMasterTooLarge) return ShowText(kTooLargeTexts[code - kMasterTooLarge]);
+  return ShowText(Text(code));
+}
 
-void ErrorMessages::ShowText(std::string_view text, RunEnd onF1) {
+bool ErrorMessages::ShowText(std::string_view text) {
   console_.Beep();
-  using merge_screen::kClearAttr, merge_screen::kMessageAttr, merge_screen::kMessageLastCol,
-      merge_screen::kMessageRow;
+  using app_screen::kClearAttr, app_screen::kMessageAttr, app_screen::kMessageLastCol,
+      app_screen::kMessageRow;
   console_.SetCursor({kMessageRow, 0});
   console_.ClearWindow({kMessageRow, 0}, {kMessageRow, kMessageLastCol}, kClearAttr);
   console_.WriteStringAt(text, {kMessageRow, 0}, kMessageAttr);
-  KeyInput key = console_.ReadKey(false);
-  if (IsF1(key)) files_.Exit(onF1);
+  return IsF1(console_.ReadKey(false));
 }
 
 }  // namespace xj

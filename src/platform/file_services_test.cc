@@ -1,4 +1,4 @@
-#include "console/file_services.h"
+#include "platform/file_services.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

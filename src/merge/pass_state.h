@@ -1,8 +1,8 @@
 // The state of one copy's pass over the master file, shared by the plain copying of lines and
 // the re-flow of marked paragraphs: the current and previous line's type, width and indent, an
 // open variable name, and the end mark.
-#ifndef XJ_APP_PASS_STATE_H_
-#define XJ_APP_PASS_STATE_H_
+#ifndef XJ_MERGE_PASS_STATE_H_
+#define XJ_MERGE_PASS_STATE_H_
 
 #include <array>
 #include <cstdint>
@@ -11,6 +11,9 @@
 #include "merge/variable_entry.h"
 
 namespace xj {
+
+/// Size of the pass's line buffer; longer lines are handled in parts of this size.
+constexpr int kLineBufferBytes = 1024;
 
 /// The pass state; all of it 0 at the start of every copy.
 struct PassState {
@@ -39,4 +42,4 @@ struct PassState {
 
 }  // namespace xj
 
-#endif  // XJ_APP_PASS_STATE_H_
+#endif  // XJ_MERGE_PASS_STATE_H_

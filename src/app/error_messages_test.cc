@@ -1,4 +1,4 @@
-#include "merge/error_messages.h"
+#include "app/error_messages.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +16,7 @@ class ErrorMessagesTest : public testing::Test {
   CellVideo video_;
   ScriptKeyboard keyboard_;
   Console console_{video_, keyboard_};
-  MemoryDos dos_;
-  RunState run_;
-  RunFiles files_{dos_, run_};
-  ErrorMessages messages_{console_, files_};
+  ErrorMessages messages_{console_};
 };
 
 TEST_F(ErrorMessagesTest, EveryCodeShowsItsTextOnRow23InBrownOnRed) {
@@ -43,7 +40,7 @@ TEST_F(ErrorMessagesTest, EveryCodeShowsItsTextOnRow23InBrownOnRed) {
   for (int code = 1; code <= 13; ++code) {
     keyboard_.AppendWords({keys::kEnter});
     int bells = video_.bells();
-    messages_.ShowError(code);
+    EXPECT_FALSE(messages_.ShowError(static_cast<ErrorCode>(code)));
     EXPECT_EQ(video_.bells(), bells + 1);
     EXPECT_EQ(RowToUtf8(video_, 23, gb_), kExpected[code - 1]) << "code " << code;
     std::string gbtext;
@@ -57,18 +54,26 @@ TEST_F(ErrorMessagesTest, EveryCodeShowsItsTextOnRow23InBrownOnRed) {
     }
   }
   EXPECT_EQ(messages_.Text(7).size(), 57u + 1) << "the longest message fills columns 0 to 56";
-  EXPECT_FALSE(run_.exitRequested);
 }
 
-TEST_F(ErrorMessagesTest, F1AtAMessageEndsTheProgram) {
-  keyboard_.AppendWords({keys::kF1});
-  try {
-    messages_.ShowError(4);
-    FAIL() << "ShowError returned after F1";
-  } catch (const ProgramExit& e) {
-    EXPECT_EQ(e.code, 0);
-    EXPECT_TRUE(run_.exitRequested);
+TEST_F(ErrorMessagesTest, TheMessagesForAFileTooLargeAreShownTheSameWay) {
+  const std::pair<ErrorCode, std::string_view> kTooLarge[] = {
+      {kMasterTooLarge, "主文件超过4G字节, 无法处理,请按任一键退出"},
+      {kDataTooLarge, "数据文件超过4G字节, 无法处理,请按任一键退出"},
+      {kCopyTooLarge, "拷贝文件超过4G字节, 无法写完,请按任一键退出"},
+  };
+  for (const auto& [code, text] : kTooLarge) {
+    keyboard_.AppendWords({keys::kEnter});
+    EXPECT_FALSE(messages_.ShowError(code));
+    EXPECT_EQ(RowToUtf8(video_, 23, gb_), text);
+    EXPECT_EQ(video_.At({23, 0}).attr, 0x46);
+    EXPECT_EQ(gb_.ToUtf8(std::string(ErrorMessages::MessageText(code))), text);
   }
+}
+
+TEST_F(ErrorMessagesTest, F1AtAMessageIsTold) {
+  keyboard_.AppendWords({keys::kF1});
+  EXPECT_TRUE(messages_.ShowError(kValueTooLong));
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 // The master-file pass and substitution.
-#include "app/master_pass.h"
+#include "merge/master_pass.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 
-#include "app/reflow.h"
+#include "merge/references.h"
 
 namespace xj {
 
@@ -58,43 +58,6 @@ size_t FindAtCharacter(const uint8_t* text, size_t from, size_t limit, uint8_t a
 }
 
 }  // namespace
-
-Substitution ResolveReference(std::string_view name, const VariableTable& table,
-                              ErrorMessages& errors) {
-  if (name.empty()) {
-    errors.ShowError(kBadVariableName);
-    return {Substitution::kEmptyName, {}};
-  }
-  if (const VariableEntry* row = table.LookupVariable(name)) {
-    return {Substitution::kValue, row->value.view()};
-  }
-  errors.ShowError(kUndeclaredVariable);
-  return {Substitution::kUndeclared, {}};
-}
-
-void CollectNameByte(PassState& st, uint8_t byte, ErrorMessages& errors) {
-  if (st.nameLength < kMaxNameBytes) {
-    st.name[st.nameLength++] = byte;
-    return;
-  }
-  if (!st.nameWarned) {
-    errors.ShowError(kBadVariableName);
-    st.nameWarned = true;
-  }
-}
-
-int CollectNameUpToCaret(PassState& st, const uint8_t* text, int pos, int n,
-                         ErrorMessages& errors) {
-  // Names are short: a walk over their characters finds the caret.
-  int caret = pos;
-  while (caret < n && text[caret] != kCaret) caret += text[caret] >= 0x80 && caret + 1 < n ? 2 : 1;
-  // The bytes up to the caret go into the name as one by one with `CollectNameByte`.
-  const int kept = std::min(caret - pos, kMaxNameBytes - st.nameLength);
-  std::memcpy(st.name.data() + st.nameLength, text + pos, static_cast<size_t>(kept));
-  st.nameLength = static_cast<uint16_t>(st.nameLength + kept);
-  if (caret - pos > kept) CollectNameByte(st, text[pos + kept], errors);
-  return caret;
-}
 
 int MasterPass::Peek(int k) {
   size_t want = readPos_ + static_cast<size_t>(k);
@@ -304,7 +267,6 @@ int MasterPass::LastNameSeparator() const {
 PassResult MasterPass::Run() {
   st_ = PassState{};
   carried_ = 0;
-  reader_.StartRecord();
   io_.StartCopyOutput();
   reflow_.StartCopy();
   readPos_ = 0;
@@ -331,8 +293,7 @@ PassResult MasterPass::Run() {
         // buffer, and the rest goes on as a kind-1 line of its own.
         int cut = k == '1' && continuation ? LastNameSeparator() : -1;
         if (Declare(cut >= 0 ? cut : lineLength_, k - '0') == DeclarationResult::kAbandonCopy) {
-          files_.DeleteCopy();
-          return PassResult::kEndRun;
+          return PassResult::kAbandoned;
         }
         if (cut >= 0) {
           int rest = lineLength_ - cut - 1;

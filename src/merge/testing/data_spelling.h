@@ -1,7 +1,7 @@
 // The spelling that tests of data files use to write control bytes and GB2312 characters
 // readably in a UTF-8 source file.
-#ifndef XJ_MERGE_DATA_SPELLING_H_
-#define XJ_MERGE_DATA_SPELLING_H_
+#ifndef XJ_MERGE_TESTING_DATA_SPELLING_H_
+#define XJ_MERGE_TESTING_DATA_SPELLING_H_
 
 #include <string>
 #include <string_view>
@@ -35,4 +35,4 @@ inline std::string Spell(std::string_view text) {
 
 }  // namespace xj::testing_support
 
-#endif  // XJ_MERGE_DATA_SPELLING_H_
+#endif  // XJ_MERGE_TESTING_DATA_SPELLING_H_

@@ -2,7 +2,7 @@
 // out. The expected copies below are laid out by hand from the re-flow's rules and the
 // line-break search; '~' in them stands for a 0x00 byte (an indent in a master line, an indent
 // or a filler in a copy).
-#include "app/reflow.h"
+#include "merge/reflow.h"
 
 #include <gtest/gtest.h>
 
@@ -16,14 +16,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/merge_test_support.h"
+#include "merge/testing/engine_run.h"
 
 namespace xj {
 namespace {
-
-using testing_support::CopyFileText;
-using testing_support::Enters;
-using testing_support::RunCopies;
 
 // Bytes with '~' as 0x00.
 std::string Z(std::string_view text) {
@@ -80,8 +76,8 @@ struct Case {
 
 void RunCases(const std::vector<Case>& cases) {
   for (const Case& c : cases) {
-    HeadlessSession s;
-    RunCopies(s, {c.master, "", 1, Enters(4)});
+    EngineRun s;
+    s.Run({c.master, "", 1, Enters(4)});
     std::string copy = CopyFileText(s, "LETTER.001");
     EXPECT_EQ(Escape(copy), Escape(c.copy)) << c.name;
     EXPECT_EQ(s.messages(), c.messages) << c.name;
@@ -231,10 +227,10 @@ TEST(Reflow, AParagraphAfterALastLineWithoutCutOfItsOwnStartsBehind) {
 // straddling character goes to the next line (a filler at the script change widens the line);
 // the first copy ends on a blank, so in the second the straddler stays on the line.
 TEST(Reflow, TheBreakAfterTheLastUnitCarriesOverToTheNextCopy) {
-  HeadlessSession s;
-  RunCopies(s, {Master("@3 N,XYZWVU\r\n", "^N^" + kC1 + kC2 + kC3 + kC4 + kC5 + kC1 + kC2 + kC3 +
-                                              "\r\r\n" + kC4 + " \r\n"),
-                "", 2, ""});
+  EngineRun s;
+  s.Run({Master("@3 N,XYZWVU\r\n",
+                "^N^" + kC1 + kC2 + kC3 + kC4 + kC5 + kC1 + kC2 + kC3 + "\r\r\n" + kC4 + " \r\n"),
+         "", 2, ""});
   EXPECT_EQ(Escape(CopyFileText(s, "LETTER.001")),
             Escape(Z("XYZWVU~") + kC1 + kC2 + kC3 + kC4 + kC5 + kC1 + "\r\r\n" + kC2 + kC3 + kC4 +
                    " \r\nend\r\n"));
@@ -260,8 +256,8 @@ TEST(Reflow, AnUnbrokenWordOverManySoftLinesLosesNoByte) {
     for (int i = 0; i < 60; ++i) paragraph += static_cast<char>('a' + (line * 60 + i) % 26);
     paragraph += line < 40 ? "\r\r\n" : "\r\n";
   }
-  HeadlessSession s;
-  RunCopies(s, {Master("", paragraph), "", 1, ""});
+  EngineRun s;
+  s.Run({Master("", paragraph), "", 1, ""});
   EXPECT_EQ(CopyFileText(s, "LETTER.001"), paragraph + "end\r\n");
 
   // Lines of seven bytes whose reference stands for 100 letters: every line is cut once while
@@ -274,8 +270,8 @@ TEST(Reflow, AnUnbrokenWordOverManySoftLinesLosesNoByte) {
     grown += line < 39 ? "\r\r\n" : "\r\n";
     expected += "wxyz" + value;
   }
-  HeadlessSession t;
-  RunCopies(t, {Master("@3 V," + value + "\r\n", grown), "", 1, ""});
+  EngineRun t;
+  t.Run({Master("@3 V," + value + "\r\n", grown), "", 1, ""});
   std::string copy = CopyFileText(t, "LETTER.001");
   ASSERT_GE(copy.size(), 5u);
   EXPECT_EQ(copy.substr(copy.size() - 5), "end\r\n");
@@ -561,8 +557,8 @@ TEST(Reflow, GeneratedParagraphsKeepTheirText) {
     }
     master += "\x1A";
 
-    HeadlessSession s;
-    RunCopies(s, {master, "", 1, ""});
+    EngineRun s;
+    s.Run({master, "", 1, ""});
     EXPECT_TRUE(s.messages().empty()) << "paragraphs from " << first;
     std::string copy = CopyFileText(s, "LETTER.001");
     size_t at = 0;

@@ -2,68 +2,43 @@
 // hands declaration lines to the variable table, notes re-flow marks, and copies every other
 // line with each bracketed variable replaced by its value (re-flowed paragraphs go through the
 // re-flow instead).
-#ifndef XJ_APP_MASTER_PASS_H_
-#define XJ_APP_MASTER_PASS_H_
+#ifndef XJ_MERGE_MASTER_PASS_H_
+#define XJ_MERGE_MASTER_PASS_H_
 
 #include <array>
 #include <cstdint>
 #include <string_view>
 
-#include "app/pass_state.h"
-#include "console/console.h"
 #include "merge/block_io.h"
-#include "merge/data_reader.h"
 #include "merge/declarations.h"
-#include "merge/error_messages.h"
-#include "merge/run_files.h"
+#include "merge/merge_messages.h"
+#include "merge/pass_state.h"
+#include "merge/reflow.h"
 #include "merge/variable_table.h"
 
 namespace xj {
 
-class Reflow;
-
 /// How a copy's pass ended.
-enum class PassResult { kDone, kEndRun };
-
-/// Size of the line buffer; longer lines are handled in parts of this size.
-constexpr int kLineBufferBytes = 1024;
-
-/// What a bracketed variable's reference becomes in the copy.
-struct Substitution {
-  enum Kind { kValue, kEmptyName, kUndeclared } kind = kValue;
-  std::string_view value;  ///< The value, for kValue.
+enum class PassResult {
+  kDone,       ///< The copy is written.
+  kAbandoned,  ///< A declaration abandoned the copy: the run ends.
 };
-
-/// Looks a closed reference up, showing message 11 (empty name) or 3 (undeclared).
-Substitution ResolveReference(std::string_view name, const VariableTable& table,
-                              ErrorMessages& errors);
-
-/// Adds one byte to the open variable name: the first 40 are kept, the 41st shows message 11
-/// once, later ones are dropped.
-void CollectNameByte(PassState& st, uint8_t byte, ErrorMessages& errors);
-
-/// Adds the bytes of `text` from `pos` up to the next caret (or the end, `n`) to the open name,
-/// two-byte characters whole; returns the position of the caret, or `n`.
-int CollectNameUpToCaret(PassState& st, const uint8_t* text, int pos, int n, ErrorMessages& errors);
 
 /// Writes one copy from the master file.
 class MasterPass {
  public:
-  MasterPass(RunFiles& files, ErrorMessages& errors, BlockIo& io, DataReader& reader,
-             VariableTable& table, Declarations& declarations, Reflow& reflow, PassState& state)
-      : files_(files),
-        errors_(errors),
+  /// Reports through `errors`, reads and writes through `io`, looks variables up in `table` and
+  /// hands declaration lines to `declarations`; all must outlive the pass.
+  MasterPass(MergeMessages& errors, BlockIo& io, const VariableTable& table,
+             Declarations& declarations)
+      : errors_(errors),
         io_(io),
-        reader_(reader),
         table_(table),
         declarations_(declarations),
-        reflow_(reflow),
-        st_(state) {}
+        reflow_(errors, io, table, st_) {}
 
-  /// Writes the copy into the open copy file; ends the run when a declaration abandons it (the
-  /// unfinished copy file is then closed and deleted).
+  /// Writes the copy into the open copy file; a declaration may abandon it.
   PassResult Run();
-
   /// The pass state.
   PassState& state() { return st_; }
 
@@ -91,14 +66,12 @@ class MasterPass {
   /// buffer, or -1 when it has none.
   int LastNameSeparator() const;
 
-  RunFiles& files_;
-  ErrorMessages& errors_;
+  MergeMessages& errors_;
   BlockIo& io_;
-  DataReader& reader_;
-  VariableTable& table_;
+  const VariableTable& table_;
   Declarations& declarations_;
-  Reflow& reflow_;
-  PassState& st_;
+  PassState st_;
+  Reflow reflow_;
   std::array<uint8_t, kLineBufferBytes + 2> line_{};
   int lineLength_ = 0;
   /// Bytes already at the line buffer's start when the next line is read: the rest of a kind-1
@@ -109,4 +82,4 @@ class MasterPass {
 
 }  // namespace xj
 
-#endif  // XJ_APP_MASTER_PASS_H_
+#endif  // XJ_MERGE_MASTER_PASS_H_

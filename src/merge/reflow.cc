@@ -1,10 +1,11 @@
 // Paragraph re-flow.
-#include "app/reflow.h"
+#include "merge/reflow.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "merge/line_break.h"
+#include "merge/references.h"
 #include "merge/reflow_units.h"
 
 namespace xj {

@@ -1,5 +1,5 @@
 // DOS file services by record.
-#include "console/file_services.h"
+#include "platform/file_services.h"
 
 #include <algorithm>
 #include <cstdlib>
