@@ -57,10 +57,6 @@ class TerminalKeyDecoder {
   /// Keys decoded and not yet taken.
   std::deque<TerminalKey>& keys() { return keys_; }
 
-  /// A character as the terminal delivers it; `after_escape` when it came right after an ESC
-  /// (Alt held).
-  DecodeResult Character(char32_t ch, bool after_escape = false);
-
  private:
   /// The longest sequence held; anything longer is dropped.
   static constexpr size_t kMaxSequence = 24;
@@ -70,6 +66,9 @@ class TerminalKeyDecoder {
     TerminalKey key;
   };
 
+  /// A character as the terminal delivers it; `after_escape` when it came right after an ESC
+  /// (Alt held).
+  DecodeResult Character(char32_t ch, bool after_escape = false);
   /// Looks at the sequence held after a byte was added to it.
   DecodeResult Resolve();
   /// Decodes a complete ESC [ sequence: `body` is what follows the '['.
