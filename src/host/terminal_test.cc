@@ -90,10 +90,13 @@ std::string Capture(const std::string& command) {
 // How long the tests wait for the program to show something or to end.
 constexpr std::chrono::seconds kDeadline{10};
 
-// Asks `done` again and again until it holds or the deadline has passed; true when it held.
+// How long an X server and an xterm may take to start on a busy machine.
+constexpr std::chrono::seconds kStartDeadline{30};
+
+// Asks `done` again and again until it holds or `wait` has passed; true when it held.
 template <typename Done>
-bool WaitUntil(Done done) {
-  const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+bool WaitUntil(Done done, std::chrono::seconds wait = kDeadline) {
+  const auto deadline = std::chrono::steady_clock::now() + wait;
   while (!done()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -576,7 +579,7 @@ class XtermProgram {
     std::system(("Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>'" + dir_ +
                  "/display' 2>/dev/null & echo $! > '" + dir_ + "/xvfb.pid'")
                     .c_str());
-    if (!WaitUntil([&] { return !ReadFile("display").empty(); })) {
+    if (!WaitUntil([&] { return !ReadFile("display").empty(); }, kStartDeadline)) {
       problem_ = "Xvfb did not start";
       return;
     }
@@ -588,11 +591,13 @@ class XtermProgram {
                  "print-immediate()' -e sh '" +
                  dir_ + "/run.sh' >/dev/null 2>&1 & echo $! > '" + dir_ + "/xterm.pid'")
                     .c_str());
-    WaitUntil([&] {
-      window_ = Capture(display_ + "xdotool search --class xterm 2>/dev/null");
-      window_ = window_.substr(0, window_.find('\n'));
-      return !window_.empty();
-    });
+    WaitUntil(
+        [&] {
+          window_ = Capture(display_ + "xdotool search --class xterm 2>/dev/null");
+          window_ = window_.substr(0, window_.find('\n'));
+          return !window_.empty();
+        },
+        kStartDeadline);
     if (window_.empty()) problem_ = "xterm did not open a window";
   }
   ~XtermProgram() {
@@ -616,16 +621,20 @@ class XtermProgram {
     std::system(
         (display_ + "xdotool key --window " + window_ + " " + keys + " 2>/dev/null").c_str());
   }
-  // The rows of the screen as xterm prints them.
+  // The rows of the screen as xterm prints them; empty when it prints nothing.
   std::vector<std::string> Screen() {
-    std::system(("rm -f '" + dir_ + "'/screen2*").c_str());
-    Keys("ctrl+shift+p");
     std::string text;
-    WaitUntil([&] {
-      text = Capture("cat '" + dir_ + "'/screen2* 2>/dev/null");
-      return std::count(text.begin(), text.end(), '\n') >= kScreenRows - 1;
-    });
-    return Lines(text);
+    // A key that comes while xterm is still starting is lost: it is sent again.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+      std::system(("rm -f '" + dir_ + "'/screen2*").c_str());
+      Keys("ctrl+shift+p");
+      for (int wait = 0; wait < 50; ++wait) {
+        text = Capture("cat '" + dir_ + "'/screen2* 2>/dev/null");
+        if (std::count(text.begin(), text.end(), '\n') >= kScreenRows - 1) return Lines(text);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    }
+    return {};
   }
   // Waits until the screen shows `text`; `rows` get the screen as it was last seen.
   bool WaitForText(std::string_view text, std::vector<std::string>* rows) {
