@@ -12,6 +12,10 @@ need cmake command -v cmake
 need g++ command -v g++
 need make command -v make
 need tmux command -v tmux
+# The terminal tests: an xterm on a virtual X display, driven with xdotool.
+need xterm command -v xterm
+need xvfb command -v Xvfb
+need xdotool command -v xdotool
 need clang-format command -v clang-format
 need clang command -v clang++
 need libclang-rt-dev have_file /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-*.a

@@ -65,6 +65,8 @@ class Console {
   ScreenPos GetCursor() const { return video_.GetCursor(); }
   /// Moves the cursor.
   void SetCursor(ScreenPos pos) { video_.SetCursor(pos); }
+  /// Sets the cursor's shape: a line, or a block that fills the cell.
+  void SetCursorShape(CursorShape shape) { video_.SetCursorShape(shape); }
   /// Moves the cursor, then onto the first byte when the cell holds the second byte of a pair.
   SnappedPos SetCursorSnapped(ScreenPos pos);
   /// Blanks a rectangle with an attribute; the cursor does not move.

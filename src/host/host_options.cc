@@ -57,6 +57,12 @@ bool ParseHostOptions(const std::vector<std::string>& args, HostOptions* options
         return false;
       }
       options->printerOfflineReads = reads;
+    } else if (name == "--ambiguous-width") {
+      if (!take(&options->ambiguousWidth)) return false;
+      if (value != "1" && value != "2" && value != "auto") {
+        *error = "--ambiguous-width needs 1, 2 or auto, not '" + value + "'";
+        return false;
+      }
     } else {
       *error = "unknown option '" + arg + "' (the program itself takes no arguments)";
       return false;
@@ -77,6 +83,10 @@ std::string HostUsage() {
          "  --printer TARGET       printer output: a file or device (appended), or |command\n"
          "                         (default LPT1.PRN in the working directory)\n"
          "  --printer-offline N    the printer reports out of paper for its first N status reads\n"
+         "  --ambiguous-width W    the columns the terminal gives characters of ambiguous width\n"
+         "                         (box drawing, Greek, many symbols): 1, 2, or auto to measure\n"
+         "                         it at start-up (default); the environment variable\n"
+         "                         XINJIAN_AMBIGUOUS_WIDTH is taken when the option is not given\n"
          "  --help                 show this text\n"
          "  --version              show the version\n"
          "\n"

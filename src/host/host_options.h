@@ -15,6 +15,7 @@ struct HostOptions {
   std::string dumpAttrsFile;    ///< --dump-attrs: the attribute bytes at the end.
   std::string printerTarget;    ///< --printer: file, device or |command.
   int printerOfflineReads = 0;  ///< --printer-offline: status reads answered out of paper.
+  std::string ambiguousWidth;   ///< --ambiguous-width: 1, 2 or auto; empty when not given.
   bool help = false;            ///< --help.
   bool version = false;         ///< --version.
 };

@@ -17,15 +17,17 @@ namespace {
 TEST(HostOptions, ParsesEveryOptionWithSpaceOrEquals) {
   HostOptions o;
   std::string error;
-  ASSERT_TRUE(ParseHostOptions({"--keys", "k.txt", "--dump-screen=s.txt", "--dump-attrs", "a.txt",
-                                "--printer", "|cat > x", "--printer-offline=3"},
-                               &o, &error))
+  ASSERT_TRUE(
+      ParseHostOptions({"--keys", "k.txt", "--dump-screen=s.txt", "--dump-attrs", "a.txt",
+                        "--printer", "|cat > x", "--printer-offline=3", "--ambiguous-width", "2"},
+                       &o, &error))
       << error;
   EXPECT_EQ(o.keysFile, "k.txt");
   EXPECT_EQ(o.dumpScreenFile, "s.txt");
   EXPECT_EQ(o.dumpAttrsFile, "a.txt");
   EXPECT_EQ(o.printerTarget, "|cat > x");
   EXPECT_EQ(o.printerOfflineReads, 3);
+  EXPECT_EQ(o.ambiguousWidth, "2");
 }
 
 TEST(HostOptions, DefaultsToTheLpt1File) {
@@ -46,6 +48,8 @@ TEST(HostOptions, BadOptionsAreRefusedWithAReason) {
       {{"--printer-offline", "x"}, "--printer-offline"},
       {{"--printer-offline", "-1"}, "--printer-offline"},
       {{"--dump-screen="}, "non-empty"},
+      {{"--ambiguous-width", "3"}, "1, 2 or auto"},
+      {{"--ambiguous-width=wide"}, "1, 2 or auto"},
   };
   for (const Case& c : cases) {
     HostOptions o;

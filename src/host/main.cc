@@ -2,6 +2,7 @@
 // headless. Only wires the pieces together.
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -12,7 +13,9 @@
 #include "host/flushing_keyboard.h"
 #include "host/host_options.h"
 #include "host/program.h"
+#include "host/status_row.h"
 #include "host/terminal_host.h"
+#include "host/terminal_info.h"
 #include "platform/gb2312.h"
 #include "platform/host_dos.h"
 #include "platform/screen_dump.h"
@@ -95,7 +98,7 @@ int main(int argc, char** argv) {
   // The status row of the terminal, once there is one, shows what the printer last reported
   // while it has failed.
   xj::TerminalScreen* status_screen = nullptr;
-  const std::string status = " 信件处理 | printer: " + options.printerTarget + " | F1 leaves";
+  const std::string status = xj::StatusRow(options.printerTarget, xj::kScreenCols);
   xj::HostPrinterPort printer(options.printerTarget, [&](const std::string& message) {
     if (status_screen != nullptr)
       status_screen->SetStatus(message.empty() ? status : " " + message);
@@ -135,7 +138,8 @@ int main(int argc, char** argv) {
 
   // Only the terminal depends on the locale; the headless host does without loading one.
   std::setlocale(LC_ALL, "");
-  std::string problem = xj::CheckRealTerminal();
+  const xj::TerminalInfo terminal = xj::ReadTerminalInfo();
+  std::string problem = xj::CheckRealTerminal(terminal);
   if (!problem.empty()) {
     std::cerr << problem << "\n";  // it names the program itself
     return 2;
@@ -143,10 +147,12 @@ int main(int argc, char** argv) {
   xj::CatchTerminationSignals();
   xj::ProgramExit exit;
   {
-    xj::TerminalScreen screen(video, gb);
+    xj::TerminalScreen screen(
+        video, gb, terminal,
+        xj::ChooseAmbiguousWidth(options.ambiguousWidth, std::getenv(xj::kAmbiguousWidthVariable)));
     screen.SetStatus(status);
     video.set_bell_listener([&screen] { screen.Bell(); });
-    xj::TerminalKeyboard keyboard(screen, gb);
+    xj::TerminalKeyboard keyboard(screen);
     xj::PrinterFlushingKeyboard flushing(keyboard, printer);
     status_screen = &screen;
     auto idle = [&] {

@@ -1,41 +1,44 @@
-// The ncurses front end.
+// The terminal front end.
 #include "host/terminal_host.h"
 
-#ifndef _XOPEN_SOURCE_EXTENDED
-#define _XOPEN_SOURCE_EXTENDED 1
-#endif
-#include <curses.h>
 #include <langinfo.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <cwchar>
 
 #include "platform/dos.h"
-#include "platform/screen_dump.h"
 
 namespace xj {
 
 namespace {
 
 volatile std::sig_atomic_t g_signal = 0;
+volatile std::sig_atomic_t g_resized = 0;
 
 void OnSignal(int sig) { g_signal = sig; }
-
-// Colour numbers of the PC palette's eight base colours in curses order.
-constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
-                                    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+void OnResize(int) { g_resized = 1; }
 
 void ThrowIfSignalled() {
   if (g_signal != 0) throw ProgramExit{128 + g_signal, false};
 }
 
+/// How long the rest of a key sequence may take to come after its first bytes.
+constexpr int kSequenceWaitMs = 50;
+/// How long the terminal may take to answer the question for the cursor position.
+constexpr int kReportWaitMs = 500;
+/// An ambiguous-width character: the frames' horizontal line.
+constexpr std::string_view kAmbiguousProbe = "\xE2\x94\x80";
+
 }  // namespace
 
 std::string TerminalProblem(bool stdin_is_tty, bool stdout_is_tty, const std::string& codeset,
-                            const std::string& locale_variable, int rows, int cols) {
+                            const std::string& locale_variable, const std::string& term,
+                            bool described, bool can_address, int rows, int cols) {
   if (!stdin_is_tty || !stdout_is_tty) {
     return "xinjian needs a terminal (standard input and output must be a terminal); "
            "use --keys FILE to run it without one";
@@ -45,14 +48,23 @@ std::string TerminalProblem(bool stdin_is_tty, bool stdout_is_tty, const std::st
            (codeset.empty() ? std::string("unknown") : codeset) + "); start it with " +
            locale_variable + "=C.UTF-8 or another UTF-8 locale";
   }
-  if (rows < 25 || cols < 80) {
+  if (!described) {
+    return "xinjian does not know the terminal type TERM=" + term +
+           " (the terminfo database has no description of it); start it with TERM=xterm or "
+           "the type of your terminal";
+  }
+  if (!can_address) {
+    return "xinjian needs a terminal that can move its cursor, which TERM=" + term +
+           " cannot; start it with TERM=xterm or the type of your terminal";
+  }
+  if (rows < kScreenRows || cols < kScreenCols) {
     return "xinjian needs a terminal of at least 80 x 25 (this one is " + std::to_string(cols) +
            " x " + std::to_string(rows) + "); make the window larger";
   }
   return std::string();
 }
 
-std::string CheckRealTerminal() {
+std::string CheckRealTerminal(const TerminalInfo& info) {
   struct winsize ws = {};
   int rows = 0;
   int cols = 0;
@@ -70,8 +82,24 @@ std::string CheckRealTerminal() {
       break;
     }
   }
+  const char* term = std::getenv("TERM");
   return TerminalProblem(isatty(STDIN_FILENO) != 0, isatty(STDOUT_FILENO) != 0,
-                         codeset ? codeset : "", locale_variable, rows, cols);
+                         codeset ? codeset : "", locale_variable, term ? term : "", info.found,
+                         info.can_address, rows, cols);
+}
+
+AmbiguousWidth ChooseAmbiguousWidth(std::string_view option, const char* environment) {
+  auto choice = [](std::string_view value) -> std::optional<AmbiguousWidth> {
+    if (value == "1") return AmbiguousWidth::kNarrow;
+    if (value == "2") return AmbiguousWidth::kWide;
+    if (value == "auto") return AmbiguousWidth::kMeasure;
+    return std::nullopt;
+  };
+  if (std::optional<AmbiguousWidth> chosen = choice(option)) return *chosen;
+  if (environment != nullptr) {
+    if (std::optional<AmbiguousWidth> chosen = choice(environment)) return *chosen;
+  }
+  return AmbiguousWidth::kMeasure;
 }
 
 void CatchTerminationSignals() {
@@ -79,145 +107,169 @@ void CatchTerminationSignals() {
   sa.sa_handler = OnSignal;
   sigemptyset(&sa.sa_mask);
   for (int sig : {SIGTERM, SIGHUP, SIGQUIT}) sigaction(sig, &sa, nullptr);
+  // No restart: a wait for input ends, so that the screen is drawn for the new size.
+  struct sigaction resize = {};
+  resize.sa_handler = OnResize;
+  sigemptyset(&resize.sa_mask);
+  sigaction(SIGWINCH, &resize, nullptr);
 }
 
-TerminalScreen::TerminalScreen(const CellVideo& video, const Gb2312& gb) : video_(video), gb_(gb) {
-  initscr();
-  raw();
-  noecho();
-  nonl();
-  keypad(stdscr, TRUE);
-  set_escdelay(25);
-  if (has_colors()) {
-    start_color();
-    bright_colours_ = COLORS >= 16;
-    for (int bg = 0; bg < 8; ++bg) {
-      for (int fg = 0; fg < 16; ++fg) {
-        int pair = 1 + bg * 16 + fg;
-        if (pair >= COLOR_PAIRS) continue;
-        short fg_colour = kCursesColour[fg & 7];
-        if (fg >= 8 && bright_colours_) fg_colour = static_cast<short>(fg_colour + 8);
-        init_pair(static_cast<short>(pair), fg_colour, kCursesColour[bg]);
-      }
-    }
+TerminalScreen::TerminalScreen(const CellVideo& video, const Gb2312& gb, const TerminalInfo& info,
+                               AmbiguousWidth width)
+    : video_(video), decoder_(gb) {
+  out_.reserve(1 << 16);
+  for (const auto& [bytes, key] : info.keys) decoder_.AddSequence(bytes, key);
+  if (tcgetattr(STDIN_FILENO, &saved_) == 0) {
+    struct termios raw = saved_;
+    raw.c_iflag &=
+        ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_cflag |= CS8;
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    raw_ = tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) == 0;
   }
+  TerminalLook look;
+  look.colours = PlanColours(info.colours, info.settable_palette);
+  const char* term = std::getenv("TERM");
+  look.cursor = CursorControlsFor(term ? term : "", info.has_shape, info.has_colour);
+  // The alternate screen and the keypad's own sequences; no autowrap, so that nothing written
+  // in the last column can scroll the screen.
+  std::string start = info.start + "\x1b[?7l";
+  for (int i = 0; i < look.colours.redefine_count; ++i) {
+    start += PaletteSequence(info, look.colours.redefine[i]);
+  }
+  Write(start);
+  end_ = "\x1b[0m" + look.cursor.reset_shape;
+  if (look.cursor.colour) end_ += "\x1b]112\x07";
+  if (look.colours.redefine_count > 0) end_ += info.reset_palette;
+  // Without an alternate screen the program's screen is cleared when it ends.
+  if (info.start.find("\x1b[?1049h") == std::string::npos) end_ += "\x1b[H\x1b[2J";
+  end_ += "\x1b[?7h\x1b[?25h" + info.end;
+  switch (width) {
+    case AmbiguousWidth::kNarrow:
+      look.wide_ambiguous = false;
+      break;
+    case AmbiguousWidth::kWide:
+      look.wide_ambiguous = true;
+      break;
+    case AmbiguousWidth::kMeasure:
+      look.wide_ambiguous = MeasureWideAmbiguous();
+      break;
+  }
+  painter_.emplace(gb, std::move(look));
+  ReadWindowSize();
 }
 
 TerminalScreen::~TerminalScreen() {
-  if (!ended_) {
-    endwin();
-    ended_ = true;
+  Write(end_);
+  if (raw_) tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_);
+}
+
+void TerminalScreen::Write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
   }
 }
 
-int TerminalScreen::PairFor(uint8_t attr) const {
-  int pair = 1 + ((attr >> 4) & 7) * 16 + (attr & 0x0F);
-  return pair < COLOR_PAIRS ? pair : 0;
+void TerminalScreen::ReadWindowSize() {
+  struct winsize ws = {};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0) {
+    rows_ = ws.ws_row;
+    cols_ = ws.ws_col;
+  }
 }
 
-void TerminalScreen::DrawRow(int row) {
-  // Puts one character with the colours of `cell` at `col`.
-  auto put = [&](int col, wchar_t ch, const Cell& cell) {
-    attr_t attrs = A_NORMAL;
-    if ((cell.attr & 0x08) && !bright_colours_) attrs |= A_BOLD;
-    short pair = static_cast<short>(has_colors() ? PairFor(cell.attr) : 0);
-    wchar_t text[2] = {ch, 0};
-    cchar_t cc;
-    setcchar(&cc, text, attrs, pair, nullptr);
-    mvadd_wch(row, col, &cc);
-  };
-  for (int c = 0; c < kScreenCols; ++c) {
-    const Cell& cell = video_.At({row, c});
-    if (cell.ch < 0x80 || c + 1 == kScreenCols) {
-      put(c, static_cast<wchar_t>(SingleCellGlyph(cell.ch)), cell);
-      continue;
-    }
-    // A pair always takes its two cells: a wide character, or a narrow one and a blank, or
-    // '?' in both when it stands for no character.
-    const Cell& trail = video_.At({row, c + 1});
-    const wchar_t ch = static_cast<wchar_t>(gb_.Decode(cell.ch, trail.ch));
-    if (ch != 0 && wcwidth(ch) == 2) {
-      put(c, ch, cell);
-    } else {
-      put(c, ch != 0 ? ch : L'?', cell);
-      put(c + 1, ch != 0 ? L' ' : L'?', trail);
-    }
-    ++c;
+bool TerminalScreen::MeasureWideAmbiguous() {
+  std::string probe = "\x1b[H";
+  probe += kAmbiguousProbe;
+  probe += "\x1b[6n";
+  decoder_.ExpectCursorReport();
+  Write(probe);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReportWaitMs);
+  while (!decoder_.cursor_report()) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    deadline - std::chrono::steady_clock::now())
+                    .count();
+    if (left <= 0) break;
+    Pump(static_cast<int>(left));
   }
+  // The character was written in column 0: the cursor is after it.
+  return decoder_.cursor_report() && decoder_.cursor_report()->col >= 2;
 }
 
 void TerminalScreen::Draw(bool force) {
-  if (!force && drawn_generation_ == video_.generation()) return;
-  for (int r = 0; r < kScreenRows - 1; ++r) DrawRow(r);
-  // Row 24 is never written by the program: it carries the host status.
-  move(kScreenRows - 1, 0);
-  clrtoeol();
-  attron(A_REVERSE);
-  mvaddnstr(kScreenRows - 1, 0, status_.c_str(), -1);
-  attroff(A_REVERSE);
-  ScreenPos cursor = video_.GetCursor();
-  move(cursor.row, cursor.col);
-  curs_set(1);
-  refresh();
+  if (g_resized != 0) {
+    g_resized = 0;
+    ReadWindowSize();
+    painter_->Invalidate();
+    dirty_ = true;
+  }
+  if (force) {
+    painter_->Invalidate();
+    dirty_ = true;
+  }
+  if (!dirty_ && drawn_generation_ == video_.generation()) return;
+  out_.clear();
+  painter_->Paint(video_, status_, rows_, cols_, &out_);
+  Write(out_);
   drawn_generation_ = video_.generation();
+  dirty_ = false;
 }
 
 void TerminalScreen::SetStatus(const std::string& utf8) {
+  if (utf8 == status_) return;
   status_ = utf8;
-  drawn_generation_ = ~0ull;
+  dirty_ = true;
 }
 
-void TerminalScreen::Bell() { beep(); }
+void TerminalScreen::Bell() { Write("\x07"); }
 
-void TerminalKeyboard::Pump(int timeout_ms) {
-  timeout(timeout_ms);
-  wint_t ch = 0;
-  int got = get_wch(&ch);
-  if (got == ERR) return;
-  DecodeResult result;
-  if (got == KEY_CODE_YES) {
-    result = decoder_.FunctionKey(static_cast<int>(ch));
-  } else if (ch == 0x1B) {
-    // ESC and a character right after it is Alt with that character.
-    timeout(30);
-    wint_t next = 0;
-    int more = get_wch(&next);
-    if (more == ERR) {
-      decoder_.Escape();
-      result = DecodeResult::kKeys;
-    } else if (more == KEY_CODE_YES) {
-      decoder_.Escape();
-      result = decoder_.FunctionKey(static_cast<int>(next));
-    } else {
-      result = decoder_.Character(static_cast<char32_t>(next), true);
-    }
-  } else {
-    result = decoder_.Character(static_cast<char32_t>(ch));
+bool TerminalScreen::ReadInput(int timeout_ms) {
+  struct pollfd in = {STDIN_FILENO, POLLIN, 0};
+  if (poll(&in, 1, timeout_ms) <= 0) return false;
+  uint8_t bytes[256];
+  ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
+  if (n == 0) throw ProgramExit{0, false};  // the terminal has gone
+  if (n < 0) return false;
+  for (ssize_t i = 0; i < n; ++i) {
+    if (decoder_.Feed(bytes[i]) == DecodeResult::kMissingCharacter) Bell();
   }
-  if (result == DecodeResult::kMissingCharacter) screen_.Bell();
-  if (result == DecodeResult::kResize) screen_.Draw(true);
+  return true;
+}
+
+void TerminalScreen::Pump(int timeout_ms) {
+  if (!ReadInput(timeout_ms)) return;
+  while (decoder_.pending()) {
+    if (!ReadInput(kSequenceWaitMs)) decoder_.Timeout();
+  }
 }
 
 uint16_t TerminalKeyboard::ReadKey() {
-  while (decoder_.keys().empty()) {
+  while (screen_.decoder().keys().empty()) {
     ThrowIfSignalled();
     screen_.Draw();
-    Pump(200);
+    screen_.Pump(200);
   }
-  TerminalKey key = decoder_.keys().front();
-  decoder_.keys().pop_front();
+  TerminalKey key = screen_.decoder().keys().front();
+  screen_.decoder().keys().pop_front();
   shift_ = key.shift;
   return key.word;
 }
 
 std::optional<uint16_t> TerminalKeyboard::PeekKey() {
   ThrowIfSignalled();
-  if (decoder_.keys().empty()) {
+  if (screen_.decoder().keys().empty()) {
     screen_.Draw();
-    Pump(0);
+    screen_.Pump(0);
   }
-  if (decoder_.keys().empty()) return std::nullopt;
-  return decoder_.keys().front().word;
+  if (screen_.decoder().keys().empty()) return std::nullopt;
+  return screen_.decoder().keys().front().word;
 }
 
 }  // namespace xj

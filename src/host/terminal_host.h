@@ -1,11 +1,17 @@
-// The terminal host: shows the stand-in PC's cell screen in the user's terminal with ncurses
-// (colours, GB2312 pairs as wide characters, the cursor), and reads the keyboard from it.
+// The terminal host: shows the stand-in PC's cell screen in the user's terminal (colours, GB2312
+// pairs as characters, the cursor in its shape) and reads the keyboard from it, byte by byte.
 #ifndef XJ_HOST_TERMINAL_HOST_H_
 #define XJ_HOST_TERMINAL_HOST_H_
 
-#include <string>
+#include <termios.h>
 
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "host/terminal_info.h"
 #include "host/terminal_keys.h"
+#include "host/terminal_painter.h"
 #include "platform/gb2312.h"
 #include "platform/keyboard.h"
 #include "platform/video.h"
@@ -14,59 +20,92 @@ namespace xj {
 
 /// Why a terminal cannot be used, or empty when it can. Facts are passed in, so the rule is
 /// tested without a terminal. `locale_variable` is the environment variable that chose the
-/// locale's character set (LC_ALL, LC_CTYPE or LANG), the one to set to mend it.
+/// locale's character set (LC_ALL, LC_CTYPE or LANG), the one to set to mend it; `term` is the
+/// TERM value, `described` whether the terminfo database describes it and `can_address` whether
+/// it can move the cursor anywhere. A window made too small later shows what it needs instead.
 std::string TerminalProblem(bool stdin_is_tty, bool stdout_is_tty, const std::string& codeset,
-                            const std::string& locale_variable, int rows, int cols);
+                            const std::string& locale_variable, const std::string& term,
+                            bool described, bool can_address, int rows, int cols);
 
 /// Looks at the real terminal and returns `TerminalProblem` for it.
-std::string CheckRealTerminal();
+std::string CheckRealTerminal(const TerminalInfo& info);
 
-/// The ncurses screen; restores the terminal when destroyed.
+/// How the width that the terminal gives the ambiguous characters is found.
+enum class AmbiguousWidth {
+  kMeasure,  ///< Written and measured with a question for the cursor position at start-up.
+  kNarrow,   ///< One column.
+  kWide,     ///< Two columns.
+};
+
+/// The environment variable that sets the width when the option does not.
+inline constexpr char kAmbiguousWidthVariable[] = "XINJIAN_AMBIGUOUS_WIDTH";
+
+/// The width chosen by the option's value (`1`, `2` or `auto`; empty when it is not given),
+/// else by the environment variable's (the same values; nullptr when it is not set; any other
+/// value is not taken), else measured.
+AmbiguousWidth ChooseAmbiguousWidth(std::string_view option, const char* environment);
+
+/// The user's terminal, for output and for input; restores the terminal when destroyed.
 class TerminalScreen {
  public:
-  TerminalScreen(const CellVideo& video, const Gb2312& gb);
+  TerminalScreen(const CellVideo& video, const Gb2312& gb, const TerminalInfo& info,
+                 AmbiguousWidth width);
   ~TerminalScreen();
   TerminalScreen(const TerminalScreen&) = delete;
   TerminalScreen& operator=(const TerminalScreen&) = delete;
 
-  /// Draws what changed since the last draw, and the cursor.
+  /// Draws what changed since the last draw, and the cursor; `force` draws everything.
   void Draw(bool force = false);
   /// Sets the one-line host status shown on row 24.
   void SetStatus(const std::string& utf8);
   /// Rings the terminal's bell.
   void Bell();
+  /// Reads terminal input for up to `timeout_ms` (-1: until something comes) into the decoder,
+  /// with the rest of an unfinished key sequence after it.
+  void Pump(int timeout_ms);
+  /// The decoder of the terminal's input.
+  TerminalKeyDecoder& decoder() { return decoder_; }
+  /// True when ambiguous characters are taken to be two columns wide.
+  bool wide_ambiguous() const { return painter_->look().wide_ambiguous; }
 
  private:
-  int PairFor(uint8_t attr) const;
-  void DrawRow(int row);
+  /// Writes an ambiguous character and asks where the cursor went; true when it took two
+  /// columns, false too when the terminal did not answer in time.
+  bool MeasureWideAmbiguous();
+  /// Reads what is waiting, for up to `timeout_ms`; false when nothing came.
+  bool ReadInput(int timeout_ms);
+  void Write(std::string_view bytes);
+  void ReadWindowSize();
 
   const CellVideo& video_;
-  const Gb2312& gb_;
+  TerminalKeyDecoder decoder_;
+  std::optional<ScreenPainter> painter_;
+  std::string end_;  ///< Sent when the terminal is given back.
   std::string status_;
+  std::string out_;
   uint64_t drawn_generation_ = ~0ull;
-  bool bright_colours_ = false;
-  bool ended_ = false;
+  bool dirty_ = true;
+  int rows_ = 0;
+  int cols_ = 0;
+  struct termios saved_ = {};  ///< The terminal's settings before the program changed them.
+  bool raw_ = false;
 };
 
 /// The keyboard of the terminal host; draws the screen before every wait for a key.
 class TerminalKeyboard : public Keyboard {
  public:
-  TerminalKeyboard(TerminalScreen& screen, const Gb2312& gb) : screen_(screen), decoder_(gb) {}
+  explicit TerminalKeyboard(TerminalScreen& screen) : screen_(screen) {}
   uint16_t ReadKey() override;
   std::optional<uint16_t> PeekKey() override;
   uint8_t ShiftFlags() override { return shift_; }
 
  private:
-  /// Reads terminal input for up to `timeout_ms` (-1: until something comes) into the decoder.
-  void Pump(int timeout_ms);
-
   TerminalScreen& screen_;
-  TerminalKeyDecoder decoder_;
   uint8_t shift_ = 0;
 };
 
 /// Makes SIGTERM, SIGHUP and SIGQUIT end the program through its normal exit, so the terminal
-/// is restored.
+/// is restored, and notes window size changes.
 void CatchTerminationSignals();
 
 }  // namespace xj

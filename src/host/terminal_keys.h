@@ -1,13 +1,19 @@
-// Turns what the terminal delivers (ncurses function-key codes and UTF-8 characters) into BIOS
-// key words, with GB2312 characters as two keys. Fed one event at a time, so it is tested
-// without a terminal.
+// Turns the bytes that a terminal sends into BIOS key words, with GB2312 characters as two keys.
+// It knows the escape sequences that terminals send for function, cursor and editing keys
+// (xterm, rxvt, the Linux console, PuTTY, screen and tmux, with Shift, Ctrl and Alt), and those
+// that the terminal's own description names. Fed one byte at a time, so it is tested without a
+// terminal.
 #ifndef XJ_HOST_TERMINAL_KEYS_H_
 #define XJ_HOST_TERMINAL_KEYS_H_
 
+#include <array>
 #include <cstdint>
 #include <deque>
+#include <optional>
+#include <string_view>
 
 #include "platform/gb2312.h"
+#include "platform/video.h"
 
 namespace xj {
 
@@ -18,25 +24,73 @@ struct TerminalKey {
   bool operator==(const TerminalKey&) const = default;
 };
 
-/// What the decoder made of an event.
-enum class DecodeResult { kKeys, kIgnored, kMissingCharacter, kResize };
+/// What the decoder made of a byte.
+enum class DecodeResult {
+  kKeys,              ///< One or more keys were decoded.
+  kPending,           ///< The byte is part of a sequence or character that is not complete yet.
+  kIgnored,           ///< Nothing came of it (an unknown sequence, a stray byte).
+  kMissingCharacter,  ///< A character that GB2312 lacks.
+  kCursorReport,      ///< The terminal's answer to a question for the cursor position.
+};
 
-/// Decodes terminal input events into key words.
+/// Decodes terminal input, byte by byte, into key words.
 class TerminalKeyDecoder {
  public:
   explicit TerminalKeyDecoder(const Gb2312& gb) : gb_(gb) {}
-  /// A function key as ncurses reports it (KEY_F(1), KEY_LEFT, ...).
-  DecodeResult FunctionKey(int code);
-  /// A character; `after_escape` when it came right after an ESC (Alt held).
-  DecodeResult Character(char32_t ch, bool after_escape = false);
-  /// A lone ESC.
-  void Escape() { keys_.push_back({0x011B, 0}); }
+
+  /// Adds a sequence that the terminal's description gives for a key; such sequences are looked
+  /// for before the common ones. Sequences that do not start with ESC, or are too long, are left
+  /// out. Returns false when the table is full.
+  bool AddSequence(std::string_view bytes, TerminalKey key);
+  /// Takes one byte from the terminal.
+  DecodeResult Feed(uint8_t byte);
+  /// No byte came for a while: what is held is taken as it stands. A lone ESC is the Esc key,
+  /// ESC with '[' or 'O' is Esc and '[' or Alt-O; an unfinished longer sequence is dropped.
+  DecodeResult Timeout();
+  /// True while bytes of an unfinished sequence or character are held.
+  bool pending() const { return held_ > 0 || utf8_needed_ > 0; }
+  /// Takes the next answer of the form ESC [ row ; col R as a cursor position report instead of
+  /// a key (it is F3 with shift keys otherwise).
+  void ExpectCursorReport() { expect_report_ = true; }
+  /// The last cursor position report, counted from 0.
+  std::optional<ScreenPos> cursor_report() const { return report_; }
   /// Keys decoded and not yet taken.
   std::deque<TerminalKey>& keys() { return keys_; }
 
  private:
+  /// The longest sequence held; anything longer is dropped.
+  static constexpr size_t kMaxSequence = 24;
+  struct Sequence {
+    std::array<uint8_t, kMaxSequence> bytes{};
+    uint8_t length = 0;
+    TerminalKey key;
+  };
+
+  /// A character as the terminal delivers it; `after_escape` when it came right after an ESC
+  /// (Alt held).
+  DecodeResult Character(char32_t ch, bool after_escape = false);
+  /// Looks at the sequence held after a byte was added to it.
+  DecodeResult Resolve();
+  /// Decodes a complete ESC [ sequence: `body` is what follows the '['.
+  DecodeResult ControlSequence(std::string_view body);
+  /// Decodes a complete ESC O sequence: `body` is what follows the 'O'.
+  DecodeResult SingleShift(std::string_view body);
+  DecodeResult Push(TerminalKey key);
+  std::string_view Held() const {
+    return std::string_view(reinterpret_cast<const char*>(held_bytes_.data()), held_);
+  }
+  void Drop() { held_ = 0; }
+
   const Gb2312& gb_;
   std::deque<TerminalKey> keys_;
+  std::array<Sequence, 48> table_{};
+  size_t table_size_ = 0;
+  std::array<uint8_t, kMaxSequence> held_bytes_{};
+  size_t held_ = 0;
+  char32_t utf8_ = 0;
+  int utf8_needed_ = 0;
+  bool expect_report_ = false;
+  std::optional<ScreenPos> report_;
 };
 
 }  // namespace xj

@@ -1,6 +1,5 @@
 // The terminal host: the rules for a usable terminal, the key decoder, and the real program in
 // tmux.
-#include <curses.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,13 +8,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "host/terminal_host.h"
-#include "host/terminal_keys.h"
+#include "host/terminal_painter.h"
+#include "host/text_columns.h"
 
 namespace xj {
 namespace {
@@ -25,56 +29,50 @@ TEST(TerminalProblem, RefusesWhatCannotShowTheProgram) {
     bool in_tty, out_tty;
     std::string codeset;
     std::string locale_variable;  // the variable that chose the locale
+    std::string term;
+    bool described, can_address;
     int rows, cols;
     std::string_view problem_part;  // empty: usable
   } cases[] = {
-      {true, true, "UTF-8", "LANG", 25, 80, ""},
-      {true, true, "UTF-8", "LANG", 50, 132, ""},
-      {false, true, "UTF-8", "LANG", 25, 80, "needs a terminal"},
-      {true, false, "UTF-8", "LANG", 25, 80, "needs a terminal"},
-      {true, true, "ANSI_X3.4-1968", "LANG", 25, 80, "LANG=C.UTF-8"},
+      {true, true, "UTF-8", "LANG", "xterm", true, true, 25, 80, ""},
+      {true, true, "UTF-8", "LANG", "xterm", true, true, 50, 132, ""},
+      {false, true, "UTF-8", "LANG", "xterm", true, true, 25, 80, "needs a terminal"},
+      {true, false, "UTF-8", "LANG", "xterm", true, true, 25, 80, "needs a terminal"},
+      {true, true, "ANSI_X3.4-1968", "LANG", "xterm", true, true, 25, 80, "LANG=C.UTF-8"},
       // LANG=C.UTF-8 would not help while LC_ALL or LC_CTYPE names another locale.
-      {true, true, "ANSI_X3.4-1968", "LC_ALL", 25, 80, "LC_ALL=C.UTF-8"},
-      {true, true, "ISO-8859-1", "LC_CTYPE", 25, 80, "LC_CTYPE=C.UTF-8"},
-      {true, true, "UTF-8", "LANG", 24, 80, "80 x 25"},
-      {true, true, "UTF-8", "LANG", 25, 79, "80 x 25"},
+      {true, true, "ANSI_X3.4-1968", "LC_ALL", "xterm", true, true, 25, 80, "LC_ALL=C.UTF-8"},
+      {true, true, "ISO-8859-1", "LC_CTYPE", "xterm", true, true, 25, 80, "LC_CTYPE=C.UTF-8"},
+      {true, true, "UTF-8", "LANG", "frobterm", false, false, 25, 80, "TERM=frobterm"},
+      {true, true, "UTF-8", "LANG", "dumb", true, false, 25, 80, "move its cursor"},
+      {true, true, "UTF-8", "LANG", "xterm", true, true, 24, 80, "80 x 25"},
+      {true, true, "UTF-8", "LANG", "xterm", true, true, 25, 79, "80 x 25"},
   };
   for (const Case& c : cases) {
-    std::string problem =
-        TerminalProblem(c.in_tty, c.out_tty, c.codeset, c.locale_variable, c.rows, c.cols);
+    std::string problem = TerminalProblem(c.in_tty, c.out_tty, c.codeset, c.locale_variable, c.term,
+                                          c.described, c.can_address, c.rows, c.cols);
     if (c.problem_part.empty()) {
-      EXPECT_EQ(problem, "") << c.codeset << " " << c.rows << "x" << c.cols;
+      EXPECT_EQ(problem, "") << c.codeset << " " << c.term;
     } else {
       EXPECT_NE(problem.find(c.problem_part), std::string::npos) << problem;
     }
   }
 }
 
-TEST(TerminalKeyDecoder, MapsTerminalKeysToBiosKeyWords) {
-  Gb2312 gb;
-  TerminalKeyDecoder d(gb);
-  EXPECT_EQ(d.FunctionKey(KEY_F(1)), DecodeResult::kKeys);
-  d.FunctionKey(KEY_F(10));
-  d.FunctionKey(KEY_LEFT);
-  d.FunctionKey(KEY_IC);
-  d.FunctionKey(KEY_BACKSPACE);
-  d.Character('\r');
-  d.Character(0x7F);
-  d.Character('\t');
-  d.Character(0x1B);
-  d.Character(3);
-  d.Character('a', true);
-  d.Character('N');
-  d.Character(U'信');
-  std::vector<TerminalKey> expected = {
-      {0x3B00, 0},    {0x4400, 0}, {0x4B00, 0}, {0x5200, 0}, {0x0E08, 0},
-      {0x1C0D, 0},    {0x0E08, 0}, {0x0F09, 0}, {0x011B, 0}, {0x2E03, 0x04},
-      {0x1E00, 0x08}, {0x314E, 0}, {0x00D0, 0}, {0x00C5, 0},
+TEST(AmbiguousWidth, TheOptionThenTheEnvironmentThenMeasuring) {
+  struct Case {
+    std::string_view option;
+    const char* environment;
+    AmbiguousWidth width;
+  } cases[] = {
+      {"", nullptr, AmbiguousWidth::kMeasure}, {"2", nullptr, AmbiguousWidth::kWide},
+      {"1", "2", AmbiguousWidth::kNarrow},     {"auto", "2", AmbiguousWidth::kMeasure},
+      {"", "2", AmbiguousWidth::kWide},        {"", "1", AmbiguousWidth::kNarrow},
+      {"", "wide", AmbiguousWidth::kMeasure},
   };
-  EXPECT_EQ(std::vector<TerminalKey>(d.keys().begin(), d.keys().end()), expected);
-  EXPECT_EQ(d.Character(U'😀'), DecodeResult::kMissingCharacter);
-  EXPECT_EQ(d.FunctionKey(KEY_RESIZE), DecodeResult::kResize);
-  EXPECT_EQ(d.keys().size(), expected.size());
+  for (const Case& c : cases) {
+    EXPECT_EQ(ChooseAmbiguousWidth(c.option, c.environment), c.width)
+        << c.option << " " << (c.environment ? c.environment : "unset");
+  }
 }
 
 // Runs a shell command and returns its standard output.
@@ -92,10 +90,13 @@ std::string Capture(const std::string& command) {
 // How long the tests wait for the program to show something or to end.
 constexpr std::chrono::seconds kDeadline{10};
 
-// Asks `done` again and again until it holds or the deadline has passed; true when it held.
+// How long an X server and an xterm may take to start on a busy machine.
+constexpr std::chrono::seconds kStartDeadline{30};
+
+// Asks `done` again and again until it holds or `wait` has passed; true when it held.
 template <typename Done>
-bool WaitUntil(Done done) {
-  const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+bool WaitUntil(Done done, std::chrono::seconds wait = kDeadline) {
+  const auto deadline = std::chrono::steady_clock::now() + wait;
   while (!done()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -107,15 +108,19 @@ bool WaitUntil(Done done) {
 // server's socket, so that nothing is left behind in tmux's socket folder.
 class TmuxProgram {
  public:
-  // Starts `build/xinjian` with host options `args` in an 80 x 25 window; `ok()` tells whether
-  // it could.
-  explicit TmuxProgram(const std::string& build, const std::string& args = "") {
+  // Starts `build/xinjian` with host options `args` in an 80 x 25 window, with TERM set to
+  // `term` when it is given (tmux's own otherwise); `ok()` tells whether it could.
+  explicit TmuxProgram(const std::string& build, const std::string& args = "",
+                       const std::string& term = "") {
     char dir_template[] = "/tmp/xj-tmux-XXXXXX";
     if (mkdtemp(dir_template) == nullptr) return;
     dir_ = dir_template;
     tmux_ = "tmux -S '" + dir_ + "/socket' ";
-    std::string start = tmux_ + "new-session -d -x 80 -y 25 -s main \"cd '" + dir_ +
-                        "' && LANG=C.UTF-8 '" + build + "/xinjian' " + args + "; echo \\$? > '" +
+    // The width of ambiguous characters is never the tester's own choice.
+    const std::string env =
+        "unset XINJIAN_AMBIGUOUS_WIDTH; " + (term.empty() ? "" : "TERM=" + term + " ");
+    std::string start = tmux_ + "new-session -d -x 80 -y 25 -s main \"cd '" + dir_ + "' && " + env +
+                        "LANG=C.UTF-8 '" + build + "/xinjian' " + args + "; echo \\$? > '" +
                         StatusFile() + "'; sleep 30\"";
     ok_ = std::system(start.c_str()) == 0;
   }
@@ -140,6 +145,10 @@ class TmuxProgram {
   }
 
   std::string Screen() { return Capture(tmux_ + "capture-pane -p -t main"); }
+  // The screen with its colours as escape sequences.
+  std::string ColouredScreen() { return Capture(tmux_ + "capture-pane -p -e -t main"); }
+  // The program's working folder.
+  const std::string& dir() const { return dir_; }
   // Waits until the screen shows `text`; `screen` gets the screen as it was last seen.
   bool WaitForText(std::string_view text, std::string* screen) {
     return WaitUntil([&] {
@@ -176,9 +185,9 @@ class TerminalHostTest : public testing::Test {
     if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is missing";
     build_ = build;
   }
-  // The program started afresh, with host options `args`.
-  std::unique_ptr<TmuxProgram> Start(const std::string& args = "") {
-    return std::make_unique<TmuxProgram>(build_, args);
+  // The program started afresh, with host options `args` and TERM `term` when given.
+  std::unique_ptr<TmuxProgram> Start(const std::string& args = "", const std::string& term = "") {
+    return std::make_unique<TmuxProgram>(build_, args, term);
   }
 
   std::string build_;
@@ -284,6 +293,424 @@ TEST_F(TerminalHostTest, ThePrintMenuKeysAndCtrlCAtThePrinterReachTheProgram) {
   EXPECT_EQ(parameters.substr(56, 4), "AHDR");
   program->Run("send-keys -t main F1");
   EXPECT_EQ(program->ExitStatus(), "0");
+}
+
+// One cell of a screen captured with its colours: the character that starts in it (0 in the
+// second cell of a wide character) and its colour numbers (-1 for the default).
+struct ColouredCell {
+  char32_t ch = ' ';
+  int fg = -1;
+  int bg = -1;
+};
+
+// Reads a screen captured with `capture-pane -e` into rows of cells.
+std::vector<std::vector<ColouredCell>> ParseColouredScreen(const std::string& text) {
+  std::vector<std::vector<ColouredCell>> rows(1);
+  int fg = -1;
+  int bg = -1;
+  size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == '\n') {
+      rows.emplace_back();
+      fg = bg = -1;  // tmux starts every line afresh
+      ++i;
+    } else if (text[i] == '\x1b' && i + 1 < text.size() && text[i + 1] == '[') {
+      size_t end = text.find('m', i);
+      std::vector<int> codes;
+      std::istringstream params(text.substr(i + 2, end - i - 2));
+      for (std::string code; std::getline(params, code, ';');) {
+        codes.push_back(code.empty() ? 0 : std::atoi(code.c_str()));
+      }
+      if (codes.empty()) codes.push_back(0);
+      for (size_t k = 0; k < codes.size(); ++k) {
+        int c = codes[k];
+        if (c == 0) {
+          fg = bg = -1;
+        } else if (c >= 30 && c <= 37) {
+          fg = c - 30;
+        } else if (c >= 90 && c <= 97) {
+          fg = c - 90 + 8;
+        } else if (c >= 40 && c <= 47) {
+          bg = c - 40;
+        } else if (c >= 100 && c <= 107) {
+          bg = c - 100 + 8;
+        } else if (c == 39) {
+          fg = -1;
+        } else if (c == 49) {
+          bg = -1;
+        } else if ((c == 38 || c == 48) && k + 2 < codes.size() && codes[k + 1] == 5) {
+          (c == 38 ? fg : bg) = codes[k + 2];
+          k += 2;
+        }
+      }
+      i = end + 1;
+    } else {
+      char32_t ch = NextUtf8(text, &i);
+      rows.back().push_back({ch, fg, bg});
+      if (IsWideCharacter(ch)) rows.back().push_back({0, fg, bg});
+    }
+  }
+  return rows;
+}
+
+// The cell of the first place where `text` starts in the parsed screen, or nothing.
+std::optional<ColouredCell> CellOf(const std::vector<std::vector<ColouredCell>>& rows,
+                                   std::u32string_view text) {
+  for (const auto& row : rows) {
+    std::u32string chars;
+    for (const ColouredCell& cell : row) chars.push_back(cell.ch == 0 ? U'\uFFFF' : cell.ch);
+    for (size_t at = chars.find(text[0]); at != std::u32string::npos;
+         at = chars.find(text[0], at + 1)) {
+      std::u32string found;
+      for (size_t k = at; k < chars.size() && found.size() < text.size(); ++k) {
+        if (chars[k] != U'\uFFFF') found.push_back(chars[k]);
+      }
+      if (found == text) return row[at];
+    }
+  }
+  return std::nullopt;
+}
+
+TEST_F(TerminalHostTest, TheTitlesRedAndTheEnvelopesBrownShowUnderEveryTerm) {
+  struct Case {
+    std::string term;
+    int red, brown;  // the colour numbers the terminal shows them in
+  } cases[] = {{"screen", 1, 3}, {"xterm", 1, 3}, {"linux", 1, 3}, {"xterm-256color", 124, 130}};
+  for (const Case& c : cases) {
+    auto program = Start("", c.term);
+    ASSERT_TRUE(program->ok());
+    std::string screen;
+    ASSERT_TRUE(program->WaitForText("请输入主文件名:", &screen)) << c.term << "\n" << screen;
+    const auto rows = ParseColouredScreen(program->ColouredScreen());
+    // 信件处理 in brown on red, the envelope's frame in red on brown.
+    std::optional<ColouredCell> title = CellOf(rows, U"信件处理");
+    ASSERT_TRUE(title) << c.term;
+    EXPECT_EQ(title->bg, c.red) << c.term;
+    EXPECT_EQ(title->fg, c.brown) << c.term;
+    std::optional<ColouredCell> envelope = CellOf(rows, U"┌──");
+    ASSERT_TRUE(envelope) << c.term;
+    EXPECT_EQ(envelope->bg, c.brown) << c.term;
+    EXPECT_EQ(envelope->fg, c.red) << c.term;
+    std::optional<ColouredCell> hint = CellOf(rows, U"F1=返回到主命令表");
+    ASSERT_TRUE(hint) << c.term;
+    EXPECT_NE(hint->bg, -1) << c.term << ": the hint has a background of its own";
+    program->Run("send-keys -t main F1");
+    EXPECT_EQ(program->ExitStatus(), "0") << c.term;
+  }
+}
+
+TEST_F(TerminalHostTest, FunctionKeysOutsideTheTerminalsDescriptionStillArrive) {
+  struct Case {
+    std::string term;
+    std::string f5;  // the bytes of F5, as tmux send-keys -H takes them
+  } cases[] = {
+      {"xterm", "1b 5b 31 35 7e"},  // PuTTY's and rxvt's ESC [ 15 ~ where xterm's is the same
+      {"linux", "1b 5b 31 35 7e"},  // where the console's own is ESC [ [ E
+      {"screen", "1b 5b 5b 45"},    // the console's where screen's is ESC [ 15 ~
+  };
+  for (const Case& c : cases) {
+    auto program = Start("", c.term);
+    ASSERT_TRUE(program->ok());
+    program->WriteFile("M", "ab\r\n\x1A");
+    std::string screen;
+    ASSERT_TRUE(program->WaitForText("请输入主文件名:", &screen)) << screen;
+    program->Run("send-keys -t main M Enter N 2 Enter B P.PRM Enter");
+    ASSERT_TRUE(program->WaitForText("页打印参数表", &screen)) << c.term << "\n" << screen;
+    // F5 leads from the grid to the header row, where X is typed; nothing goes into the grid.
+    program->Run("send-keys -t main -H " + c.f5);
+    program->Run("send-keys -t main X");
+    ASSERT_TRUE(program->WaitForText("页首题头：X", &screen)) << c.term << "\n" << screen;
+    EXPECT_NE(screen.find("打印纸行数：                  66"), std::string::npos) << screen;
+    // F1 as ESC [ 11 ~ (PuTTY, rxvt) closes the menu, and at the title screen leaves.
+    program->Run("send-keys -t main -H 1b 5b 31 31 7e");
+    ASSERT_TRUE(program->WaitForText("F1=返回到主命令表", &screen)) << c.term << "\n" << screen;
+    EXPECT_EQ(screen.find("[11~"), std::string::npos) << screen;
+    program->Run("send-keys -t main -H 1b 5b 31 31 7e");
+    EXPECT_EQ(program->ExitStatus(), "0") << c.term << ": F1 as ESC [ 11 ~ leaves";
+  }
+}
+
+TEST_F(TerminalHostTest, AWindowTooSmallSaysWhatItNeedsAndKeysStillArrive) {
+  auto program = Start();
+  ASSERT_TRUE(program->ok());
+  std::string screen;
+  ASSERT_TRUE(program->WaitForText("请输入主文件名:", &screen)) << screen;
+  program->Run("resize-window -t main -x 60 -y 15");
+  ASSERT_TRUE(program->WaitForText("xinjian needs 80 x 25 (this window: 60 x 15)", &screen))
+      << screen;
+  // Typed while the window is small, the name reaches the question.
+  program->Run("send-keys -t main NOSUCH");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  program->Run("resize-window -t main -x 80 -y 25");
+  ASSERT_TRUE(program->WaitForText("请输入主文件名:NOSUCH", &screen)) << screen;
+  EXPECT_NE(screen.find("信件处理"), std::string::npos) << "the whole screen again";
+  program->Run("send-keys -t main F1");
+  EXPECT_EQ(program->ExitStatus(), "0");
+}
+
+// The columns of a row of the program's screen dump: the character that starts in each of the
+// 80 cells (0 in the cells after), a pair as two cells whatever its character. `ascii_frames`
+// gives the frames as a terminal that draws box drawing two columns wide shows them.
+std::vector<char32_t> DumpColumns(const std::string& row, bool ascii_frames) {
+  std::vector<char32_t> cells;
+  size_t i = 0;
+  while (i < row.size()) {
+    char32_t ch = NextUtf8(row, &i);
+    if (ch < 0x80) {
+      cells.push_back(ch);
+      continue;
+    }
+    bool frame = false;
+    for (uint8_t byte = 1; byte <= 6; ++byte) {
+      if (FrameGlyph(byte) == ch) {
+        cells.push_back(ascii_frames ? NarrowFrameGlyph(byte) : ch);
+        frame = true;
+      }
+    }
+    if (frame) continue;
+    cells.push_back(ch);
+    cells.push_back(0);
+  }
+  cells.resize(kScreenCols, ' ');
+  return cells;
+}
+
+// The columns of a row as tmux shows it: wide characters take two, all others one.
+std::vector<char32_t> TerminalColumns(const std::string& row) {
+  std::vector<char32_t> cells;
+  size_t i = 0;
+  while (i < row.size()) {
+    char32_t ch = NextUtf8(row, &i);
+    cells.push_back(ch);
+    if (IsWideCharacter(ch)) cells.push_back(0);
+  }
+  return cells;
+}
+
+// Checks that every character of the program's screen stands in its column on the terminal.
+void ExpectSameColumns(const std::vector<std::string>& dump, const std::vector<std::string>& shown,
+                       const std::function<std::vector<char32_t>(const std::string&)>& columns,
+                       const std::string& what) {
+  ASSERT_GE(dump.size(), 24u);
+  ASSERT_GE(shown.size(), 24u) << what;
+  for (int r = 0; r < kScreenRows - 1; ++r) {
+    const std::vector<char32_t> expected = DumpColumns(dump[r], true);
+    const std::vector<char32_t> actual = columns(shown[r]);
+    EXPECT_LE(actual.size(), static_cast<size_t>(kScreenCols)) << what << " row " << r;
+    for (int c = 0; c < kScreenCols; ++c) {
+      char32_t want = expected[c];
+      if (want == ' ' || want == 0) continue;
+      char32_t got = c < static_cast<int>(actual.size()) ? actual[c] : U' ';
+      EXPECT_EQ(got, want) << what << " row " << r << " column " << c << ": " << shown[r];
+    }
+  }
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The keys that lead to the print menu, in key script form and in tmux's.
+constexpr std::string_view kToTheMenuScript = "M<Enter>N2<Enter>BP.PRM<Enter>";
+constexpr std::string_view kToTheMenuTmux = "M Enter N 2 Enter B P.PRM Enter";
+
+// The program's own screen after a key script, run headless in `dir`.
+std::vector<std::string> HeadlessScreen(const std::string& build, const std::string& dir,
+                                        std::string_view script) {
+  std::ofstream(dir + "/expected.keys") << script;
+  std::system(("cd '" + dir + "' && '" + build +
+               "/xinjian' --keys expected.keys --dump-screen expected.txt >/dev/null 2>&1")
+                  .c_str());
+  std::ifstream in(dir + "/expected.txt");
+  return Lines(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+}
+
+TEST_F(TerminalHostTest, WithTheWideOptionEveryCharacterKeepsItsColumnInTmux) {
+  // tmux draws ambiguous characters one column wide: the option still gives ASCII frames and
+  // puts every character in its own column.
+  auto program = Start("--ambiguous-width 2", "xterm");
+  ASSERT_TRUE(program->ok());
+  program->WriteFile("M", "ab\r\n\x1A");
+  std::string screen;
+  ASSERT_TRUE(program->WaitForText("请输入主文件名:", &screen)) << screen;
+  EXPECT_EQ(screen.find("┌"), std::string::npos) << screen;
+  ExpectSameColumns(HeadlessScreen(build_, program->dir(), ""), Lines(screen), TerminalColumns,
+                    "title screen");
+  program->Run("send-keys -t main " + std::string(kToTheMenuTmux));
+  ASSERT_TRUE(program->WaitForText("页打印参数表", &screen)) << screen;
+  ASSERT_TRUE(program->WaitForText("F5: 项目转换", &screen)) << screen;
+  ExpectSameColumns(HeadlessScreen(build_, program->dir(), kToTheMenuScript), Lines(screen),
+                    TerminalColumns, "print menu");
+  program->Run("send-keys -t main F1 F1");
+  EXPECT_EQ(program->ExitStatus(), "0");
+}
+
+// The columns of a row that xterm's print-immediate wrote: one character a cell, U+FFFF in the
+// second cell of a character two columns wide.
+std::vector<char32_t> XtermColumns(const std::string& row) {
+  std::vector<char32_t> cells;
+  size_t i = 0;
+  while (i < row.size()) {
+    char32_t ch = NextUtf8(row, &i);
+    cells.push_back(ch == U'\uFFFF' ? 0 : ch);
+  }
+  return cells;
+}
+
+// The real program in an xterm of its own that draws ambiguous characters two columns wide
+// (-cjk_width), on a virtual X display (Xvfb) of its own, in a fresh working folder. Its screen
+// is read with xterm's print-immediate, which writes every cell to a file; keys are sent with
+// xdotool.
+class XtermProgram {
+ public:
+  explicit XtermProgram(const std::string& build) {
+    char dir_template[] = "/tmp/xj-xterm-XXXXXX";
+    if (mkdtemp(dir_template) == nullptr) {
+      problem_ = "no temporary folder";
+      return;
+    }
+    dir_ = dir_template;
+    std::ofstream(dir_ + "/run.sh")
+        << "unset XINJIAN_AMBIGUOUS_WIDTH; cd '" << dir_ << "' && LANG=C.UTF-8 '" << build
+        << "/xinjian'; echo $? > status; sleep 30\n";
+    std::system(("Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>'" + dir_ +
+                 "/display' 2>/dev/null & echo $! > '" + dir_ + "/xvfb.pid'")
+                    .c_str());
+    if (!WaitUntil([&] { return !ReadFile("display").empty(); }, kStartDeadline)) {
+      problem_ = "Xvfb did not start";
+      return;
+    }
+    display_ = "DISPLAY=:" + ReadFile("display").substr(0, ReadFile("display").find('\n')) + " ";
+    std::system((display_ + "LANG=C.UTF-8 xterm -cjk_width -geometry 80x25 " +
+                 "-xrm 'XTerm*printFileImmediate: " + dir_ + "/screen' " +
+                 "-xrm 'XTerm*printOptsImmediate: 1' -xrm 'XTerm*allowSendEvents: true' " +
+                 "-xrm 'XTerm.VT100.translations: #override Ctrl Shift <Key>P: "
+                 "print-immediate()' -e sh '" +
+                 dir_ + "/run.sh' >/dev/null 2>&1 & echo $! > '" + dir_ + "/xterm.pid'")
+                    .c_str());
+    WaitUntil(
+        [&] {
+          window_ = Capture(display_ + "xdotool search --class xterm 2>/dev/null");
+          window_ = window_.substr(0, window_.find('\n'));
+          return !window_.empty();
+        },
+        kStartDeadline);
+    if (window_.empty()) problem_ = "xterm did not open a window";
+  }
+  ~XtermProgram() {
+    for (const char* pid : {"xterm.pid", "xvfb.pid"}) {
+      std::string number = ReadFile(pid);
+      if (!number.empty()) std::system(("kill " + number + " 2>/dev/null").c_str());
+    }
+    if (!dir_.empty()) std::system(("rm -rf '" + dir_ + "'").c_str());
+  }
+  XtermProgram(const XtermProgram&) = delete;
+  XtermProgram& operator=(const XtermProgram&) = delete;
+
+  // Why the program could not be started in xterm; empty when it runs.
+  const std::string& problem() const { return problem_; }
+  const std::string& dir() const { return dir_; }
+  void WriteFile(const std::string& name, std::string_view bytes) {
+    std::ofstream(dir_ + "/" + name, std::ios::binary) << bytes;
+  }
+  // Sends keys, named as xdotool names them.
+  void Keys(const std::string& keys) {
+    std::system(
+        (display_ + "xdotool key --window " + window_ + " " + keys + " 2>/dev/null").c_str());
+  }
+  // The rows of the screen as xterm prints them; empty when it prints nothing.
+  std::vector<std::string> Screen() {
+    std::string text;
+    // A key that comes while xterm is still starting is lost: it is sent again.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+      std::system(("rm -f '" + dir_ + "'/screen2*").c_str());
+      Keys("ctrl+shift+p");
+      for (int wait = 0; wait < 50; ++wait) {
+        text = Capture("cat '" + dir_ + "'/screen2* 2>/dev/null");
+        if (std::count(text.begin(), text.end(), '\n') >= kScreenRows - 1) return Lines(text);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    }
+    return {};
+  }
+  // Waits until the screen shows `text`; `rows` get the screen as it was last seen.
+  bool WaitForText(std::string_view text, std::vector<std::string>* rows) {
+    return WaitUntil([&] {
+      *rows = Screen();
+      for (const std::string& row : *rows) {
+        // The second cells of wide characters left out.
+        std::string plain;
+        size_t i = 0;
+        while (i < row.size()) {
+          char32_t ch = NextUtf8(row, &i);
+          if (ch != U'\uFFFF') AppendUtf8(&plain, ch);
+        }
+        if (plain.find(text) != std::string::npos) return true;
+      }
+      return false;
+    });
+  }
+  std::string ExitStatus() {
+    std::string status;
+    WaitUntil([&] {
+      status = ReadFile("status");
+      return !status.empty();
+    });
+    return status.substr(0, status.find('\n'));
+  }
+
+ private:
+  std::string ReadFile(const std::string& name) const {
+    std::ifstream in(dir_ + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  std::string dir_;
+  std::string display_;
+  std::string window_;
+  std::string problem_;
+};
+
+TEST(XtermCjkWidth, TheMeasuredWidthKeepsEveryRowEightyCellsWide) {
+  const char* build = std::getenv("XJ_BUILD_DIR");
+  if (!build) GTEST_SKIP() << "XJ_BUILD_DIR is not set (run through ctest)";
+  for (const char* tool : {"xterm", "Xvfb", "xdotool"}) {
+    if (std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) != 0) {
+      GTEST_SKIP() << tool << " is missing";
+    }
+  }
+  XtermProgram program(build);
+  if (!program.problem().empty()) GTEST_SKIP() << program.problem();
+  program.WriteFile("M", "ab\r\n\x1A");
+  std::vector<std::string> rows;
+  ASSERT_TRUE(program.WaitForText("请输入主文件名:", &rows)) << testing::PrintToString(rows);
+  // Measured at start-up, without the option: the frames are ASCII and no row runs over.
+  struct Screen {
+    std::string_view what;
+    std::string_view script;  // the keys that lead there from the title screen
+    std::string xdotool_keys;
+    std::string_view shown;
+  } screens[] = {
+      {"title screen", "", "", "请输入主文件名:"},
+      {"print menu", kToTheMenuScript, "M Return N 2 Return B P period P R M Return",
+       "F5: 项目转换"},
+  };
+  for (const Screen& screen : screens) {
+    if (!screen.xdotool_keys.empty()) program.Keys(screen.xdotool_keys);
+    ASSERT_TRUE(program.WaitForText(screen.shown, &rows)) << testing::PrintToString(rows);
+    ASSERT_GE(rows.size(), static_cast<size_t>(kScreenRows)) << screen.what;
+    for (int r = 0; r < kScreenRows; ++r) {
+      EXPECT_EQ(XtermColumns(rows[r]).size(), static_cast<size_t>(kScreenCols))
+          << screen.what << " row " << r << ": " << rows[r];
+    }
+    ExpectSameColumns(HeadlessScreen(build, program.dir(), screen.script), rows, XtermColumns,
+                      std::string(screen.what));
+  }
+  program.Keys("F1 F1");
+  EXPECT_EQ(program.ExitStatus(), "0");
 }
 
 }  // namespace

@@ -76,18 +76,27 @@ TEST(TypedSymbols, KeyScriptsTypeTheProgramsSymbolCodes) {
   }
 }
 
+// Feeds a character to the decoder as the terminal sends it, in UTF-8; the last result.
+DecodeResult FeedUtf8(TerminalKeyDecoder& d, char32_t ch) {
+  std::string bytes;
+  AppendUtf8(&bytes, ch);
+  DecodeResult result = DecodeResult::kIgnored;
+  for (char b : bytes) result = d.Feed(static_cast<uint8_t>(b));
+  return result;
+}
+
 TEST(TypedSymbols, TheTerminalTypesTheProgramsSymbolCodes) {
   Gb2312 gb;
   for (const TypedSymbol& s : kSymbols) {
     TerminalKeyDecoder d(gb);
-    ASSERT_EQ(d.Character(s.typed), DecodeResult::kKeys);
+    ASSERT_EQ(FeedUtf8(d, s.typed), DecodeResult::kKeys);
     std::vector<TerminalKey> expected = {{static_cast<uint16_t>(s.code >> 8), 0},
                                          {static_cast<uint16_t>(s.code & 0xFF), 0}};
     EXPECT_EQ(std::vector<TerminalKey>(d.keys().begin(), d.keys().end()), expected);
   }
   // Characters outside rows 1 and 3 keep their GB2312 pair.
   TerminalKeyDecoder d(gb);
-  d.Character(U'信');
+  FeedUtf8(d, U'信');
   EXPECT_EQ(std::vector<TerminalKey>(d.keys().begin(), d.keys().end()),
             (std::vector<TerminalKey>{{0xD0, 0}, {0xC5, 0}}));
 }

@@ -32,9 +32,15 @@ constexpr uint16_t kDown = 0x5000;
 constexpr uint16_t kPgDn = 0x5100;
 constexpr uint16_t kInsert = 0x5200;
 constexpr uint16_t kDelete = 0x5300;
+constexpr uint16_t kF11 = 0x8500;
+constexpr uint16_t kF12 = 0x8600;
 constexpr uint16_t kCtrlC = 0x2E03;
-/// The key word of function key n (1 to 10).
-constexpr uint16_t Function(int n) { return static_cast<uint16_t>((0x3A + n) << 8); }
+constexpr uint16_t kCtrlBackslash = 0x2B1C;
+constexpr uint16_t kShiftTab = 0x0F00;
+/// The key word of function key n (1 to 12).
+constexpr uint16_t Function(int n) {
+  return n <= 10 ? static_cast<uint16_t>((0x3A + n) << 8) : (n == 11 ? kF11 : kF12);
+}
 }  // namespace keys
 
 /// Shift-flag bits (BIOS keyboard 02h).
@@ -56,6 +62,12 @@ uint16_t KeyWordOf(char ch);
 uint16_t CtrlKeyWord(char letter);
 /// The key word of Alt with a letter (Alt-A is 0x1E00).
 uint16_t AltKeyWord(char letter);
+/// The key word of function key n (1 to 12) with the shift keys of `shift_flags` held: Alt before
+/// Ctrl before Shift, as the BIOS gives one word for each (Shift-F1 is 0x5400, Alt-F12 0x8C00).
+uint16_t FunctionKeyWord(int n, uint8_t shift_flags);
+/// The key word of a cursor or editing key (Left, Home, Insert, ...) with the shift keys held:
+/// Ctrl and Alt have words of their own (Ctrl-Left is 0x7300), Shift keeps the plain word.
+uint16_t CursorKeyWord(uint16_t plain, uint8_t shift_flags);
 
 /// BIOS keyboard services.
 class Keyboard {

@@ -24,7 +24,7 @@ constexpr NamedKey kNamedKeys[] = {
     {"F1", keys::Function(1)},   {"F2", keys::Function(2)}, {"F3", keys::Function(3)},
     {"F4", keys::Function(4)},   {"F5", keys::Function(5)}, {"F6", keys::Function(6)},
     {"F7", keys::Function(7)},   {"F8", keys::Function(8)}, {"F9", keys::Function(9)},
-    {"F10", keys::Function(10)},
+    {"F10", keys::Function(10)}, {"F11", keys::kF11},       {"F12", keys::kF12},
 };
 
 bool ParseHex(std::string_view text, size_t max_digits, unsigned* value) {
@@ -106,6 +106,8 @@ bool ParseKeyScript(std::string_view script, const Gb2312& gb, std::vector<Scrip
       if (known) {
       } else if (token == "lt") {
         press(KeyWordOf('<'), 0);
+      } else if (token == "C-\\") {
+        press(keys::kCtrlBackslash, shift::kCtrl);
       } else if (token == "poll") {
         poll = true;
       } else if (token.size() == 3 && (token[0] == 'C' || token[0] == 'A') && token[1] == '-' &&

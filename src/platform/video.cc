@@ -5,7 +5,10 @@
 
 namespace xj {
 
-CellVideo::CellVideo() { cells_.fill(Cell{0x20, 0x07}); }
+CellVideo::CellVideo() {
+  cells_.fill(Cell{0x20, 0x07});
+  parts_.fill(CellPart::kWhole);
+}
 
 void CellVideo::SetCursor(ScreenPos pos) {
   cursor_.row = std::clamp(pos.row, 0, kScreenRows - 1);
@@ -22,22 +25,64 @@ void CellVideo::ScrollUp(ScreenPos tl, ScreenPos br, int lines, uint8_t attr) {
   if (top > bottom || left > right) return;
   int height = bottom - top + 1;
   if (lines <= 0 || lines >= height) lines = height;
+  auto index = [](int r, int c) { return r * kScreenCols + c; };
   for (int r = top; r <= bottom; ++r) {
-    for (int c = left; c <= right; ++c) {
-      int from = r + lines;
-      At({r, c}) = from <= bottom ? At({from, c}) : Cell{0x20, attr};
+    int from = r + lines;
+    if (from > bottom) {
+      for (int c = left; c <= right; ++c) Put({r, c}, Cell{0x20, attr});
+      continue;
     }
+    // A character across a side of the window loses the half that moves or stays.
+    if (left > 0 && parts_[index(r, left - 1)] == CellPart::kFirst) {
+      parts_[index(r, left - 1)] = CellPart::kHalf;
+    }
+    if (right + 1 < kScreenCols && parts_[index(r, right + 1)] == CellPart::kSecond) {
+      parts_[index(r, right + 1)] = CellPart::kHalf;
+    }
+    for (int c = left; c <= right; ++c) {
+      cells_[index(r, c)] = cells_[index(from, c)];
+      parts_[index(r, c)] = parts_[index(from, c)];
+    }
+    if (parts_[index(r, left)] == CellPart::kSecond) parts_[index(r, left)] = CellPart::kHalf;
+    if (parts_[index(r, right)] == CellPart::kFirst) parts_[index(r, right)] = CellPart::kHalf;
   }
+  pendingFirst_ = -1;
   ++generation_;
 }
 
+void CellVideo::BreakCharacterAt(int index) {
+  const int col = index % kScreenCols;
+  if (parts_[index] == CellPart::kFirst && col + 1 < kScreenCols) {
+    parts_[index + 1] = CellPart::kHalf;
+  } else if (parts_[index] == CellPart::kSecond && col > 0) {
+    parts_[index - 1] = CellPart::kHalf;
+  }
+}
+
+void CellVideo::Put(ScreenPos pos, Cell cell) {
+  const int index = pos.row * kScreenCols + pos.col;
+  BreakCharacterAt(index);
+  cells_[index] = cell;
+  if (cell.ch < 0x80) {
+    parts_[index] = CellPart::kWhole;
+    pendingFirst_ = -1;
+  } else if (pos.col > 0 && pendingFirst_ == index - 1) {
+    parts_[index - 1] = CellPart::kFirst;
+    parts_[index] = CellPart::kSecond;
+    pendingFirst_ = -1;
+  } else {
+    parts_[index] = CellPart::kHalf;
+    pendingFirst_ = index;
+  }
+}
+
 void CellVideo::WriteCharAttr(uint8_t ch, uint8_t attr) {
-  At(cursor_) = Cell{ch, attr};
+  Put(cursor_, Cell{ch, attr});
   ++generation_;
 }
 
 void CellVideo::WriteChar(uint8_t ch) {
-  At(cursor_).ch = ch;
+  Put(cursor_, Cell{ch, At(cursor_).attr});
   ++generation_;
 }
 
@@ -80,12 +125,12 @@ void CellVideo::Teletype(uint8_t ch) {
       } else if (ch >= 0x80) {
         // A pair is never split over two rows.
         if (cursor_.col == kScreenCols - 1) {
-          At(cursor_).ch = ' ';
+          Put(cursor_, Cell{' ', At(cursor_).attr});
           AdvanceCursor();
         }
         trailPending_ = true;
       }
-      At(cursor_).ch = ch;
+      Put(cursor_, Cell{ch, At(cursor_).attr});
       AdvanceCursor();
       break;
   }
@@ -95,7 +140,7 @@ void CellVideo::Teletype(uint8_t ch) {
 void CellVideo::WriteString(ScreenPos pos, std::string_view bytes, uint8_t attr) {
   SetCursor(pos);
   for (char c : bytes) {
-    At(cursor_) = Cell{static_cast<uint8_t>(c), attr};
+    Put(cursor_, Cell{static_cast<uint8_t>(c), attr});
     AdvanceCursor();
   }
   ++generation_;
@@ -104,6 +149,11 @@ void CellVideo::WriteString(ScreenPos pos, std::string_view bytes, uint8_t attr)
 std::string_view CellVideo::RowBytes(int row, std::array<char, kScreenCols>* scratch) const {
   for (int c = 0; c < kScreenCols; ++c) (*scratch)[c] = static_cast<char>(At({row, c}).ch);
   return std::string_view(scratch->data(), scratch->size());
+}
+
+void CellVideo::SetCursorShape(CursorShape shape) {
+  cursor_shape_ = shape;
+  ++generation_;
 }
 
 CellQuery CellVideo::QueryCell() const {

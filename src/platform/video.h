@@ -27,6 +27,37 @@ struct Cell {
   bool operator==(const Cell&) const = default;
 };
 
+/// The cursor's shape as the BIOS sets it (video 01h): the first and last scan line of the eight
+/// that a character cell has on a colour screen, and the bit of the first that hides the cursor.
+struct CursorShape {
+  uint8_t start = 6;
+  uint8_t end = 7;
+  bool operator==(const CursorShape&) const = default;
+};
+
+/// The line at the bottom of the cell that a colour screen starts with.
+constexpr CursorShape kLineCursor{6, 7};
+/// A cursor that fills its cell.
+constexpr CursorShape kBlockCursor{0, 7};
+/// The bit of the first scan line that hides the cursor.
+constexpr uint8_t kCursorHiddenBit = 0x20;
+
+/// True when the cursor covers more than half of the cell's height: drawn as a block.
+constexpr bool IsBlockCursor(CursorShape shape) {
+  return (shape.start & kCursorHiddenBit) == 0 && shape.end >= shape.start &&
+         shape.end - shape.start + 1 > 4;
+}
+
+/// How the display system shows a cell: its own record of the characters written, kept beside
+/// the bytes that the program reads back. A character whose other half has been written over
+/// shows as a blank, though its byte stays in the cell.
+enum class CellPart : uint8_t {
+  kWhole,   ///< A single-byte character.
+  kFirst,   ///< The first byte of a double-byte character; its second byte is in the next cell.
+  kSecond,  ///< The second byte of the character in the cell before.
+  kHalf,    ///< A byte of 0x80 or above that is not part of a whole character.
+};
+
 /// What the display system's cell query reports about the cell under the cursor.
 struct CellQuery {
   int kind = 0;      ///< 0 single-byte cell, 1 first byte of a pair, 2 second byte of a pair.
@@ -58,6 +89,8 @@ class Video {
   virtual void WriteString(ScreenPos pos, std::string_view bytes, uint8_t attr) = 0;
   /// The display system's query about the cell under the cursor (48h).
   virtual CellQuery QueryCell() const = 0;
+  /// Sets the cursor's shape (01h).
+  virtual void SetCursorShape(CursorShape shape) = 0;
 };
 
 /// The real screen: the cell buffer that both hosts show and the tests read.
@@ -73,7 +106,12 @@ class CellVideo : public Video {
   void Teletype(uint8_t ch) override;
   void WriteString(ScreenPos pos, std::string_view bytes, uint8_t attr) override;
   CellQuery QueryCell() const override;
+  void SetCursorShape(CursorShape shape) override;
 
+  /// The cursor's shape as last set.
+  CursorShape cursor_shape() const { return cursor_shape_; }
+  /// How the display system shows the cell at a position.
+  CellPart PartAt(ScreenPos pos) const { return parts_[pos.row * kScreenCols + pos.col]; }
   /// Returns the cell at a position.
   const Cell& At(ScreenPos pos) const { return cells_[pos.row * kScreenCols + pos.col]; }
   /// Returns the cell at a position for writing.
@@ -90,8 +128,17 @@ class CellVideo : public Video {
  private:
   void Ring();
   void AdvanceCursor();
+  /// Writes a cell and keeps the record of the characters shown: a byte of 0x80 or above right
+  /// after one written in the cell before completes a double-byte character with it, and the
+  /// other half of a character written over shows as half a character.
+  void Put(ScreenPos pos, Cell cell);
+  /// Marks as half a character the other half of the character at `index`.
+  void BreakCharacterAt(int index);
 
   std::array<Cell, kScreenRows * kScreenCols> cells_;
+  std::array<CellPart, kScreenRows * kScreenCols> parts_;
+  int pendingFirst_ = -1;  ///< The cell of the byte last written when it may start a character.
+  CursorShape cursor_shape_ = kLineCursor;
   ScreenPos cursor_;
   int bells_ = 0;
   bool trailPending_ = false;  ///< The last byte written by teletype was a lead byte.

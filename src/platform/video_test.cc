@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "platform/gb2312.h"
 #include "platform/screen_dump.h"
 
@@ -96,6 +100,103 @@ TEST(CellVideo, ScrollUpMovesTheWindowAndClearsWithTheAttribute) {
   video.ScrollUp({22, 0}, {23, 57}, 0, 0x07);
   EXPECT_EQ(video.At({22, 0}), (Cell{' ', 0x07}));
   EXPECT_EQ(video.At({22, 58}).attr, 0x07) << "outside the window nothing changes";
+}
+
+TEST(CellVideo, ShowsACharacterWhoseOtherHalfWasWrittenOverAsHalf) {
+  // Row 3 holds 令 in columns 73 and 74 and 牌 in 75 and 76 before each write.
+  struct Case {
+    std::string_view what;
+    std::function<void(CellVideo&)> write;
+    std::vector<CellPart> parts;  // columns 72 to 77 afterwards
+  } cases[] = {
+      {"nothing",
+       [](CellVideo&) {},
+       {CellPart::kWhole, CellPart::kFirst, CellPart::kSecond, CellPart::kFirst, CellPart::kSecond,
+        CellPart::kWhole}},
+      {"a blank bar that ends on the first byte of 令",
+       [](CellVideo& v) {
+         v.WriteString({3, 60}, std::string(14, ' '), 0x07);
+       },
+       {CellPart::kWhole, CellPart::kWhole, CellPart::kHalf, CellPart::kFirst, CellPart::kSecond,
+        CellPart::kWhole}},
+      {"a letter over the second byte of 令",
+       [](CellVideo& v) {
+         v.SetCursor({3, 74});
+         v.WriteCharAttr('x', 0x07);
+       },
+       {CellPart::kWhole, CellPart::kHalf, CellPart::kWhole, CellPart::kFirst, CellPart::kSecond,
+        CellPart::kWhole}},
+      {"信 written from column 74, a byte at a time",
+       [](CellVideo& v) {
+         v.SetCursor({3, 74});
+         v.WriteCharAttr(0xD0, 0x07);
+         v.SetCursor({3, 75});
+         v.WriteChar(0xC5);
+       },
+       {CellPart::kWhole, CellPart::kHalf, CellPart::kFirst, CellPart::kSecond, CellPart::kHalf,
+        CellPart::kWhole}},
+      {"a first byte alone",
+       [](CellVideo& v) {
+         v.WriteString({3, 72}, "\xB0", 0x07);
+       },
+       {CellPart::kHalf, CellPart::kFirst, CellPart::kSecond, CellPart::kFirst, CellPart::kSecond,
+        CellPart::kWhole}},
+      {"a window cleared from column 74",
+       [](CellVideo& v) {
+         v.ScrollUp({3, 74}, {4, 79}, 0, 0x07);
+       },
+       {CellPart::kWhole, CellPart::kHalf, CellPart::kWhole, CellPart::kWhole, CellPart::kWhole,
+        CellPart::kWhole}},
+      {"a window of columns 0 to 75 scrolled up over a row of pairs",
+       [](CellVideo& v) {
+         v.WriteString({4, 72}, "\xD0\xC5\xD0\xC5\xD0\xC5", 0x07);
+         v.ScrollUp({3, 0}, {4, 75}, 1, 0x07);
+       },
+       {CellPart::kFirst, CellPart::kSecond, CellPart::kFirst, CellPart::kSecond, CellPart::kHalf,
+        CellPart::kWhole}},
+      {"牌 written again in its own cells by teletype",
+       [](CellVideo& v) {
+         v.SetCursor({3, 75});
+         v.Teletype(0xC5);
+         v.Teletype(0xC6);
+       },
+       {CellPart::kWhole, CellPart::kFirst, CellPart::kSecond, CellPart::kFirst, CellPart::kSecond,
+        CellPart::kWhole}},
+  };
+  for (const Case& c : cases) {
+    CellVideo video;
+    video.WriteString({3, 73}, "\xC1\xEE\xC5\xC6", 0x07);
+    c.write(video);
+    std::vector<CellPart> parts;
+    for (int col = 72; col < 78; ++col) parts.push_back(video.PartAt({3, col}));
+    EXPECT_EQ(parts, c.parts) << c.what;
+  }
+  // The bytes stay as written: the program reads back what it wrote.
+  CellVideo video;
+  video.WriteString({3, 73}, "\xC1\xEE\xC5\xC6", 0x07);
+  video.WriteString({3, 60}, std::string(14, ' '), 0x07);
+  EXPECT_EQ(video.At({3, 74}).ch, 0xEE);
+  EXPECT_EQ(video.QueryCell().kind, 1);
+  video.SetCursor({3, 75});
+  EXPECT_EQ(video.QueryCell().kind, 2) << "the program's own pairing walks from column 0";
+}
+
+TEST(CellVideo, TheCursorShapeIsALineUntilSetAndABlockFillsMostOfTheCell) {
+  CellVideo video;
+  EXPECT_EQ(video.cursor_shape(), kLineCursor);
+  uint64_t generation = video.generation();
+  video.SetCursorShape(kBlockCursor);
+  EXPECT_EQ(video.cursor_shape(), kBlockCursor);
+  EXPECT_GT(video.generation(), generation) << "a host draws the new shape";
+  struct Case {
+    CursorShape shape;
+    bool block;
+  } cases[] = {
+      {kLineCursor, false}, {kBlockCursor, true}, {{3, 7}, true},
+      {{4, 7}, false},      {{0x20, 7}, false},  // hidden
+      {{7, 0}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsBlockCursor(c.shape), c.block) << int(c.shape.start);
 }
 
 TEST(ScreenDump, ShowsPairsFramesAndUnreadableCells) {

@@ -26,6 +26,13 @@ uint16_t LineEditor::EditLine(const EditRun& run, const ExitKeys& exitKeys) {
   run_ = run;
   lastCell_ = run.start + run.width - 1;
   MoveTo(run.start);
+  ShowMode();
+  uint16_t key = EditUntilExitKey(exitKeys);
+  console_.SetCursorShape(kLineCursor);
+  return key;
+}
+
+uint16_t LineEditor::EditUntilExitKey(const ExitKeys& exitKeys) {
   for (;;) {
     KeyInput key = console_.ReadRawKey(false);
     if (key.doubleByte) {
@@ -40,6 +47,7 @@ uint16_t LineEditor::EditLine(const EditRun& run, const ExitKeys& exitKeys) {
       switch (ScanByte(key)) {
         case kInsertScan:
           insertMode = !insertMode;
+          ShowMode();
           break;
         case kLeftScan:
           MoveLeft();

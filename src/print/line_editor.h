@@ -29,12 +29,18 @@ class LineEditor {
 
   /// Lets the user edit the run and returns the key that ended it: an exit key as typed or F1.
   /// The user types into the `width` cells of the run; the cursor may rest on the cell after it.
+  /// While it edits, the cursor is a block in insert mode and a line in overwrite mode; it is a
+  /// line again afterwards.
   uint16_t EditLine(const EditRun& run, const ExitKeys& exitKeys);
 
   /// Off (overwrite) at program start; flipped by Insert.
   bool insertMode = false;
 
  private:
+  /// Reads and acts on keys until an exit key or F1.
+  uint16_t EditUntilExitKey(const ExitKeys& exitKeys);
+  /// Shows the insert mode by the cursor's shape.
+  void ShowMode() { console_.SetCursorShape(insertMode ? kBlockCursor : kLineCursor); }
   /// Moves the cells from the cursor to the end of the run one to the right and blanks the cursor
   /// cell; false (the cursor put after the run) when the cursor is past the run.
   bool InsertBlankAtCursor();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,47 @@ TEST_F(LineEditorTest, EndsOnTheKeysOfItsListAndOnF1) {
     EXPECT_EQ(editor_.EditLine(kRun, c.exitKeys), c.result) << c.keys;
     EXPECT_EQ(video_.bells() - bells, c.bells) << c.keys;
     EXPECT_EQ(keyboard_.remaining(), 0u) << c.keys;
+  }
+}
+
+/// The keys of a script, with the cursor's shape noted whenever one is read.
+class ShapeNotingKeyboard : public Keyboard {
+ public:
+  ShapeNotingKeyboard(ScriptKeyboard& keys, const CellVideo& video) : keys_(keys), video_(video) {}
+  uint16_t ReadKey() override {
+    blocks.push_back(IsBlockCursor(video_.cursor_shape()));
+    return keys_.ReadKey();
+  }
+  std::optional<uint16_t> PeekKey() override { return keys_.PeekKey(); }
+  uint8_t ShiftFlags() override { return keys_.ShiftFlags(); }
+
+  std::vector<bool> blocks;  ///< For every key read: whether the cursor was a block.
+
+ private:
+  ScriptKeyboard& keys_;
+  const CellVideo& video_;
+};
+
+TEST_F(LineEditorTest, TheCursorIsABlockWhileInsertingAndALineOtherwise) {
+  struct Case {
+    bool inserting;  // the mode when the editing starts
+    std::string_view keys;
+    std::vector<bool> blocks;
+  } cases[] = {
+      {false, "a<Ins>b<Ins>c<Enter>", {false, false, true, true, false, false}},
+      {true, "x<Enter>", {true, true}},
+      {true, "<Ins><F1>", {true, false}},
+  };
+  for (const Case& c : cases) {
+    Prepare("");
+    ShapeNotingKeyboard noting(keyboard_, video_);
+    Console console(video_, noting);
+    LineEditor editor(console);
+    editor.insertMode = c.inserting;
+    Type(c.keys);
+    editor.EditLine(kRun, kEnterOnly);
+    EXPECT_EQ(noting.blocks, c.blocks) << c.keys;
+    EXPECT_EQ(video_.cursor_shape(), kLineCursor) << c.keys << ": a line after the editing";
   }
 }
 

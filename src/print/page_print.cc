@@ -118,6 +118,8 @@ std::optional<uint16_t> PagePrint::AskPageNumber(int row, std::string_view quest
   pageNumberInput_.bytes.fill(0);
   pageNumberInput_.set_capacity(kPageNumberField);
   shared_.console.WriteStringAt(question, {row, 0}, kQuestionAttribute);
+  // A refused answer of the question asked before does not stay in the field.
+  shared_.console.BlankRowTail(row, shared_.console.GetCursor().col, kPageNumberField);
   shared_.console.ReadLine(pageNumberInput_);
   return ParsePageNumber(pageNumberInput_.text());
 }

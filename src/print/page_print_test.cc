@@ -141,6 +141,14 @@ TEST_F(PagePrintTest, AsksTheRangeOnRows21And22) {
   EXPECT_EQ(console_.GetCursor(), (ScreenPos{22, 37}));
 }
 
+TEST_F(PagePrintTest, AQuestionAskedAgainStartsOnACleanField) {
+  // A refused start page, then a start page; a refused stop page, then the keys run out.
+  Keys("ab<Enter>1<Enter>xyz<Enter>2");
+  EXPECT_THROW(PrintText(keys::kF3, "x\r\n"), ProgramExit);
+  EXPECT_EQ(Row(21), "开始打印页号(从头打印按<换行>键)?    1");
+  EXPECT_EQ(Row(22), "停止打印页号(打印到尾按<换行>键)?    2");
+}
+
 TEST_F(PagePrintTest, ATabAfterTheLeftMarginStopsEveryEightColumns) {
   SetWidth(80, 3, 0);
   const std::vector<std::string> paper = PrintAll("\tx\r\nab\tc\r\n");

@@ -338,5 +338,17 @@ TEST_F(PrintModuleTest, ThePromptAndTheMenuScreenInTheirColours) {
   EXPECT_EQ(Row(21), "");
 }
 
+TEST_F(PrintModuleTest, F11F12AndCtrlBackslashBeepInEveryPanelAndChangeNothing) {
+  // The parameter-file prompt, the grid, the header and footer rows and the fold panel.
+  const std::string strangers = "<F11><F12><C-\\>";
+  int bells = video_.bells();
+  ASSERT_TRUE(Menu(strangers + "P.PRM<Enter>" + strangers + "<F5>" + strangers + "<F5>" +
+                   strangers + "<F5>" + strangers + "<F2>"));
+  EXPECT_EQ(video_.bells() - bells, 15);
+  EXPECT_EQ(print_->printChoice, print_choice::kGeneral);
+  EXPECT_EQ(dos_->File("P.PRM"), ParameterFileBytes(DefaultTextsAndValues(), "", ""));
+  EXPECT_EQ(print_->lists().FoldLetter(), 'A');
+}
+
 }  // namespace
 }  // namespace xj
