@@ -5,7 +5,7 @@
 #include <string>
 
 #include "host/headless_session.h"
-#include "merge/line_break.h"
+#include "text/line_break.h"
 
 namespace xj {
 namespace {

@@ -4,6 +4,7 @@
 
 #include "app/screen_layout.h"
 #include "console/prompt_editor.h"
+#include "text/text_bytes.h"
 
 namespace xj {
 
@@ -18,7 +19,7 @@ constexpr int kPromptRowsEnd = kVariableAnswerRow + 1;
 /// Bytes a typed value may have.
 constexpr uint8_t kAnswerCapacity = kMaxValueBytes;
 
-bool HighBit(char c) { return static_cast<uint8_t>(c) >= 0x80; }
+bool HighBit(char c) { return text::StartsPair(static_cast<uint8_t>(c)); }
 
 }  // namespace
 

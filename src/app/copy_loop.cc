@@ -5,6 +5,7 @@
 #include "app/screen_texts.h"
 #include "console/prompt_editor.h"
 #include "platform/file_services.h"
+#include "text/text_bytes.h"
 
 namespace xj {
 
@@ -46,7 +47,8 @@ std::string_view FormDefaultCopyName(std::string_view master_name, uint16_t coun
   // cannot be created.
   size_t kept = 0;
   while (kept < stem.size()) {
-    size_t width = static_cast<uint8_t>(stem[kept]) >= 0x80 && kept + 1 < stem.size() ? 2 : 1;
+    size_t width =
+        text::StartsPair(static_cast<uint8_t>(stem[kept])) && kept + 1 < stem.size() ? 2 : 1;
     if (kept + width > kMaxNameStem) break;
     kept += width;
   }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "console/line_reader.h"
+#include "text/text_bytes.h"
 
 namespace xj {
 
@@ -124,7 +125,7 @@ void Console::WriteDecimal(uint16_t value) {
 KeyInput Console::ReadKeyWord(bool echo, bool shift_code) {
   uint16_t word = keyboard_.ReadKey();
   KeyInput key;
-  if ((word & 0xFF) >= 0x80) {
+  if (text::StartsPair(static_cast<uint8_t>(word & 0xFF))) {
     // The input method delivers a double-byte character as two keys.
     uint16_t second = keyboard_.ReadKey();
     key.code = static_cast<uint16_t>((word & 0xFF) << 8 | (second & 0xFF));
@@ -162,7 +163,7 @@ ScreenChar Console::ReadScreenChar(ScreenPos pos) {
   SnappedPos at = SetCursorSnapped(pos);
   ScreenChar result;
   uint8_t first = video_.ReadCell().ch;
-  if (first < 0x80) {
+  if (!text::StartsPair(static_cast<uint8_t>(first))) {
     result.ch = first;
   } else {
     video_.SetCursor({at.pos.row, at.pos.col + 1});

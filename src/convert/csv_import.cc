@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "convert/to_gb.h"
-#include "merge/variable_entry.h"
+#include "text/text_bytes.h"
 
 namespace xj {
 
@@ -224,9 +224,10 @@ bool CsvToData::WriteRow() {
                   ": the field holds an apostrophe and a comma or a line end, which a data file "
                   "cannot hold together");
     }
-    if (gb.size() > static_cast<size_t>(kMaxValueBytes) && warn_) {
+    if (gb.size() > static_cast<size_t>(text::kMaxValueBytes) && warn_) {
       warn_(Diagnostic{Place(column) + ": the field has " + std::to_string(gb.size()) +
-                           " bytes; the program keeps the first " + std::to_string(kMaxValueBytes),
+                           " bytes; the program keeps the first " +
+                           std::to_string(text::kMaxValueBytes),
                        first_line_});
     }
   }

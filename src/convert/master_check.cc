@@ -5,18 +5,18 @@
 #include <map>
 
 #include "convert/master_scan.h"
-#include "merge/variable_entry.h"
+#include "text/text_bytes.h"
 
 namespace xj {
 
 namespace {
 
-constexpr char kCaret = '^';
+constexpr char kCaret = static_cast<char>(text::kCaret);
 constexpr char kApostrophe = '\'';
-constexpr char kEndMark = 0x1A;
+constexpr char kEndMark = static_cast<char>(text::kEndMark);
 constexpr size_t kMaxPromptBytes = 78;
 
-bool HighBit(char c) { return static_cast<uint8_t>(c) >= 0x80; }
+bool HighBit(char c) { return text::StartsPair(static_cast<uint8_t>(c)); }
 
 std::string Bytes(size_t n) { return std::to_string(n) + " bytes"; }
 
@@ -59,7 +59,7 @@ class MasterChecker {
     xj::Declaration d = ReadDeclaration(line.text);
     if (d.empty_names > 0) Add(line.number, "an empty name (message 11)");
     for (const DeclaredName& n : d.names) {
-      if (n.full_size > static_cast<size_t>(kMaxNameBytes)) {
+      if (n.full_size > static_cast<size_t>(text::kMaxNameBytes)) {
         Add(line.number, "the name " + Utf8(n.name) + "... has " + Bytes(n.full_size) +
                              "; the program keeps its first 40 (message 11)");
       }
@@ -74,7 +74,7 @@ class MasterChecker {
     }
     if (d.kind == 3 && d.missing_comma) {
       Add(line.number, "no comma between the name and the value (message 2)");
-    } else if (d.kind == 3 && d.value.size() > static_cast<size_t>(kMaxValueBytes)) {
+    } else if (d.kind == 3 && d.value.size() > static_cast<size_t>(text::kMaxValueBytes)) {
       Add(line.number, "the value has " + Bytes(d.value.size()) +
                            "; the program keeps the first 100 (message 4)");
     }
@@ -116,7 +116,8 @@ class MasterChecker {
       Add(line, "'^^' is an empty name (message 11)");
       return;
     }
-    std::string cut = name_.substr(0, std::min(name_.size(), static_cast<size_t>(kMaxNameBytes)));
+    std::string cut =
+        name_.substr(0, std::min(name_.size(), static_cast<size_t>(text::kMaxNameBytes)));
     if (name_.size() > cut.size()) {
       Add(line, "the reference ^" + Utf8(cut) + "...^ has " + Bytes(name_.size()) +
                     "; the program keeps its first 40 (message 11)");
@@ -199,7 +200,7 @@ DataReport CheckData(std::string_view data, size_t fields) {
           pos += size;
         }
       }
-      if (value > static_cast<size_t>(kMaxValueBytes)) {
+      if (value > static_cast<size_t>(text::kMaxValueBytes)) {
         report.findings.push_back(
             Finding{line, "record " + std::to_string(report.records) + ", field " +
                               std::to_string(taken) + ": the value has " + Bytes(value) +

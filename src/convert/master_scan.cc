@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "convert/to_gb.h"
-#include "merge/variable_entry.h"
+#include "text/text_bytes.h"
 
 namespace xj {
 
@@ -27,7 +27,7 @@ size_t FindByte(std::string_view line, size_t pos, char stop) {
 }
 
 DeclaredName Named(std::string_view bytes) {
-  size_t kept = std::min(bytes.size(), static_cast<size_t>(kMaxNameBytes));
+  size_t kept = std::min(bytes.size(), static_cast<size_t>(text::kMaxNameBytes));
   return DeclaredName{std::string(bytes.substr(0, kept)), bytes.size()};
 }
 

@@ -6,15 +6,16 @@
 #include <utility>
 
 #include "convert/master_scan.h"
-#include "merge/line_break.h"
-#include "merge/reflow_units.h"
+#include "text/line_break.h"
+#include "text/reflow_units.h"
+#include "text/text_bytes.h"
 
 namespace xj {
 
 namespace {
 
-constexpr uint8_t kCaret = '^';
-constexpr char kEndMark = 0x1A;
+using text::kCaret;
+constexpr char kEndMark = static_cast<char>(text::kEndMark);
 constexpr std::string_view kSoftEnd = "\r\r\n";
 constexpr std::string_view kHardEnd = "\r\n";
 
@@ -85,7 +86,7 @@ class Cutter {
 
   void TakeUnit() {
     uint8_t b = text_[pos_];
-    if (b >= 0x80) {
+    if (text::StartsPair(b)) {
       Take(pos_ + 1 < length_ ? 2 : 1);
       return;
     }
@@ -111,7 +112,7 @@ class Cutter {
   // position holds no caret or its reference is not closed.
   size_t ReferenceEnd() const {
     if (text_[pos_] != kCaret) return 0;
-    for (size_t i = pos_ + 1; i < length_; i += text_[i] >= 0x80 ? 2 : 1) {
+    for (size_t i = pos_ + 1; i < length_; i += text::StartsPair(text_[i]) ? 2 : 1) {
       if (text_[i] == kCaret) return i;
     }
     return 0;
@@ -141,7 +142,7 @@ class Cutter {
   void Extend() {
     while (pos_ < length_) {
       uint8_t b = text_[pos_];
-      if (b >= 0x80) {
+      if (text::StartsPair(b)) {
         TakeUnit();
         return;
       }
@@ -191,7 +192,8 @@ class Cutter {
     // A line that is the whole pending text is cut again at the line's end, where the program
     // asks nothing, unless that would cut a Western word.
     uint8_t last = buffer_[static_cast<size_t>(pending_ - 1)];
-    bool in_word = last_single_ && !IsBreakChar(last) && text_[pos_] < 0x80 && text_[pos_] != ' ';
+    bool in_word =
+        last_single_ && !IsBreakChar(last) && !text::StartsPair(text_[pos_]) && text_[pos_] != ' ';
     if ((plain_rest == 0 && !in_word) || StateAfter(plain, plain_rest)) {
       Apply(plain);
       return;
@@ -232,7 +234,7 @@ class Cutter {
   static bool Fold(bool allowed, std::string_view bytes) {
     for (size_t i = 0; i < bytes.size();) {
       auto b = static_cast<uint8_t>(bytes[i]);
-      if (b >= 0x80) {
+      if (text::StartsPair(b)) {
         i += 2;
         continue;
       }
@@ -296,7 +298,7 @@ void ParagraphLayout::Feed(std::string_view bytes, std::string* out) {
     size_t end_size = 0;
     while (pos < input_.size() && end_size == 0) {
       std::string_view rest = std::string_view(input_).substr(pos);
-      if (static_cast<uint8_t>(rest[0]) >= 0x80) {
+      if (text::StartsPair(static_cast<uint8_t>(rest[0]))) {
         pos += 2;
       } else if (rest[0] != '\r') {
         ++pos;

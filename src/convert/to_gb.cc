@@ -3,12 +3,14 @@
 
 #include <utility>
 
+#include "text/text_bytes.h"
+
 namespace xj {
 
 namespace {
 
 constexpr char32_t kByteOrderMark = 0xFEFF;
-constexpr char32_t kEndMark = 0x1A;
+constexpr char32_t kEndMark = text::kEndMark;
 constexpr char32_t kPrintControlFirst = 0xE000;
 constexpr char32_t kPrintControlLast = 0xE0FF;
 
@@ -101,7 +103,7 @@ bool ToGbConverter::Character(char32_t cp, int64_t offset) {
     }
     bytes[size++] = static_cast<char>(cp);
   } else if (cp >= kPrintControlFirst && cp <= kPrintControlLast) {
-    bytes[size++] = static_cast<char>(0xFF);
+    bytes[size++] = static_cast<char>(text::kControlPrefix);
     bytes[size++] = static_cast<char>(cp - kPrintControlFirst);
   } else {
     uint16_t code = gb_.EncodeText(cp);

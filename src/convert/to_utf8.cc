@@ -5,12 +5,14 @@
 #include <string>
 #include <utility>
 
+#include "text/text_bytes.h"
+
 namespace xj {
 
 namespace {
 
-constexpr uint8_t kEndMark = 0x1A;
-constexpr uint8_t kPrintControl = 0xFF;
+using text::kEndMark;
+constexpr uint8_t kPrintControl = text::kControlPrefix;
 constexpr char32_t kPrintControlFirst = 0xE000;
 
 std::string Hex(uint8_t b) {
@@ -44,7 +46,7 @@ bool ToUtf8Converter::Feed(std::string_view bytes) {
     if (lead_held_) {
       lead_held_ = false;
       if (!Pair(lead_, b)) return false;
-    } else if (b >= 0x80) {
+    } else if (text::StartsPair(b)) {
       lead_held_ = true;
       lead_ = b;
       lead_offset_ = offset;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/file_services.h"
+#include "text/text_bytes.h"
 
 namespace xj {
 
@@ -139,12 +140,13 @@ void BlockIo::PutBytesAndFlush(const uint8_t* bytes, size_t count) {
 }
 
 void BlockIo::PutCrLf() {
-  static constexpr uint8_t kCrLf[] = {0x0D, 0x0A};
+  static constexpr uint8_t kCrLf[] = {text::kCarriageReturn, text::kLineFeed};
   PutBytes(kCrLf, sizeof kCrLf);
 }
 
 void BlockIo::PutCrCrLf() {
-  static constexpr uint8_t kCrCrLf[] = {0x0D, 0x0D, 0x0A};
+  static constexpr uint8_t kCrCrLf[] = {text::kCarriageReturn, text::kCarriageReturn,
+                                        text::kLineFeed};
   PutBytes(kCrCrLf, sizeof kCrCrLf);
 }
 

@@ -15,6 +15,7 @@
 #include "merge/merge_messages.h"
 #include "merge/run_files.h"
 #include "platform/dos.h"
+#include "text/text_bytes.h"
 
 namespace xj {
 
@@ -26,8 +27,7 @@ constexpr size_t kMasterBufferSize = 19456;
 constexpr size_t kDataBufferSize = 5120;
 /// Size of the output buffer (72 blocks).
 constexpr size_t kOutputBufferSize = 9216;
-/// The byte that ends a file and pads a copy file's last block.
-constexpr uint8_t kEndMark = 0x1A;
+using text::kEndMark;
 
 /// Result of `ReadBlocks`.
 struct BlockRead {

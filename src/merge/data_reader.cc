@@ -1,14 +1,16 @@
 // The data-file record reader.
 #include "merge/data_reader.h"
 
+#include "text/text_bytes.h"
+
 namespace xj {
 
 namespace {
 
 constexpr uint8_t kComma = 0x2C;
 constexpr uint8_t kApostrophe = 0x27;
-constexpr uint8_t kCr = 0x0D;
-constexpr uint8_t kLf = 0x0A;
+constexpr uint8_t kCr = text::kCarriageReturn;
+constexpr uint8_t kLf = text::kLineFeed;
 
 constexpr bool IsLead(uint8_t b) { return (b & 0x80) != 0; }
 

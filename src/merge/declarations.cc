@@ -1,6 +1,8 @@
 // Declaration lines.
 #include "merge/declarations.h"
 
+#include "text/text_bytes.h"
+
 namespace xj {
 
 namespace {
@@ -8,7 +10,7 @@ namespace {
 /// The most bytes of a prompt text that are shown.
 constexpr size_t kMaxPromptBytes = 79;
 
-bool HighBit(char c) { return static_cast<uint8_t>(c) >= 0x80; }
+bool HighBit(char c) { return text::StartsPair(static_cast<uint8_t>(c)); }
 
 }  // namespace
 

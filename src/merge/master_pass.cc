@@ -6,14 +6,15 @@
 #include <cstring>
 
 #include "merge/references.h"
+#include "text/text_bytes.h"
 
 namespace xj {
 
 namespace {
 
-constexpr uint8_t kCr = 0x0D;
-constexpr uint8_t kLf = 0x0A;
-constexpr uint8_t kCaret = '^';
+constexpr uint8_t kCr = text::kCarriageReturn;
+constexpr uint8_t kLf = text::kLineFeed;
+using text::kCaret;
 
 // True when the byte at `pos` begins a character of text whose byte at `from` begins one. The
 // byte after one below 0x80 always begins a character (that byte is a character of its own or
@@ -35,7 +36,7 @@ bool BeginsCharacter(const uint8_t* text, size_t from, size_t pos) {
       run += 8;
     }
   }
-  while (pos - run > from && text[pos - run - 1] >= 0x80) ++run;
+  while (pos - run > from && text::StartsPair(text[pos - run - 1])) ++run;
   return run % 2 == 0;
 }
 
@@ -85,7 +86,7 @@ void MasterPass::TakePlainBytes() {
   size_t pos = FindAtCharacter(buffer, from, limit, kCr, kEndMark);
   // Without such a byte the loop ends at the first character after `limit - 1`, which is one
   // byte further when a pair begins there.
-  if (pos == limit && limit > from && buffer[limit - 1] >= 0x80 &&
+  if (pos == limit && limit > from && text::StartsPair(buffer[limit - 1]) &&
       BeginsCharacter(buffer, from, limit - 1)) {
     ++pos;
   }
@@ -136,7 +137,7 @@ MasterPass::LineRead MasterPass::ReadLine() {
       st_.lineContinues = true;
       return LineRead::kLine;
     }
-    if (b >= 0x80) {
+    if (text::StartsPair(b)) {
       if (lineLength_ + 2 > kLineBufferBytes) {
         st_.lineType = 1;
         st_.lineContinues = true;
@@ -164,7 +165,7 @@ uint16_t MasterPass::MeasureWidth() const {
   if (last != ' ' && last != 0x40) return static_cast<uint16_t>(lineLength_);
   int end = 0;  // one past the last byte that is not a trailing blank
   for (int i = 0; i < lineLength_;) {
-    if (line_[i] >= 0x80 && i + 1 < lineLength_) {
+    if (text::StartsPair(line_[i]) && i + 1 < lineLength_) {
       if (!(line_[i] == 0x81 && line_[i + 1] == 0x40)) end = i + 2;
       i += 2;
     } else {
@@ -254,7 +255,7 @@ DeclarationResult MasterPass::Declare(int length, int kind) {
 int MasterPass::LastNameSeparator() const {
   int last = -1;
   for (int i = 3; i < lineLength_;) {
-    if (line_[i] >= 0x80) {
+    if (text::StartsPair(line_[i])) {
       i += 2;
       continue;
     }

@@ -5,12 +5,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "text/text_bytes.h"
+
 namespace xj {
 
 namespace {
 
-/// The byte that opens and closes a variable reference.
-constexpr uint8_t kCaret = '^';
+using text::kCaret;
 
 }  // namespace
 
@@ -42,7 +43,8 @@ int CollectNameUpToCaret(PassState& st, const uint8_t* text, int pos, int n,
                          MergeMessages& errors) {
   // Names are short: a walk over their characters finds the caret.
   int caret = pos;
-  while (caret < n && text[caret] != kCaret) caret += text[caret] >= 0x80 && caret + 1 < n ? 2 : 1;
+  while (caret < n && text[caret] != kCaret)
+    caret += text::StartsPair(text[caret]) && caret + 1 < n ? 2 : 1;
   // The bytes up to the caret go into the name as one by one with `CollectNameByte`.
   const int kept = std::min(caret - pos, kMaxNameBytes - st.nameLength);
   std::memcpy(st.name.data() + st.nameLength, text + pos, static_cast<size_t>(kept));

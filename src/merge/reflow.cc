@@ -4,15 +4,16 @@
 #include <algorithm>
 #include <cstring>
 
-#include "merge/line_break.h"
 #include "merge/references.h"
-#include "merge/reflow_units.h"
+#include "text/line_break.h"
+#include "text/reflow_units.h"
+#include "text/text_bytes.h"
 
 namespace xj {
 
 namespace {
 
-constexpr uint8_t kCaret = '^';
+using text::kCaret;
 
 }  // namespace
 
@@ -87,7 +88,7 @@ void Reflow::PutOwnLineEnd() {
 
 void Reflow::TakeUnit() {
   uint8_t b = text_[pos_];
-  if (b >= 0x80) {
+  if (text::StartsPair(b)) {
     Take(pos_ + 1 < length_ ? 2 : 1);
   } else if (IsBreakChar(b)) {
     Take(1);
@@ -177,7 +178,7 @@ Reflow::After Reflow::AfterVariable() {
 bool Reflow::Extend() {
   while (pos_ < length_) {
     uint8_t b = text_[pos_];
-    if (b >= 0x80) {
+    if (text::StartsPair(b)) {
       TakeUnit();
       break;
     }

@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include "text/text_bytes.h"
+
 namespace xj {
 
-/// Longest variable name kept.
-constexpr int kMaxNameBytes = 40;
-/// Longest value kept.
-constexpr int kMaxValueBytes = 100;
+using text::kMaxNameBytes;
+using text::kMaxValueBytes;
 
 /// A variable's value: up to 100 bytes and a zero byte.
 struct VariableValue {

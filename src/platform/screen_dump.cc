@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "text/text_bytes.h"
+
 namespace xj {
 
 char32_t SingleCellGlyph(uint8_t byte) {
@@ -16,7 +18,7 @@ std::string RowToUtf8(const CellVideo& video, int row, const Gb2312& gb) {
   std::string out;
   for (int c = 0; c < kScreenCols; ++c) {
     uint8_t b = video.At({row, c}).ch;
-    if (b >= 0x80) {
+    if (text::StartsPair(b)) {
       if (c + 1 < kScreenCols) {
         if (char32_t cp = gb.Decode(b, video.At({row, c + 1}).ch)) {
           AppendUtf8(&out, cp);

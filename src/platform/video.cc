@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "text/text_bytes.h"
+
 namespace xj {
 
 CellVideo::CellVideo() {
@@ -63,7 +65,7 @@ void CellVideo::Put(ScreenPos pos, Cell cell) {
   const int index = pos.row * kScreenCols + pos.col;
   BreakCharacterAt(index);
   cells_[index] = cell;
-  if (cell.ch < 0x80) {
+  if (!text::StartsPair(static_cast<uint8_t>(cell.ch))) {
     parts_[index] = CellPart::kWhole;
     pendingFirst_ = -1;
   } else if (pos.col > 0 && pendingFirst_ == index - 1) {
@@ -122,7 +124,7 @@ void CellVideo::Teletype(uint8_t ch) {
     default:
       if (trailPending_) {
         trailPending_ = false;
-      } else if (ch >= 0x80) {
+      } else if (text::StartsPair(static_cast<uint8_t>(ch))) {
         // A pair is never split over two rows.
         if (cursor_.col == kScreenCols - 1) {
           Put(cursor_, Cell{' ', At(cursor_).attr});
@@ -164,7 +166,7 @@ CellQuery CellVideo::QueryCell() const {
 CellQuery ClassifyRowCell(std::string_view row, int col) {
   int c = 0;
   while (c < col) {
-    if (static_cast<uint8_t>(row[c]) >= 0x80 && c + 1 < static_cast<int>(row.size())) {
+    if (text::StartsPair(static_cast<uint8_t>(row[c])) && c + 1 < static_cast<int>(row.size())) {
       if (c + 1 == col) return CellQuery{2, static_cast<uint8_t>(row[col])};
       c += 2;
     } else {
@@ -172,7 +174,7 @@ CellQuery ClassifyRowCell(std::string_view row, int col) {
     }
   }
   uint8_t byte = static_cast<uint8_t>(row[col]);
-  bool lead = byte >= 0x80 && col + 1 < static_cast<int>(row.size());
+  bool lead = text::StartsPair(byte) && col + 1 < static_cast<int>(row.size());
   return CellQuery{lead ? 1 : 0, byte};
 }
 

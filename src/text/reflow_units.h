@@ -1,8 +1,8 @@
 // The units of re-flowed text: the single-byte characters after which a cut is allowed, and the
 // closing marks that travel with the unit before them. Shared by the program's re-flow and the
 // converter's layout of paragraphs, so that both cut alike.
-#ifndef XJ_MERGE_REFLOW_UNITS_H_
-#define XJ_MERGE_REFLOW_UNITS_H_
+#ifndef XJ_TEXT_REFLOW_UNITS_H_
+#define XJ_TEXT_REFLOW_UNITS_H_
 
 #include <algorithm>
 #include <array>
@@ -50,4 +50,4 @@ inline bool IsDoubleClosing(uint8_t lead, uint8_t trail, bool after_variable) {
 
 }  // namespace xj
 
-#endif  // XJ_MERGE_REFLOW_UNITS_H_
+#endif  // XJ_TEXT_REFLOW_UNITS_H_

@@ -1,7 +1,7 @@
 // The line-break search for re-flowed paragraphs: where the first line of a pending text ends
 // under the Chinese line-breaking rules, and the fillers that justify it to its width.
-#ifndef XJ_MERGE_LINE_BREAK_H_
-#define XJ_MERGE_LINE_BREAK_H_
+#ifndef XJ_TEXT_LINE_BREAK_H_
+#define XJ_TEXT_LINE_BREAK_H_
 
 #include <cstdint>
 
@@ -22,4 +22,4 @@ LineBreak FindLineBreak(uint8_t* t, int last, int width);
 
 }  // namespace xj
 
-#endif  // XJ_MERGE_LINE_BREAK_H_
+#endif  // XJ_TEXT_LINE_BREAK_H_

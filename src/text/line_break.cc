@@ -4,7 +4,7 @@
 // break stay on the line. The width that a rule takes away is given back as 0x00 fillers: after
 // blanks and full-width symbols, else at the changes between one-byte and two-byte text, else
 // between two-byte characters. All of it happens in place in the caller's buffer.
-#include "merge/line_break.h"
+#include "text/line_break.h"
 
 #include <algorithm>
 #include <array>

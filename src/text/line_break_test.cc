@@ -1,4 +1,4 @@
-#include "merge/line_break.h"
+#include "text/line_break.h"
 
 #include <gtest/gtest.h>
 
