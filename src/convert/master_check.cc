@@ -18,6 +18,21 @@ constexpr size_t kMaxPromptBytes = 78;
 
 bool HighBit(char c) { return text::StartsPair(static_cast<uint8_t>(c)); }
 
+// The bytes that go together from `pos` in a data field, as the program reads them, and how many
+// of them the value keeps: a two-byte character (a first byte with nothing after it at the data's
+// end is dropped), a lone CR with what follows it (a byte, or a two-byte character whole), or one
+// byte. In a quoted field a CR is a byte like any other (`lone_cr` false).
+struct Unit {
+  size_t step;
+  size_t kept;
+};
+Unit UnitAt(std::string_view data, size_t pos, bool lone_cr = true) {
+  const size_t left = data.size() - pos;
+  if (HighBit(data[pos])) return left >= 2 ? Unit{2, 2} : Unit{1, 0};
+  if (!lone_cr || data[pos] != '\r' || left < 2) return {1, 1};
+  if (!HighBit(data[pos + 1])) return {2, 2};
+  return left >= 3 ? Unit{3, 3} : Unit{2, 1};
+}
 std::string Bytes(size_t n) { return std::to_string(n) + " bytes"; }
 
 class MasterChecker {
@@ -168,15 +183,15 @@ DataReport CheckData(std::string_view data, size_t fields) {
       bool field_ended = false;
       if (at(pos) == kApostrophe && pos < data.size()) {
         for (++pos; pos < data.size() && data[pos] != kApostrophe;) {
-          size_t size = HighBit(data[pos]) ? 2 : 1;
-          value += size;
-          pos += size;
+          const Unit unit = UnitAt(data, pos, false);
+          value += unit.kept;
+          pos += unit.step;
         }
         if (pos < data.size()) ++pos;
         bool dropped = false;
         while (pos < data.size() && data[pos] != ',' && !line_end(pos)) {
           dropped = true;
-          pos += data[pos] == '\r' ? 2 : 1;
+          pos += UnitAt(data, pos).step;
         }
         if (dropped) {
           report.findings.push_back(
@@ -191,13 +206,15 @@ DataReport CheckData(std::string_view data, size_t fields) {
         } else if (data[pos] == ',') {
           ++pos;
           field_ended = true;
+          // A comma as the data's last byte: the data runs out there, and the record with it.
+          record_ended = pos >= data.size();
         } else if (line_end(pos)) {
           pos += 2;
           record_ended = field_ended = true;
         } else {
-          size_t size = HighBit(data[pos]) || data[pos] == '\r' ? 2 : 1;
-          value += size;
-          pos += size;
+          const Unit unit = UnitAt(data, pos);
+          value += unit.kept;
+          pos += unit.step;
         }
       }
       if (value > static_cast<size_t>(text::kMaxValueBytes)) {

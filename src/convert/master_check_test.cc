@@ -119,6 +119,19 @@ TEST(CheckData, CountsRecordsAndFindsThoseOfAnotherLength) {
        {{1, "record 1, field 1: bytes after the closing apostrophe"}}},
       {"a lone CR takes the comma after it", "x\r,z\r\n", 2, 1, {{1, "record 1 has 1 field"}}},
       {"the padding 0x1A after the last record is no record", "a,b\r\n\x1A\x1A", 2, 1, {}},
+      // As the program reads them: the data runs out at a comma that is its last byte; a lone CR
+      // takes a two-byte character after it whole; a first byte with nothing after it is dropped.
+      {"a comma as the last byte ends the record",
+       "a,b,",
+       3,
+       1,
+       {{1, "record 1 has 2 fields, a copy takes 3 (message 7"}}},
+      {"a lone CR takes the character after it whole", "x\r\xD5\xC5,z\r\n", 2, 1, {}},
+      {"a lone first byte at the end is no byte of the value",
+       std::string(100, 'v') + "\xD5",
+       1,
+       1,
+       {}},
       {"an empty file", "", 2, 0, {}},
   };
   for (const Case& c : kCases) {

@@ -12,7 +12,7 @@ constexpr uint8_t kApostrophe = 0x27;
 constexpr uint8_t kCr = text::kCarriageReturn;
 constexpr uint8_t kLf = text::kLineFeed;
 
-constexpr bool IsLead(uint8_t b) { return (b & 0x80) != 0; }
+constexpr bool IsLead(uint8_t b) { return text::StartsPair(b); }
 
 }  // namespace
 
