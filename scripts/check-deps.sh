@@ -26,6 +26,12 @@ need libcairo2-dev have_file /usr/include/cairo/cairo-pdf.h
 need libpango1.0-dev have_file /usr/include/pango-1.0/pango/pangocairo.h
 need fonts-noto-cjk have_file /usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc \
   /usr/share/fonts/truetype/wqy/wqy-microhei.ttc
+# The print-queue tests: a private cupsd, its clients, and pdftotext to read the PDF it prints.
+need cups command -v /usr/sbin/cupsd
+need cups-client command -v lpadmin
+need cups-client command -v lp
+need cups-bsd command -v lpr
+need poppler-utils command -v pdftotext
 
 [ -z "$missing" ] && exit 0
 # Each package once, in a stable order.
