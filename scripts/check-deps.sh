@@ -28,7 +28,7 @@ need fonts-noto-cjk have_file /usr/share/fonts/opentype/noto/NotoSansCJK-Regular
   /usr/share/fonts/truetype/wqy/wqy-microhei.ttc
 # The print-queue tests: a private cupsd, its clients, and pdftotext to read the PDF it prints.
 need cups command -v /usr/sbin/cupsd
-need cups-client command -v lpadmin
+need cups-client command -v /usr/sbin/lpadmin
 need cups-client command -v lp
 need cups-bsd command -v lpr
 need poppler-utils command -v pdftotext
