@@ -15,6 +15,7 @@
 #include "pdf/cjk_font.h"
 #include "pdf/line_printer.h"
 #include "pdf/page_files.h"
+#include "pdf/page_layout.h"
 #include "pdf/page_renderer.h"
 #include "pdf/test_streams.h"
 #include "platform/gb2312.h"
@@ -140,7 +141,7 @@ int main(int argc, char** argv) {
     xj::PageRenderer renderer(gb, family);
     xj::PageFileOptions options;
     options.pdf = pdf;
-    xj::PageFiles files(renderer, xj::Paper{}, options);
+    xj::PageFiles files(renderer, xj::SheetLayout(xj::Paper{}), options);
     MeasuringFiles measuring(files, copies / 10 > 0 ? copies / 10 : 1);
     xj::LinePrinter printer(xj::Paper{}, measuring);
     for (int copy = 0; copy < copies; ++copy) {
