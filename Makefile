@@ -74,7 +74,7 @@ hostile: build
 	./$(BUILD)/src/host/hostile_files_tests
 
 # xinjian against a Python peer and the floor, the scaling run, then the micro-benchmarks and
-# xinjian-pdf's.
+# xinjian-pdf's, and the Release xinjian-pdf itself on 1,000 plain and 1,000 bold pages.
 bench: deps
 	@PYTHON=$(PYTHON) sh scripts/check-bench-deps.sh
 	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -82,6 +82,12 @@ bench: deps
 	$(PYTHON) bench/run_bench.py --build $(BENCH_BUILD)
 	@for b in $(BENCH_BUILD)/bench/*_benchmark $(BENCH_BUILD)/src/pdf/pdf_benchmark; do \
 	  if [ -x "$$b" ]; then echo "$$b"; "$$b" || exit 1; fi; done
+	@tmp=$$(mktemp -d) && $(BENCH_BUILD)/src/pdf/pdf_benchmark 1000 $$tmp/plain.prn $$tmp/bold.prn \
+	  >/dev/null && for kind in plain bold; do \
+	  printf 'xinjian-pdf --paper a4, 1,000 %s pages: ' $$kind; \
+	  $(BENCH_BUILD)/bench/bench_measure $(BENCH_BUILD)/xinjian-pdf --quiet --paper a4 \
+	  $$tmp/$$kind.prn $$tmp/$$kind.pdf && ls -l $$tmp/$$kind.pdf | awk '{print "  PDF: " $$5 " bytes"}'; \
+	  done; rm -rf $$tmp
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)

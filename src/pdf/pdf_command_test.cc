@@ -194,6 +194,31 @@ TEST_F(PdfCommandTest, AFoldSheetIsOnePage) {
   EXPECT_NE(PageText("long.pdf", 1).find("Q01"), std::string::npos);
 }
 
+TEST_F(PdfCommandTest, ReStruckPagesTakeAboutTheRoomOfPlainOnes) {
+  // Twenty page-print copies of fifteen lines of Chinese text, plain and with every line
+  // re-struck: drawn as glyphs of an embedded face, the bold pages are no larger to speak of.
+  const std::string text = [] {
+    std::string line;
+    for (int i = 0; i < 30; ++i) line += "\xD6\xD0";  // 中
+    return line;
+  }();
+  for (const bool bold : {false, true}) {
+    const std::string line = bold ? "\xFF\x02" + text + "\xFF\x02" : text;
+    PrintStream stream;
+    for (int copy = 0; copy < 20; ++copy) {
+      stream.AddPagePrintCopy(std::vector<std::string>(15, line));
+    }
+    Write(bold ? "bold.prn" : "plain.prn", stream.bytes());
+  }
+  ASSERT_EQ(Run("--paper a4 plain.prn plain.pdf").status, kPdfExitOk);
+  ASSERT_EQ(Run("--paper a4 bold.prn bold.pdf").status, kPdfExitOk);
+  ASSERT_EQ(PdfPages("bold.pdf"), 20);
+  const size_t plain_size = Read("plain.pdf").size();
+  const size_t bold_size = Read("bold.pdf").size();
+  EXPECT_LT(bold_size, plain_size * 3 / 2) << plain_size << " " << bold_size;
+  EXPECT_NE(PageText("bold.pdf", 20).find("\xE4\xB8\xAD"), std::string::npos);  // 中 in UTF-8
+}
+
 TEST_F(PdfCommandTest, ABadStreamNamesItsByteAndKeepsThePagesBefore) {
   Write("in.prn", "a\fb\fc\x1bX");
   const ToolRun run = Run("--png page in.prn out.pdf");

@@ -137,7 +137,7 @@ class PrintedPagesTest : public testing::Test {
   /// Prints on sheets of `paper`, on pages the size of the sheet unless `layout` says otherwise.
   Printout Print(const std::string& stream, const Paper& paper = {},
                  const PageLayout* layout = nullptr) {
-    PageRenderer renderer(gb_, family_);
+    PageRenderer renderer(gb_, family_, emboldening_);
     PageFileOptions options;
     options.pngPrefix = dir_ + "/page";
     options.pngDpi = kDpi;
@@ -155,6 +155,7 @@ class PrintedPagesTest : public testing::Test {
   Gb2312 gb_;
   std::string family_;
   std::string dir_;
+  Emboldening emboldening_ = Emboldening::kBoldFace;
 };
 
 TEST_F(PrintedPagesTest, AttributesPrintWhereTheyBelong) {
@@ -205,6 +206,42 @@ TEST_F(PrintedPagesTest, AttributesPrintWhereTheyBelong) {
   ASSERT_GT(main_top, 0);
   EXPECT_NEAR(top_of(1), main_top - kSubLinePixels, 1);
   EXPECT_NEAR(top_of(2), main_top + kSubLinePixels, 1);
+}
+
+TEST_F(PrintedPagesTest, EachReStrikeIsBolderInEitherWayOfDrawingBold) {
+  // Plain, re-struck and heading re-struck 中 on line 0, and at double height on line 3: the
+  // two-line mode is selected on a line of its own (lines 1 and 2), since the driver's passes
+  // over a line count the bytes of a printer command as columns.
+  PrintStream stream;
+  stream.AddGeneralPrintCopy(ZHONG " " RESTRIKE ZHONG RESTRIKE " " HEADING ZHONG HEADING
+                                   "\r\n" MODE_C "\r\n" ZHONG " " RESTRIKE ZHONG RESTRIKE
+                                   " " HEADING ZHONG HEADING "\r\n" MODE_A "\r\n");
+  for (const Emboldening emboldening : {Emboldening::kBoldFace, Emboldening::kOverstrike}) {
+    SCOPED_TRACE(emboldening == Emboldening::kBoldFace ? "bold face" : "overstrike");
+    emboldening_ = emboldening;
+    Printout out = Print(stream.bytes());
+    ASSERT_EQ(out.pages.size(), 1u);
+    const Image& page = out.pages[0];
+    for (const int line : {0, 3}) {
+      SCOPED_TRACE(line == 0 ? "normal height" : "double height");
+      const int lines = line == 0 ? 1 : 2;
+      auto ink = [&](int column) {
+        return page.Ink(ColumnX(column), LineY(line), ColumnX(column + 2), LineY(line + lines));
+      };
+      const int plain = ink(0);
+      const int restruck = ink(3);
+      const int heading = ink(6);
+      EXPECT_GT(plain, 0);
+      EXPECT_GT(restruck, plain * 11 / 10) << plain << " " << restruck;
+      EXPECT_GT(heading, restruck * 11 / 10) << restruck << " " << heading;
+    }
+  }
+  // The fonts of Noto Sans CJK have a bold face, which is then the one drawn.
+  if (family_.starts_with("Noto Sans")) {
+    EXPECT_EQ(PageRenderer(gb_, family_).emboldening(), Emboldening::kBoldFace);
+  }
+  EXPECT_EQ(PageRenderer(gb_, family_, Emboldening::kOverstrike).emboldening(),
+            Emboldening::kOverstrike);
 }
 
 TEST_F(PrintedPagesTest, DoubleByteCharactersTakeTwoColumnsAndSymbolCodesPrintTheirSymbols) {
