@@ -2,7 +2,8 @@
 // test's own given the installed filter and MIME rules, the queue made with lpadmin from the
 // installed PPD on a loopback printer, and a run of the example letter's three copies printed
 // through `|lp -d XINJIAN` by the installed program in its headless mode. The printer must get
-// one PDF with a page per copy, each naming its addressee, on the paper asked for.
+// one PDF with a page per copy, each naming its addressee, on the paper asked for. The installed
+// filter is also run by itself, as CUPS runs it, on the options and queue defaults it reads.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -64,7 +65,8 @@ int PdfPages(const std::string& pdf) {
   return pages;
 }
 
-class XinjianQueueTest : public testing::Test {
+/// xinjian installed under a prefix in a folder of the test's own.
+class InstalledTest : public testing::Test {
  protected:
   void SetUp() override {
     const char* build = std::getenv("XJ_BUILD_DIR");
@@ -79,6 +81,115 @@ class XinjianQueueTest : public testing::Test {
                     " >" + Quote((folder_ / "install.log").string()) + " 2>&1"),
               0)
         << ReadFile(folder_ / "install.log");
+  }
+  void TearDown() override {
+    if (!folder_.empty()) fs::remove_all(folder_);
+  }
+
+  fs::path folder_;
+  fs::path prefix_;
+};
+
+TEST_F(InstalledTest, TheFilterTakesThePaperAndTheFoldFromTheJobOrTheQueue) {
+  // A copy of one sheet, which ends with the paper fed on to the next, as the program's copies
+  // do; the PPD as lpadmin gives it to a queue, and one whose default paper is Letter.
+  const fs::path stream = folder_ / "in.prn";
+  std::ofstream(stream, std::ios::binary) << "x\r\n\f";
+  const fs::path a4_ppd = prefix_ / "share/ppd/xinjian/xinjian.ppd";
+  const fs::path letter_ppd = folder_ / "letter.ppd";
+  {
+    std::string ppd = ReadFile(a4_ppd);
+    const std::string from = "*DefaultPageSize: A4";
+    ppd.replace(ppd.find(from), from.size(), "*DefaultPageSize: Letter");
+    std::ofstream(letter_ppd, std::ios::binary) << ppd;
+  }
+  struct Case {
+    const char* name;
+    const fs::path* ppd;
+    const char* copies;
+    const char* options;
+    int status;
+    int pages;
+    const char* mediaBox;  // or the start of the message for a failure
+  };
+  const Case kCases[] = {
+      {"the queue's default paper", &a4_ppd, "1", "job-uuid=x", 0, 1, "0 0 595.275591 841.889764"},
+      {"another queue default", &letter_ppd, "1", "", 0, 1, "0 0 612 792"},
+      {"the job's PageSize", &a4_ppd, "1", "PageSize=Legal", 0, 1, "0 0 612 1008"},
+      {"the job's media by its PPD name", &letter_ppd, "1", "media=A5", 0, 1,
+       "0 0 419.527559 595.275591"},
+      {"the job's media by its IPP name in inches", &a4_ppd, "1", "media=na_letter_8.5x11in", 0, 1,
+       "0 0 612 792"},
+      {"the job's media by its IPP name in mm", &letter_ppd, "1", "media=iso_a4_210x297mm", 0, 1,
+       "0 0 595.275591 841.889764"},
+      {"a tray before the size", &letter_ppd, "1", "media=tray-1,A4", 0, 1,
+       "0 0 595.275591 841.889764"},
+      {"an unknown paper falls back to the queue's", &letter_ppd, "1", "media=Foolscap", 0, 1,
+       "0 0 612 792"},
+      {"fold width B, sideways on A4", &a4_ppd, "1", "xinjian-fold=B", 0, 1,
+       "0 0 841.889764 595.275591"},
+      {"no fold", &a4_ppd, "1", "xinjian-fold=None", 0, 1, "0 0 595.275591 841.889764"},
+      {"copies", &a4_ppd, "3", "", 0, 3, "0 0 595.275591 841.889764"},
+      {"a bad fold width", &a4_ppd, "1", "xinjian-fold=E", 1, 0, "ERROR: xinjian-fold=E"},
+  };
+  const std::string filter = (prefix_ / "lib/cups/filter/xinjiantopdf").string();
+  const fs::path pdf = folder_ / "out.pdf";
+  const fs::path errors = folder_ / "filter.err";
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    for (const bool from_file : {true, false}) {
+      SCOPED_TRACE(from_file ? "the stream as a file" : "the stream on standard input");
+      const std::string command =
+          "PPD=" + Quote(c.ppd->string()) + " TMPDIR=" + Quote(folder_.string()) + " " +
+          Quote(filter) + " 7 alice letters " + c.copies + " " + Quote(c.options) +
+          (from_file ? " " + Quote(stream.string()) : " <" + Quote(stream.string())) + " >" +
+          Quote(pdf.string()) + " 2>" + Quote(errors.string());
+      ASSERT_EQ(Shell(command), c.status) << ReadFile(errors);
+      const std::string out = ReadFile(pdf);
+      if (c.status != 0) {
+        EXPECT_EQ(ReadFile(errors).rfind(c.mediaBox, 0), 0u) << ReadFile(errors);
+        continue;
+      }
+      EXPECT_EQ(ReadFile(errors), "");
+      EXPECT_EQ(PdfPages(out), c.pages);
+      EXPECT_NE(out.find(std::string("/MediaBox [ ") + c.mediaBox + " ]"), std::string::npos)
+          << out.substr(0, 600);
+    }
+  }
+  // What xinjian-pdf says reaches CUPS as the job's error, or as a warning.
+  struct Message {
+    const char* stream;
+    int status;
+    const char* start;
+  };
+  const Message kMessages[] = {
+      {"a\x1BX", 1, "ERROR: xinjian-pdf: bad stream at byte offset 2"},
+      {"a\r\n\x1BIA\x1BX", 1, "ERROR: xinjian-pdf: bad stream at byte offset 7"},
+      {"0123456789012345678901234567890123456789012345678901234567890123456789012345678901\r\n", 0,
+       "WARNING: xinjian-pdf: warning: 2 characters fell right of column 80"},
+  };
+  for (const Message& m : kMessages) {
+    SCOPED_TRACE(m.start);
+    std::ofstream(stream, std::ios::binary) << m.stream;
+    const std::string command = "PPD=" + Quote(a4_ppd.string()) +
+                                " TMPDIR=" + Quote(folder_.string()) + " " + Quote(filter) +
+                                " 7 alice letters 1 '' " + Quote(stream.string()) + " >" +
+                                Quote(pdf.string()) + " 2>" + Quote(errors.string());
+    EXPECT_EQ(Shell(command), m.status);
+    EXPECT_EQ(ReadFile(errors).rfind(m.start, 0), 0u) << ReadFile(errors);
+  }
+  // The filter's own files in the temporary folder are gone.
+  for (const auto& entry : fs::directory_iterator(folder_)) {
+    EXPECT_EQ(entry.path().filename().string().find("xinjiantopdf-"), std::string::npos)
+        << entry.path();
+  }
+}
+
+class XinjianQueueTest : public InstalledTest {
+ protected:
+  void SetUp() override {
+    InstalledTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     CupsdSetup setup;
     setup.filters.push_back((prefix_ / "lib/cups/filter/xinjiantopdf").string());
     setup.mimeFiles.push_back((prefix_ / "share/cups/mime/xinjian.types").string());
@@ -95,7 +206,7 @@ class XinjianQueueTest : public testing::Test {
   }
   void TearDown() override {
     cupsd_.Stop();
-    if (!folder_.empty()) fs::remove_all(folder_);
+    InstalledTest::TearDown();
   }
 
   /// Runs the installed program on the example letter and address list, three copies printed
@@ -124,8 +235,6 @@ class XinjianQueueTest : public testing::Test {
     return job;
   }
 
-  fs::path folder_;
-  fs::path prefix_;
   LoopbackPrinter printer_;
   PrivateCupsd cupsd_;
 };
