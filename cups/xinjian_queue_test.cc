@@ -275,5 +275,59 @@ TEST_F(XinjianQueueTest, ARunOfThreeLettersArrivesAsAPdfPageEachOnTheQueuesPaper
   }
 }
 
+TEST_F(XinjianQueueTest, EveryJobIsTakenForTheProgramsStreamWhateverItsBytesLookLike) {
+  // CUPS types a job by its first bytes, or by the type the job names. Each must come out of
+  // the queue as the PDF of its page, and none may reach the printer raw.
+  struct Case {
+    const char* name;
+    std::string stream;
+    const char* lp_options;
+  };
+  const Case kCases[] = {
+      {"text", "\r\xD5\xC5\xCE\xB0\r\n\f", ""},
+      {"a printer mode first", "\x1BIC\xD5\xC5\xCE\xB0\r\n\x1BIA\f", ""},
+      // A superscript's sub-line step holds a NUL, a box a frame byte: neither is text to CUPS.
+      {"a sub-line step", std::string("\r\xD5\xC5\x1B%5\0\n\xCE\xB0\r\n\f", 13), ""},
+      {"a frame byte", "\x01\x05\x05\x02\r\n\xD5\xC5\xCE\xB0\r\n\f", ""},
+      {"the type named", "\r\xD5\xC5\xCE\xB0\r\n\f",
+       " -o document-format=application/vnd.xinjian-escp"},
+  };
+  const fs::path stream = folder_ / "job.prn";
+  const fs::path pdf = folder_ / "job.pdf";
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(stream, std::ios::binary) << c.stream;
+    std::string output;
+    ASSERT_EQ(cupsd_.Run(std::string("lp -d XINJIAN") + c.lp_options + " " + Quote(stream.string()),
+                         &output),
+              0)
+        << output;
+    std::string job;
+    ASSERT_TRUE(printer_.NextJob(&job, kJobTimeout)) << cupsd_.Log();
+    ASSERT_EQ(job.substr(0, 5), "%PDF-") << job.substr(0, 200) << "\n" << cupsd_.Log();
+    EXPECT_EQ(PdfPages(job), 1);
+    std::ofstream(pdf, std::ios::binary) << job;
+    EXPECT_NE(PageText(pdf, 1).find("张伟"), std::string::npos) << PageText(pdf, 1);
+  }
+  // The stream's type claims no other data: bytes with a frame byte among NUL and 0xFF are
+  // data to CUPS still, and go to a raw queue as they are.
+  std::string error;
+  ASSERT_TRUE(cupsd_.AddQueue("RAW", printer_.DeviceUri(), "", &error)) << error;
+  const std::string data(
+      "\x05\x00\xFF\x01"
+      "data\r\n",
+      10);
+  std::ofstream(stream, std::ios::binary) << data;
+  std::string output;
+  ASSERT_EQ(cupsd_.Run("lp -d RAW " + Quote(stream.string()), &output), 0) << output;
+  const std::string id = output.substr(output.find("RAW-") + 4);
+  std::string job;
+  ASSERT_TRUE(printer_.NextJob(&job, kJobTimeout)) << cupsd_.Log();
+  EXPECT_TRUE(job == data) << job.size() << " bytes";
+  EXPECT_NE(cupsd_.Log().find("[Job " + id.substr(0, id.find(' ')) +
+                              "] Request file type is application/octet-stream."),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace xj
