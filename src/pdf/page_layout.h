@@ -19,9 +19,12 @@ constexpr double kPrintableMarginPoints = 18.0;
 /// A page and the sheet's place on it: a point (x, y) of the sheet is drawn at
 /// (originX + scale * x, originY + scale * y) on the page.
 struct PageLayout {
+  /// The page's width and height in points.
   double pageWidth = 0;
   double pageHeight = 0;
+  /// Page points per sheet point.
   double scale = 1;
+  /// Where the sheet's origin, its top left corner, lies on the page, in points.
   double originX = 0;
   double originY = 0;
 };

@@ -10,7 +10,9 @@ namespace xj {
 
 /// A sheet of paper in points, upright: width across, height down.
 struct PaperSize {
+  /// Width across, in points.
   double width = 0;
+  /// Height down, in points.
   double height = 0;
 };
 
