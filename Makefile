@@ -5,6 +5,9 @@
 # FUZZ_RUNS executions shared among FUZZ_WORKERS processes (FUZZ_TARGETS: only those);
 # `make hostile` runs the program on files of 50 MB and 1 GB. `make format` formats every source
 # file. `make bench` builds in Release and runs the benchmarks (no test needs them).
+# `make install` installs under PREFIX (/usr/local), below DESTDIR when given, and
+# `make uninstall` (with the same DESTDIR) removes those files again; `make deb` builds the
+# Debian package xinjian_<version>_<arch>.deb in BUILD/package/.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
@@ -19,9 +22,11 @@ FUZZ_TARGETS ?=
 # FUZZ_WORKERS processes.
 FUZZ_RUNS ?= 0
 FUZZ_WORKERS ?= 1
+PREFIX ?= /usr/local
+DESTDIR ?=
 
 .PHONY: all deps build run test test-plain test-asan test-fuzz fuzz fuzz-build hostile format-check \
-  format bench clean
+  format bench install uninstall deb clean
 
 all: build
 
@@ -74,7 +79,7 @@ hostile: build
 	./$(BUILD)/src/host/hostile_files_tests
 
 # xinjian against a Python peer and the floor, the scaling run, then the micro-benchmarks and
-# xinjian-pdf's.
+# xinjian-pdf's, and the Release xinjian-pdf itself on 1,000 plain and 1,000 bold pages.
 bench: deps
 	@PYTHON=$(PYTHON) sh scripts/check-bench-deps.sh
 	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -82,6 +87,22 @@ bench: deps
 	$(PYTHON) bench/run_bench.py --build $(BENCH_BUILD)
 	@for b in $(BENCH_BUILD)/bench/*_benchmark $(BENCH_BUILD)/src/pdf/pdf_benchmark; do \
 	  if [ -x "$$b" ]; then echo "$$b"; "$$b" || exit 1; fi; done
+	@tmp=$$(mktemp -d) && $(BENCH_BUILD)/src/pdf/pdf_benchmark 1000 $$tmp/plain.prn $$tmp/bold.prn \
+	  >/dev/null && for kind in plain bold; do \
+	  printf 'xinjian-pdf --paper a4, 1,000 %s pages: ' $$kind; \
+	  $(BENCH_BUILD)/bench/bench_measure $(BENCH_BUILD)/xinjian-pdf --quiet --paper a4 \
+	  $$tmp/$$kind.prn $$tmp/$$kind.pdf && ls -l $$tmp/$$kind.pdf | awk '{print "  PDF: " $$5 " bytes"}'; \
+	  done; rm -rf $$tmp
+
+install: build
+	@PREFIX="$(PREFIX)" DESTDIR="$(DESTDIR)" sh scripts/install.sh $(BUILD)
+
+uninstall:
+	@DESTDIR="$(DESTDIR)" sh scripts/uninstall.sh $(BUILD)
+
+deb: build
+	@cd $(BUILD) && cpack -G DEB >/dev/null
+	@ls $(BUILD)/package/xinjian_*.deb
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)

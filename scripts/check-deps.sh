@@ -36,6 +36,11 @@ need cups-client command -v /usr/sbin/lpadmin
 need cups-client command -v lp
 need cups-bsd command -v lpr
 need poppler-utils command -v pdftotext
+# The manual pages' check, and make deb with its package check.
+need man-db command -v man
+need groff-base command -v nroff
+need dpkg-dev command -v dpkg-shlibdeps
+need lintian command -v lintian
 
 [ -z "$missing" ] && exit 0
 # Each package once, in a stable order.

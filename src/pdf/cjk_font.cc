@@ -59,4 +59,28 @@ std::string FindCjkFontFamily(const std::string& wanted, std::string* error) {
   return family;
 }
 
+bool HasBoldFace(const std::string& family) {
+  if (FcInit() == FcFalse) return false;
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_BOLD);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  if (match == nullptr) return false;
+  FcChar8* name = nullptr;
+  int weight = 0;
+  FcBool embolden = FcFalse;
+  FcPatternGetBool(match, FC_EMBOLDEN, 0, &embolden);
+  const bool bold =
+      FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch &&
+      FcStrCmpIgnoreCase(name, reinterpret_cast<const FcChar8*>(family.c_str())) == 0 &&
+      FcPatternGetInteger(match, FC_WEIGHT, 0, &weight) == FcResultMatch &&
+      weight >= FC_WEIGHT_DEMIBOLD && embolden == FcFalse;
+  FcPatternDestroy(match);
+  return bold;
+}
+
 }  // namespace xj

@@ -1,5 +1,5 @@
 // Finds, through fontconfig, the font family the pages are printed with: one that holds the
-// Chinese characters, a fixed-pitch one where there is a choice.
+// Chinese characters, a fixed-pitch one where there is a choice; and whether it has a bold face.
 #ifndef XJ_PDF_CJK_FONT_H_
 #define XJ_PDF_CJK_FONT_H_
 
@@ -13,6 +13,10 @@ inline constexpr char kCjkFontPackages[] = "fonts-noto-cjk (or fonts-wqy-microhe
 /// The family fontconfig gives for `wanted` (empty: the preferred Chinese families in turn)
 /// when that font holds Chinese characters; otherwise returns an empty name and sets `*error`.
 std::string FindCjkFontFamily(const std::string& wanted, std::string* error);
+
+/// Whether fontconfig has a bold face of `family` of its own (not one it would make bolder by
+/// itself).
+bool HasBoldFace(const std::string& family);
 
 }  // namespace xj
 

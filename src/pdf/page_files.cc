@@ -16,19 +16,19 @@ std::string PngPageName(const std::string& prefix, int64_t number) {
   return prefix + digits;
 }
 
-PageFiles::PageFiles(PageRenderer& renderer, const Paper& paper, PageFileOptions options)
-    : renderer_(renderer), paper_(paper), options_(std::move(options)) {
+PageFiles::PageFiles(PageRenderer& renderer, const PageLayout& layout, PageFileOptions options)
+    : renderer_(renderer), layout_(layout), options_(std::move(options)) {
   if (options_.pdf != nullptr) {
-    pdf_surface_ = cairo_pdf_surface_create_for_stream(
-        &PageFiles::WritePdf, this, SheetWidthPoints(paper_), SheetHeightPoints(paper_));
+    pdf_surface_ = cairo_pdf_surface_create_for_stream(&PageFiles::WritePdf, this,
+                                                       layout_.pageWidth, layout_.pageHeight);
     cairo_pdf_surface_set_metadata(pdf_surface_, CAIRO_PDF_METADATA_CREATOR, "xinjian-pdf");
     pdf_context_ = cairo_create(pdf_surface_);
   }
   if (!options_.pngPrefix.empty()) {
     const double scale = options_.pngDpi / kPointsPerInch;
     png_surface_ = cairo_image_surface_create(
-        CAIRO_FORMAT_RGB24, static_cast<int>(std::ceil(SheetWidthPoints(paper_) * scale)),
-        static_cast<int>(std::ceil(SheetHeightPoints(paper_) * scale)));
+        CAIRO_FORMAT_RGB24, static_cast<int>(std::ceil(layout_.pageWidth * scale)),
+        static_cast<int>(std::ceil(layout_.pageHeight * scale)));
   }
 }
 
@@ -58,7 +58,7 @@ bool PageFiles::Check(cairo_status_t status, const std::string& what) {
 bool PageFiles::TakePage(const PageGrid& page) {
   if (!error_.empty()) return false;
   if (pdf_context_ != nullptr) {
-    renderer_.Draw(pdf_context_, page);
+    DrawOnPage(pdf_context_, page);
     cairo_show_page(pdf_context_);
     if (!Check(cairo_status(pdf_context_),
                "cannot write the PDF page " + std::to_string(pages_ + 1)) ||
@@ -72,13 +72,21 @@ bool PageFiles::TakePage(const PageGrid& page) {
   return true;
 }
 
+void PageFiles::DrawOnPage(cairo_t* cr, const PageGrid& page) {
+  cairo_save(cr);
+  cairo_translate(cr, layout_.originX, layout_.originY);
+  cairo_scale(cr, layout_.scale, layout_.scale);
+  renderer_.Draw(cr, page);
+  cairo_restore(cr);
+}
+
 bool PageFiles::WritePng(const PageGrid& page) {
   cairo_t* cr = cairo_create(png_surface_);
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
   const double scale = options_.pngDpi / kPointsPerInch;
   cairo_scale(cr, scale, scale);
-  renderer_.Draw(cr, page);
+  DrawOnPage(cr, page);
   const cairo_status_t drawn = cairo_status(cr);
   cairo_destroy(cr);
   if (!Check(drawn, "cannot draw the PNG page " + std::to_string(pages_ + 1))) return false;

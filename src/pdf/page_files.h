@@ -1,6 +1,6 @@
 // Writes the sheets of the emulated printer as they come: each one a page of one PDF document,
-// and, when asked, also a PNG image of its own (PREFIX-001.png, PREFIX-002.png, ...). Only the
-// sheet being written is held.
+// and, when asked, also a PNG image of its own (PREFIX-001.png, PREFIX-002.png, ...), laid out on
+// the page as a page layout says. Only the sheet being written is held.
 #ifndef XJ_PDF_PAGE_FILES_H_
 #define XJ_PDF_PAGE_FILES_H_
 
@@ -11,8 +11,8 @@
 #include <string>
 
 #include "pdf/line_printer.h"
+#include "pdf/page_layout.h"
 #include "pdf/page_renderer.h"
-#include "pdf/paper.h"
 
 namespace xj {
 
@@ -34,8 +34,9 @@ std::string PngPageName(const std::string& prefix, int64_t number);
 /// A page sink that writes every sheet to the PDF and the PNG pages.
 class PageFiles : public PageSink {
  public:
-  /// Draws sheets of `paper` with `renderer`, which must outlive this object.
-  PageFiles(PageRenderer& renderer, const Paper& paper, PageFileOptions options);
+  /// Draws sheets with `renderer`, which must outlive this object, on pages laid out as
+  /// `layout` says.
+  PageFiles(PageRenderer& renderer, const PageLayout& layout, PageFileOptions options);
   ~PageFiles() override;
   PageFiles(const PageFiles&) = delete;
   PageFiles& operator=(const PageFiles&) = delete;
@@ -55,11 +56,13 @@ class PageFiles : public PageSink {
   /// Hands PDF bytes to the file; the cairo write callback.
   static cairo_status_t WritePdf(void* closure, const unsigned char* data, unsigned int length);
   bool WritePng(const PageGrid& page);
+  /// Draws a sheet on `cr`, whose user space is the page in points.
+  void DrawOnPage(cairo_t* cr, const PageGrid& page);
   /// Checks a cairo status after a step; false with `error` set for a failure.
   bool Check(cairo_status_t status, const std::string& what);
 
   PageRenderer& renderer_;
-  Paper paper_;
+  PageLayout layout_;
   PageFileOptions options_;
   cairo_surface_t* pdf_surface_ = nullptr;
   cairo_t* pdf_context_ = nullptr;

@@ -4,7 +4,10 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <array>
 #include <utility>
+
+#include "pdf/cjk_font.h"
 
 namespace xj {
 
@@ -56,7 +59,12 @@ void DrawRules(cairo_t* cr, const PageGrid& page, int sub_line, uint8_t bit, dou
 
 }  // namespace
 
-PageRenderer::PageRenderer(const Gb2312& gb, const std::string& font_family) : gb_(gb) {
+PageRenderer::PageRenderer(const Gb2312& gb, const std::string& font_family,
+                           Emboldening emboldening)
+    : gb_(gb),
+      emboldening_(emboldening == Emboldening::kBoldFace && !HasBoldFace(font_family)
+                       ? Emboldening::kOverstrike
+                       : emboldening) {
   font_map_ = pango_cairo_font_map_new();
   context_ = pango_font_map_create_context(font_map_);
   // Sizes are in points, and glyphs are not fitted to a pixel grid, so that a PNG page and a
@@ -70,12 +78,17 @@ PageRenderer::PageRenderer(const Gb2312& gb, const std::string& font_family) : g
   description_ = pango_font_description_new();
   pango_font_description_set_family(description_, font_family.c_str());
   pango_font_description_set_absolute_size(description_, kFontSizePoints * PANGO_SCALE);
+  bold_description_ = pango_font_description_copy(description_);
+  pango_font_description_set_weight(bold_description_, PANGO_WEIGHT_BOLD);
 }
 
 PageRenderer::~PageRenderer() {
-  for (auto& [character, glyph] : glyphs_) {
-    if (glyph.font != nullptr) g_object_unref(glyph.font);
+  for (auto* glyphs : {&glyphs_, &bold_glyphs_}) {
+    for (auto& [character, glyph] : *glyphs) {
+      if (glyph.font != nullptr) g_object_unref(glyph.font);
+    }
   }
+  pango_font_description_free(bold_description_);
   pango_font_description_free(description_);
   g_object_unref(context_);
   g_object_unref(font_map_);
@@ -91,13 +104,14 @@ char32_t PageRenderer::CharacterOf(PrintCode code) const {
   return frame != 0 ? frame : kUnknownCharacter;
 }
 
-const PageRenderer::Glyph& PageRenderer::GlyphOf(char32_t character) {
-  auto found = glyphs_.find(character);
-  if (found != glyphs_.end()) return found->second;
+const PageRenderer::Glyph& PageRenderer::GlyphOf(char32_t character, bool bold) {
+  std::unordered_map<char32_t, Glyph>& glyphs = bold ? bold_glyphs_ : glyphs_;
+  auto found = glyphs.find(character);
+  if (found != glyphs.end()) return found->second;
   Glyph glyph;
   AppendUtf8(&glyph.utf8, character);
   PangoLayout* layout = pango_layout_new(context_);
-  pango_layout_set_font_description(layout, description_);
+  pango_layout_set_font_description(layout, bold ? bold_description_ : description_);
   pango_layout_set_text(layout, glyph.utf8.data(), static_cast<int>(glyph.utf8.size()));
   PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
   if (line != nullptr && line->runs != nullptr) {
@@ -114,13 +128,12 @@ const PageRenderer::Glyph& PageRenderer::GlyphOf(char32_t character) {
     }
   }
   g_object_unref(layout);
-  return glyphs_.emplace(character, std::move(glyph)).first->second;
+  return glyphs.emplace(character, std::move(glyph)).first->second;
 }
 
 void PageRenderer::Draw(cairo_t* cr, const PageGrid& page) {
   cairo_save(cr);
   cairo_set_source_rgb(cr, 0, 0, 0);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   const int columns = page.paper().columns;
   for (int sub_line = 0; sub_line < page.subLines(); ++sub_line) {
     if (!page.SubLineUsed(sub_line)) continue;
@@ -148,24 +161,32 @@ void PageRenderer::Draw(cairo_t* cr, const PageGrid& page) {
 }
 
 void PageRenderer::DrawStrike(cairo_t* cr, const Strike& strike, int column, double top) {
-  const Glyph& glyph = GlyphOf(CharacterOf(strike.code));
-  if (!glyph.present) return;
+  const int extra = std::min<int>(strike.count - 1, kMostRestrikes);
+  const char32_t character = CharacterOf(strike.code);
+  bool bold = extra > 0 && emboldening_ == Emboldening::kBoldFace;
+  const Glyph* glyph = &GlyphOf(character, bold);
+  if (bold && !glyph->present) {
+    bold = false;
+    glyph = &GlyphOf(character, false);
+  }
+  if (!glyph->present) return;
+  // The bold face is the first re-strike; every further one is the glyph again, offset.
+  const int copies = bold ? extra - 1 : extra;
   const double cell_width = (IsDoubleByteCode(strike.code) ? 2 : 1) * kPointsPerColumn;
-  const double squeeze = glyph.advance > cell_width ? cell_width / glyph.advance : 1.0;
-  const double x = ColumnLeftPoints(column) + (cell_width - glyph.advance * squeeze) / 2;
+  const double squeeze = glyph->advance > cell_width ? cell_width / glyph->advance : 1.0;
+  const double x = ColumnLeftPoints(column) + (cell_width - glyph->advance * squeeze) / 2;
   if (strike.tall || squeeze != 1.0) {
-    DrawTransformed(cr, glyph, x, top, squeeze, strike.tall);
-  } else {
-    if (glyph.font != run_font_) FlushRun(cr);
-    run_font_ = glyph.font;
-    run_glyphs_.push_back({glyph.index, x, top + kBaselinePoints});
-    run_clusters_.push_back({static_cast<int>(glyph.utf8.size()), 1});
-    run_text_ += glyph.utf8;
+    DrawTransformed(cr, *glyph, x, top, squeeze, strike.tall, copies);
+    return;
   }
-  if (strike.count > 1) {
-    Embolden(cr, glyph, x, top, squeeze, strike.tall,
-             std::min<int>(strike.count - 1, kMostRestrikes));
+  if (glyph->font != run_font_) FlushRun(cr);
+  run_font_ = glyph->font;
+  for (int copy = 0; copy <= copies; ++copy) {
+    run_glyphs_.push_back({glyph->index, x + copy * kRestrikeOffsetPoints, top + kBaselinePoints});
   }
+  // The copies belong to the character's one cluster: its text is there once.
+  run_clusters_.push_back({static_cast<int>(glyph->utf8.size()), 1 + copies});
+  run_text_ += glyph->utf8;
 }
 
 void PageRenderer::FlushRun(cairo_t* cr) {
@@ -183,30 +204,20 @@ void PageRenderer::FlushRun(cairo_t* cr) {
 }
 
 void PageRenderer::DrawTransformed(cairo_t* cr, const Glyph& glyph, double x, double top,
-                                   double squeeze, bool tall) {
+                                   double squeeze, bool tall, int copies) {
   FlushRun(cr);
   cairo_save(cr);
   cairo_translate(cr, x, top);
   cairo_scale(cr, squeeze, tall ? kTallScale : 1.0);
   cairo_set_scaled_font(cr, pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(glyph.font)));
-  const cairo_glyph_t one = {glyph.index, 0, kBaselinePoints};
-  const cairo_text_cluster_t cluster = {static_cast<int>(glyph.utf8.size()), 1};
-  cairo_show_text_glyphs(cr, glyph.utf8.data(), static_cast<int>(glyph.utf8.size()), &one, 1,
-                         &cluster, 1, cairo_text_cluster_flags_t{});
+  std::array<cairo_glyph_t, kMostRestrikes + 1> glyphs;
+  for (int copy = 0; copy <= copies; ++copy) {
+    glyphs[copy] = {glyph.index, copy * kRestrikeOffsetPoints / squeeze, kBaselinePoints};
+  }
+  const cairo_text_cluster_t cluster = {static_cast<int>(glyph.utf8.size()), 1 + copies};
+  cairo_show_text_glyphs(cr, glyph.utf8.data(), static_cast<int>(glyph.utf8.size()), glyphs.data(),
+                         1 + copies, &cluster, 1, cairo_text_cluster_flags_t{});
   cairo_restore(cr);
-}
-
-void PageRenderer::Embolden(cairo_t* cr, const Glyph& glyph, double x, double top, double squeeze,
-                            bool tall, int extra) {
-  cairo_save(cr);
-  cairo_translate(cr, x, top);
-  cairo_scale(cr, squeeze, tall ? kTallScale : 1.0);
-  cairo_set_scaled_font(cr, pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(glyph.font)));
-  const cairo_glyph_t one = {glyph.index, 0, kBaselinePoints};
-  cairo_glyph_path(cr, &one, 1);
-  cairo_restore(cr);
-  cairo_set_line_width(cr, extra * kRestrikePoints);
-  cairo_stroke(cr);
 }
 
 }  // namespace xj

@@ -50,6 +50,9 @@ constexpr double ColumnLeftPoints(int column) {
 /// Top edge of a sub-line on the sheet, in points.
 constexpr double SubLineTopPoints(int sub_line) { return sub_line * kPointsPerSubLine; }
 
+/// Lines of a fold-print sheet: 55 printed lines and 6 empty ones fed after them.
+constexpr int kFoldPaperLines = 61;
+
 /// The paper width, in columns, for a sheet of fold print of width letter A to D (sheet lines of
 /// 70, 130, 90 and 170 columns), or 0 for another letter.
 constexpr int FoldPaperColumns(char letter) {

@@ -14,6 +14,7 @@
 #include "pdf/cjk_font.h"
 #include "pdf/line_printer.h"
 #include "pdf/page_files.h"
+#include "pdf/page_layout.h"
 #include "pdf/page_renderer.h"
 #include "pdf/paper.h"
 #include "platform/gb2312.h"
@@ -24,6 +25,8 @@ namespace {
 
 constexpr char kProgram[] = "xinjian-pdf";
 constexpr char kStandardStream[] = "-";
+/// The --paper value for pages the size of the sheet.
+constexpr char kSheetPaper[] = "sheet";
 constexpr int kMinDpi = 18;
 constexpr int kMaxDpi = 1200;
 constexpr size_t kReadChunk = 64 * 1024;
@@ -35,18 +38,24 @@ constexpr char kUsage[] =
     "standard output; as a printer target: xinjian --printer '|xinjian-pdf - letters.pdf'.\n"
     "\n"
     "Options:\n"
-    "  --lines N       lines from the top of one sheet to the next (default 66)\n"
+    "  --paper SIZE    paper of the pages: a4, letter, WIDTHxHEIGHT in millimetres, or sheet\n"
+    "                  for pages the size of the sheet (default: the locale's paper, LC_PAPER,\n"
+    "                  or letter where the locale names none)\n"
+    "  --lines N       lines from the top of one sheet to the next (default 66, 61 with --fold)\n"
     "  --columns N     columns across a sheet (default 80)\n"
     "  --fold LETTER   paper for fold print of width A, B, C or D: 80, 132, 100 or 172 columns\n"
+    "                  and sheets of 61 lines\n"
     "  --png PREFIX    also write every page as an image: PREFIX-001.png, PREFIX-002.png, ...\n"
     "  --dpi N         resolution of the PNG pages (default 180)\n"
     "  --font FAMILY   font family with Chinese characters (default: found through fontconfig)\n"
     "  --quiet         no progress lines on standard error\n"
     "  --help          this text\n"
     "\n"
-    "Sheets are 10 columns and 6 lines to the inch. Printer modes ESC 'I' C, D, G, H, K, L, O\n"
-    "and P print double height, and a line printed in one of them takes two lines of paper;\n"
-    "the modes A, B, E, F, I, J, M and N print at normal height.\n"
+    "Sheets are 10 columns and 6 lines to the inch. On the paper, the sheet's lines and\n"
+    "columns are shrunk where needed to fit inside a quarter inch from every edge, with their\n"
+    "proportions kept, on a landscape page where that prints them larger. Printer modes ESC\n"
+    "'I' C, D, G, H, K, L, O and P print double height, and a line printed in one of them\n"
+    "takes two lines of paper; the modes A, B, E, F, I, J, M and N print at normal height.\n"
     "\n"
     "Exit status: 0 done; 1 a bad stream (the pages before the fault are written) or a file\n"
     "that cannot be read or written; 2 bad usage.\n";
@@ -54,6 +63,11 @@ constexpr char kUsage[] =
 /// What the command line asks for.
 struct PdfOptions {
   Paper paper;
+  /// The paper --paper names; unset: the locale's.
+  bool paperGiven = false;
+  PaperSize paperSize;
+  /// --paper sheet: pages the size of the sheet.
+  bool sheetPages = false;
   std::string stream;
   std::string output;
   std::string pngPrefix;
@@ -72,6 +86,8 @@ bool ParseNumber(const std::string& text, int low, int high, int* value) {
 
 bool ParseArgs(const std::vector<std::string>& args, PdfOptions* options, std::string* error) {
   std::vector<std::string> operands;
+  bool lines_given = false;
+  bool fold = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     auto value = [&](std::string* text) {
@@ -95,8 +111,20 @@ bool ParseArgs(const std::vector<std::string>& args, PdfOptions* options, std::s
     if (arg == "--help") {
       options->help = true;
       return true;
+    } else if (arg == "--paper") {
+      std::string size;
+      if (!value(&size)) return false;
+      options->sheetPages = size == kSheetPaper;
+      options->paperGiven = !options->sheetPages;
+      if (options->paperGiven && !ParsePaperSize(size, &options->paperSize)) {
+        *error = "--paper needs a4, letter, sheet or WIDTHxHEIGHT in millimetres (each side " +
+                 std::to_string(static_cast<int>(kMinPaperMillimetres)) + " to " +
+                 std::to_string(static_cast<int>(kMaxPaperMillimetres)) + "), not '" + size + "'";
+        return false;
+      }
     } else if (arg == "--lines") {
       if (!number(kMinPaperLines, kMaxPaperLines, &options->paper.lines)) return false;
+      lines_given = true;
     } else if (arg == "--columns") {
       if (!number(kMinPaperColumns, kMaxPaperColumns, &options->paper.columns)) return false;
     } else if (arg == "--fold") {
@@ -108,6 +136,7 @@ bool ParseArgs(const std::vector<std::string>& args, PdfOptions* options, std::s
         return false;
       }
       options->paper.columns = columns;
+      fold = true;
     } else if (arg == "--png") {
       if (!value(&options->pngPrefix)) return false;
       if (options->pngPrefix.empty()) {
@@ -127,6 +156,8 @@ bool ParseArgs(const std::vector<std::string>& args, PdfOptions* options, std::s
       operands.push_back(arg);
     }
   }
+  // A fold-print sheet is 61 lines long, unless --lines (before or after) says otherwise.
+  if (fold && !lines_given) options->paper.lines = kFoldPaperLines;
   if (operands.size() != 2) {
     *error = "needs a STREAM and an OUT.pdf";
     return false;
@@ -177,7 +208,8 @@ std::string PagesText(int64_t pages) {
 
 }  // namespace
 
-int RunPdfCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunPdfCommand(const std::vector<std::string>& args, const PaperSize& locale_paper,
+                  std::ostream& out, std::ostream& err) {
   PdfOptions options;
   std::string error;
   if (!ParseArgs(args, &options, &error)) {
@@ -236,7 +268,11 @@ int RunPdfCommand(const std::vector<std::string>& args, std::ostream& out, std::
       }
     };
   }
-  PageFiles files(renderer, options.paper, file_options);
+  const PageLayout layout =
+      options.sheetPages
+          ? SheetLayout(options.paper)
+          : FitLayout(options.paper, options.paperGiven ? options.paperSize : locale_paper);
+  PageFiles files(renderer, layout, file_options);
   LinePrinter printer(options.paper, files);
 
   // The bytes are taken as they arrive, so that a stream through a pipe is printed while the

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "pdf/paper_size.h"
+
 namespace xj {
 
 /// Exit status when every page is written.
@@ -20,9 +22,11 @@ constexpr int kPdfExitUsage = 2;
 /// Pages between two progress lines on standard error.
 constexpr int kProgressEveryPages = 100;
 
-/// Runs xinjian-pdf with the arguments after the program name; help goes to `out`, errors,
-/// warnings and progress to `err`. Returns the exit status.
-int RunPdfCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+/// Runs xinjian-pdf with the arguments after the program name; `locale_paper` is the paper the
+/// pages have unless `--paper` names one. Help goes to `out`, errors, warnings and progress to
+/// `err`. Returns the exit status.
+int RunPdfCommand(const std::vector<std::string>& args, const PaperSize& locale_paper,
+                  std::ostream& out, std::ostream& err);
 
 }  // namespace xj
 

@@ -10,6 +10,9 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "pdf/test_streams.h"
 
 namespace xj {
 namespace {
@@ -58,6 +61,15 @@ class PdfCommandTest : public testing::Test {
     return run;
   }
 
+  /// The text of one page (from 1) of a PDF, as pdftotext reads it.
+  std::string PageText(std::string_view name, int page) const {
+    const std::string number = std::to_string(page);
+    const std::string command = "pdftotext -f " + number + " -l " + number + " '" + Path(name) +
+                                "' '" + Path("page.txt") + "' 2>/dev/null";
+    if (std::system(command.c_str()) != 0) return "(pdftotext failed)";
+    return Read("page.txt");
+  }
+
   /// The number of pages in a PDF that the tool wrote.
   int PdfPages(std::string_view name) const {
     const std::string pdf = Read(name);
@@ -72,8 +84,8 @@ class PdfCommandTest : public testing::Test {
 TEST_F(PdfCommandTest, HelpNamesTheOptions) {
   const ToolRun run = Run("--help");
   EXPECT_EQ(run.status, kPdfExitOk);
-  for (const char* text : {"Usage: xinjian-pdf [options] STREAM OUT.pdf", "--lines", "--columns",
-                           "--fold", "--png", "--dpi", "--font", "--quiet"}) {
+  for (const char* text : {"Usage: xinjian-pdf [options] STREAM OUT.pdf", "--paper", "--lines",
+                           "--columns", "--fold", "--png", "--dpi", "--font", "--quiet"}) {
     EXPECT_NE(run.out.find(text), std::string::npos) << text;
   }
 }
@@ -90,6 +102,10 @@ TEST_F(PdfCommandTest, BadUsageExitsWithStatus2) {
       {"--lines 0 in.prn out.pdf", "--lines needs a number from 1 to 255, not '0'"},
       {"--columns 80x in.prn out.pdf", "--columns needs a number"},
       {"--fold E in.prn out.pdf", "--fold needs a fold width letter A, B, C or D, not 'E'"},
+      {"--paper a5 in.prn out.pdf",
+       "--paper needs a4, letter, sheet or WIDTHxHEIGHT in millimetres (each side 50 to 2000), "
+       "not 'a5'"},
+      {"--paper 30x30 in.prn out.pdf", "not '30x30'"},
       {"--dpi in.prn out.pdf", "--dpi needs a number"},
       {"in.prn out.pdf --png", "--png needs a value"},
       {"--colour in.prn out.pdf", "unknown option --colour"},
@@ -105,7 +121,7 @@ TEST_F(PdfCommandTest, BadUsageExitsWithStatus2) {
 
 TEST_F(PdfCommandTest, StandardInputToOnePdfPagePerSheet) {
   Write("in.prn", "one\r\fII\r\fthree\r");
-  const ToolRun run = Run("--png page - letters.pdf <in.prn");
+  const ToolRun run = Run("--paper letter --png page - letters.pdf <in.prn");
   EXPECT_EQ(run.status, kPdfExitOk) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(Read("letters.pdf").substr(0, 5), "%PDF-");
@@ -117,13 +133,90 @@ TEST_F(PdfCommandTest, StandardInputToOnePdfPagePerSheet) {
   EXPECT_EQ(Read("page-004.png"), "");
 }
 
-TEST_F(PdfCommandTest, PaperOptionsSetTheSheet) {
-  Write("in.prn", std::string(10, '\n') + "x");
-  EXPECT_EQ(Run("--lines 10 in.prn ten.pdf").status, kPdfExitOk);
-  EXPECT_EQ(PdfPages("ten.pdf"), 2);
-  EXPECT_NE(Read("ten.pdf").find("/MediaBox [ 0 0 612 120 ]"), std::string::npos);
-  EXPECT_EQ(Run("--fold D in.prn wide.pdf").status, kPdfExitOk);
-  EXPECT_NE(Read("wide.pdf").find("/MediaBox [ 0 0 1274.4 792 ]"), std::string::npos);
+TEST_F(PdfCommandTest, PaperOptionsSetTheSheetAndThePage) {
+  // Ten lines feed the paper on to the next sheet of ten lines, and 61 to the next fold sheet.
+  Write("in.prn", std::string(10, '\n') + "x" + std::string(51, '\n') + "y");
+  struct Case {
+    const char* arguments;
+    const char* environment;
+    int pages;
+    const char* mediaBox;
+  };
+  const Case kCases[] = {
+      // The paper: the locale's (none in C: Letter), or the one named.
+      {"", "LC_ALL=C", 1, "0 0 612 792"},
+      {"--paper a4", "LC_ALL=C", 1, "0 0 595.275591 841.889764"},
+      {"--paper LETTER", "", 1, "0 0 612 792"},
+      {"--paper 100x150", "", 1, "0 0 283.464567 425.19685"},
+      // Pages the size of the sheet itself.
+      {"--lines 10 --paper sheet", "", 7, "0 0 612 120"},
+      // Fold print: wide paper, and sheets of 61 lines unless --lines says otherwise.
+      {"--fold D --paper sheet", "", 2, "0 0 1274.4 732"},
+      {"--lines 66 --fold D --paper sheet", "", 1, "0 0 1274.4 792"},
+      {"--fold D --lines 66 --paper sheet", "", 1, "0 0 1274.4 792"},
+      // A fold sheet of width B comes out larger across a Letter page turned sideways.
+      {"--fold B --paper letter", "", 2, "0 0 792 612"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.arguments);
+    const ToolRun run = Run(std::string(c.arguments) + " in.prn out.pdf", c.environment);
+    ASSERT_EQ(run.status, kPdfExitOk) << run.err;
+    EXPECT_EQ(PdfPages("out.pdf"), c.pages);
+    EXPECT_NE(Read("out.pdf").find(std::string("/MediaBox [ ") + c.mediaBox + " ]"),
+              std::string::npos);
+  }
+}
+
+TEST_F(PdfCommandTest, AFoldSheetIsOnePage) {
+  // Two fold sheets of width A as fold print sends them: each line names its sheet and line.
+  PrintStream stream;
+  for (const char sheet : {'P', 'Q'}) {
+    std::vector<std::string> left;
+    for (int line = 1; line <= kFoldSheetLines; ++line) {
+      left.push_back(std::string(1, sheet) + (line < 10 ? "0" : "") + std::to_string(line));
+    }
+    stream.AddFoldSheet(left, {}, 30);
+  }
+  Write("fold.prn", stream.bytes());
+  ASSERT_EQ(Run("--fold A --paper a4 fold.prn out.pdf").status, kPdfExitOk);
+  ASSERT_EQ(PdfPages("out.pdf"), 2);
+  for (int page = 1; page <= 2; ++page) {
+    SCOPED_TRACE(page);
+    const std::string text = PageText("out.pdf", page);
+    const std::string own = page == 1 ? "P" : "Q";
+    const std::string other = page == 1 ? "Q" : "P";
+    EXPECT_NE(text.find(own + "01"), std::string::npos) << text;
+    EXPECT_NE(text.find(own + "55"), std::string::npos) << text;
+    EXPECT_EQ(text.find(other), std::string::npos) << text;
+  }
+  // On sheets of 66 lines the second sheet would start on the first page.
+  ASSERT_EQ(Run("--fold A --lines 66 fold.prn long.pdf").status, kPdfExitOk);
+  EXPECT_NE(PageText("long.pdf", 1).find("Q01"), std::string::npos);
+}
+
+TEST_F(PdfCommandTest, ReStruckPagesTakeAboutTheRoomOfPlainOnes) {
+  // Twenty page-print copies of fifteen lines of Chinese text, plain and with every line
+  // re-struck: drawn as glyphs of an embedded face, the bold pages are no larger to speak of.
+  const std::string text = [] {
+    std::string line;
+    for (int i = 0; i < 30; ++i) line += "\xD6\xD0";  // 中
+    return line;
+  }();
+  for (const bool bold : {false, true}) {
+    const std::string line = bold ? "\xFF\x02" + text + "\xFF\x02" : text;
+    PrintStream stream;
+    for (int copy = 0; copy < 20; ++copy) {
+      stream.AddPagePrintCopy(std::vector<std::string>(15, line));
+    }
+    Write(bold ? "bold.prn" : "plain.prn", stream.bytes());
+  }
+  ASSERT_EQ(Run("--paper a4 plain.prn plain.pdf").status, kPdfExitOk);
+  ASSERT_EQ(Run("--paper a4 bold.prn bold.pdf").status, kPdfExitOk);
+  ASSERT_EQ(PdfPages("bold.pdf"), 20);
+  const size_t plain_size = Read("plain.pdf").size();
+  const size_t bold_size = Read("bold.pdf").size();
+  EXPECT_LT(bold_size, plain_size * 3 / 2) << plain_size << " " << bold_size;
+  EXPECT_NE(PageText("bold.pdf", 20).find("\xE4\xB8\xAD"), std::string::npos);  // 中 in UTF-8
 }
 
 TEST_F(PdfCommandTest, ABadStreamNamesItsByteAndKeepsThePagesBefore) {

@@ -18,6 +18,7 @@
 #include "pdf/cjk_font.h"
 #include "pdf/line_printer.h"
 #include "pdf/page_files.h"
+#include "pdf/page_layout.h"
 #include "pdf/page_renderer.h"
 #include "pdf/paper.h"
 #include "pdf/test_streams.h"
@@ -133,12 +134,14 @@ class PrintedPagesTest : public testing::Test {
     if (!dir_.empty()) std::filesystem::remove_all(dir_);
   }
 
-  Printout Print(const std::string& stream, const Paper& paper = {}) {
-    PageRenderer renderer(gb_, family_);
+  /// Prints on sheets of `paper`, on pages the size of the sheet unless `layout` says otherwise.
+  Printout Print(const std::string& stream, const Paper& paper = {},
+                 const PageLayout* layout = nullptr) {
+    PageRenderer renderer(gb_, family_, emboldening_);
     PageFileOptions options;
     options.pngPrefix = dir_ + "/page";
     options.pngDpi = kDpi;
-    PageFiles files(renderer, paper, options);
+    PageFiles files(renderer, layout != nullptr ? *layout : SheetLayout(paper), options);
     LinePrinter printer(paper, files);
     printer.Feed(reinterpret_cast<const uint8_t*>(stream.data()), stream.size());
     printer.Finish();
@@ -152,6 +155,7 @@ class PrintedPagesTest : public testing::Test {
   Gb2312 gb_;
   std::string family_;
   std::string dir_;
+  Emboldening emboldening_ = Emboldening::kBoldFace;
 };
 
 TEST_F(PrintedPagesTest, AttributesPrintWhereTheyBelong) {
@@ -202,6 +206,42 @@ TEST_F(PrintedPagesTest, AttributesPrintWhereTheyBelong) {
   ASSERT_GT(main_top, 0);
   EXPECT_NEAR(top_of(1), main_top - kSubLinePixels, 1);
   EXPECT_NEAR(top_of(2), main_top + kSubLinePixels, 1);
+}
+
+TEST_F(PrintedPagesTest, EachReStrikeIsBolderInEitherWayOfDrawingBold) {
+  // Plain, re-struck and heading re-struck 中 on line 0, and at double height on line 3: the
+  // two-line mode is selected on a line of its own (lines 1 and 2), since the driver's passes
+  // over a line count the bytes of a printer command as columns.
+  PrintStream stream;
+  stream.AddGeneralPrintCopy(ZHONG " " RESTRIKE ZHONG RESTRIKE " " HEADING ZHONG HEADING
+                                   "\r\n" MODE_C "\r\n" ZHONG " " RESTRIKE ZHONG RESTRIKE
+                                   " " HEADING ZHONG HEADING "\r\n" MODE_A "\r\n");
+  for (const Emboldening emboldening : {Emboldening::kBoldFace, Emboldening::kOverstrike}) {
+    SCOPED_TRACE(emboldening == Emboldening::kBoldFace ? "bold face" : "overstrike");
+    emboldening_ = emboldening;
+    Printout out = Print(stream.bytes());
+    ASSERT_EQ(out.pages.size(), 1u);
+    const Image& page = out.pages[0];
+    for (const int line : {0, 3}) {
+      SCOPED_TRACE(line == 0 ? "normal height" : "double height");
+      const int lines = line == 0 ? 1 : 2;
+      auto ink = [&](int column) {
+        return page.Ink(ColumnX(column), LineY(line), ColumnX(column + 2), LineY(line + lines));
+      };
+      const int plain = ink(0);
+      const int restruck = ink(3);
+      const int heading = ink(6);
+      EXPECT_GT(plain, 0);
+      EXPECT_GT(restruck, plain * 11 / 10) << plain << " " << restruck;
+      EXPECT_GT(heading, restruck * 11 / 10) << restruck << " " << heading;
+    }
+  }
+  // The fonts of Noto Sans CJK have a bold face, which is then the one drawn.
+  if (family_.starts_with("Noto Sans")) {
+    EXPECT_EQ(PageRenderer(gb_, family_).emboldening(), Emboldening::kBoldFace);
+  }
+  EXPECT_EQ(PageRenderer(gb_, family_, Emboldening::kOverstrike).emboldening(),
+            Emboldening::kOverstrike);
 }
 
 TEST_F(PrintedPagesTest, DoubleByteCharactersTakeTwoColumnsAndSymbolCodesPrintTheirSymbols) {
@@ -305,6 +345,42 @@ TEST_F(PrintedPagesTest, AFoldSheetOfTheWidestWidthFitsItsPaper) {
   EXPECT_EQ(narrow.offPaper, kFoldSheetLines * (kWidth - 2 + 1));
 }
 
+TEST_F(PrintedPagesTest, AnA4PageKeepsEveryColumnOfAnEightyColumnSheetInsideThePrintableArea) {
+  // Every cell of the first and the last line struck, a wide letter each.
+  constexpr Paper kSheet{66, 80};
+  const std::string full_line = std::string(kSheet.columns, 'W') + "\r\n";
+  const std::string stream = full_line + std::string(kSheet.lines - 2, '\n') + full_line;
+  const PageLayout layout = FitLayout(kSheet, kA4Paper);
+  Printout out = Print(stream, kSheet, &layout);
+  ASSERT_EQ(out.status.outcome, StreamOutcome::kOk);
+  ASSERT_EQ(out.pages.size(), 1u);
+  const Image& page = out.pages[0];
+  ASSERT_TRUE(page.ok());
+  const double pixels = kDpi / kPointsPerInch;
+  EXPECT_NEAR(page.width(), kA4Paper.width * pixels, 1);
+  EXPECT_NEAR(page.height(), kA4Paper.height * pixels, 1);
+  // No ink in the quarter inch along any edge.
+  const int margin = static_cast<int>(kPrintableMarginPoints * pixels);
+  EXPECT_GT(page.Ink(0, 0, page.width(), page.height()), 0);
+  EXPECT_EQ(page.Ink(0, 0, margin, page.height()), 0);
+  EXPECT_EQ(page.Ink(page.width() - margin, 0, page.width(), page.height()), 0);
+  EXPECT_EQ(page.Ink(0, 0, page.width(), margin), 0);
+  EXPECT_EQ(page.Ink(0, page.height() - margin, page.width(), page.height()), 0);
+  // Each column's W is there, in its own cell of the fitted grid, on both lines.
+  auto x_of = [&](int column) {
+    return static_cast<int>((layout.originX + layout.scale * ColumnLeftPoints(column)) * pixels);
+  };
+  auto y_of = [&](int line) {
+    return static_cast<int>((layout.originY + layout.scale * line * kPointsPerLine) * pixels);
+  };
+  for (const int line : {0, kSheet.lines - 1}) {
+    for (int column = 0; column < kSheet.columns; ++column) {
+      EXPECT_GT(page.Ink(x_of(column), y_of(line), x_of(column + 1), y_of(line + 1)), 0)
+          << "line " << line << ", column " << column;
+    }
+  }
+}
+
 TEST_F(PrintedPagesTest, PagePrintPutsThePageNumberOnLine56Column33) {
   // The third copy starts with a line in a two-line mode: the printer feeds it two lines, as
   // page print counts it, so that copy's page comes out alike.
@@ -349,7 +425,7 @@ TEST_F(PrintedPagesTest, AProgramRunPrintsEveryPageOfEachCopyWithItsFooterAndNum
                                                   << kFooter << "<F3><Enter><Enter><Enter><Enter>";
   const std::string command = "cd '" + dir_ +
                               "' && '" XJ_PROGRAM "' --keys KEYS --printer '|\"" XJ_PDF_TOOL
-                              "\" --quiet --png page - out.pdf' 2>err.txt";
+                              "\" --quiet --paper sheet --png page - out.pdf' 2>err.txt";
   const int raw = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(raw));
   EXPECT_EQ(WEXITSTATUS(raw), 3) << "the keys run out at the next dialog";
