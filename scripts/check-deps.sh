@@ -24,6 +24,10 @@ need libgtest-dev have_file /usr/lib/x86_64-linux-gnu/cmake/GTest/GTestConfig.cm
   /usr/lib/cmake/GTest/GTestConfig.cmake /usr/lib/aarch64-linux-gnu/cmake/GTest/GTestConfig.cmake \
   /usr/share/cmake-3.25/Modules/FindGTest.cmake /usr/include/gtest/gtest.h
 need libgtest-dev have_file /usr/include/gtest/gtest.h
+# The command lines of the program and its tools.
+need libcli11-dev have_file /usr/include/CLI/CLI.hpp
+# The layer check.
+need python3 command -v python3
 # xinjian-pdf: cairo and pango for drawing, and a font with the Chinese characters.
 need pkg-config command -v pkg-config
 need libcairo2-dev have_file /usr/include/cairo/cairo-pdf.h

@@ -16,6 +16,7 @@
 #include "convert/stream_converter.h"
 #include "convert/to_gb.h"
 #include "convert/to_utf8.h"
+#include "platform/command_options.h"
 #include "platform/gb2312.h"
 
 namespace xj {
@@ -140,50 +141,49 @@ std::string ParseArguments(const std::vector<std::string>& args, Command* comman
   }
   const bool csv = command->action == Action::kCsv;
   const bool check = command->action == Action::kCheck;
-  std::vector<std::string> files;
-  bool options_done = false;
-  for (size_t i = 1; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    auto value = [&](std::string* out) {
-      if (i + 1 >= args.size()) return false;
-      *out = args[++i];
-      return true;
-    };
-    std::string text;
-    if (options_done || arg.size() < 2 || arg[0] != '-') {
-      files.push_back(arg);
-    } else if (arg == "--") {
-      options_done = true;
-    } else if (check && (arg == "--master" || arg == "--data")) {
-      std::string* file = arg == "--master" ? &command->check_master : &command->check_data;
-      if (!value(file)) return arg + " needs a file";
-    } else if (csv && arg == "--csv") {
-      // the kind of input, taken above
-    } else if (csv && arg == "--header") {
-      command->csv.header = true;
-    } else if (csv && arg == "--master") {
-      if (!value(&command->csv_master)) return "--master needs the master file";
-    } else if (csv && arg == "--delimiter") {
-      std::optional<char> delimiter;
-      if (!value(&text) || !(delimiter = ParseDelimiter(text))) {
-        return "--delimiter needs one character, such as ';', or 'tab'";
-      }
-      command->csv.delimiter = *delimiter;
-    } else if (command->action == Action::kToGb && arg == "--width") {
-      std::optional<int> width;
-      if (!value(&text) || !(width = ParseWidth(text))) {
-        return "--width needs a number of bytes from " + std::to_string(kMinLayoutWidth) + " to " +
-               std::to_string(kMaxLayoutWidth);
-      }
-      command->width = *width;
-    } else if (!csv && (arg == "--master" || arg == "--data")) {
-      FileKind kind = arg == "--master" ? FileKind::kMaster : FileKind::kData;
-      if (command->kind && *command->kind != kind) return "--master and --data exclude each other";
-      command->kind = kind;
-    } else {
-      return "unknown option '" + arg + "'";
-    }
+  // Each command knows its own options; any other is unknown to it.
+  CommandOptions options;
+  bool master = false;
+  bool data = false;
+  bool ignored = false;
+  std::string delimiter;
+  bool delimiter_given = false;
+  std::string width;
+  bool width_given = false;
+  if (check) {
+    options.Value("--master", &command->check_master);
+    options.Value("--data", &command->check_data);
+  } else if (csv) {
+    options.Flag("--csv", &ignored);
+    options.Flag("--header", &command->csv.header);
+    options.Value("--master", &command->csv_master);
+    options.Value("--delimiter", &delimiter, &delimiter_given);
+  } else {
+    options.Flag("--master", &master);
+    options.Flag("--data", &data);
+    if (command->action == Action::kToGb) options.Value("--width", &width, &width_given);
   }
+  std::vector<std::string> files;
+  std::string error;
+  if (!options.Parse(std::vector<std::string>(args.begin() + 1, args.end()), &files, &error)) {
+    return error;
+  }
+  if (delimiter_given) {
+    std::optional<char> parsed = ParseDelimiter(delimiter);
+    if (!parsed) return "--delimiter needs one character, such as ';', or 'tab'";
+    command->csv.delimiter = *parsed;
+  }
+  if (width_given) {
+    std::optional<int> parsed = ParseWidth(width);
+    if (!parsed) {
+      return "--width needs a number of bytes from " + std::to_string(kMinLayoutWidth) + " to " +
+             std::to_string(kMaxLayoutWidth);
+    }
+    command->width = *parsed;
+  }
+  if (master && data) return "--master and --data exclude each other";
+  if (master) command->kind = FileKind::kMaster;
+  if (data) command->kind = FileKind::kData;
   if (check) {
     if (!files.empty()) return "check takes its files with --master and --data";
     if (command->check_master.empty()) return "check needs --master LETTER";
@@ -350,8 +350,7 @@ int RunConvertCommand(const std::vector<std::string>& args, std::istream& in, st
   Command command;
   std::string usage_error = ParseArguments(args, &command);
   if (!usage_error.empty()) {
-    err << kProgram << ": " << usage_error << "\n"
-        << "Try '" << kProgram << " --help' for more information.\n";
+    err << UsageMessage(kProgram, usage_error);
     return kExitUsage;
   }
   if (command.action == Action::kCheck) return Check(command, out, err);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/command_options.h"
+
 namespace xj {
 
 /// Exit status of a finished conversion or of `--help`.
@@ -14,7 +16,7 @@ constexpr int kExitOk = 0;
 /// Exit status when the input cannot be converted or a file cannot be read or written.
 constexpr int kExitFailed = 1;
 /// Exit status for arguments that do not make a valid command.
-constexpr int kExitUsage = 2;
+constexpr int kExitUsage = kUsageExitStatus;
 
 /// Runs xinjian-convert with the arguments after the program name. An input "-" is read from `in`;
 /// help and an output "-" go to `out`, errors and warnings to `err`. Returns the exit status.

@@ -3,70 +3,46 @@
 
 #include <charconv>
 
+#include "platform/command_options.h"
 #include "platform/printer_target.h"
 
 namespace xj {
 
 bool ParseHostOptions(const std::vector<std::string>& args, HostOptions* options,
                       std::string* error) {
+  *options = HostOptions{};
   options->printerTarget = kDefaultPrinterTarget;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    std::string name = arg;
-    std::string value;
-    bool has_value = false;
-    if (arg.starts_with("--") && arg.find('=') != std::string::npos) {
-      name = arg.substr(0, arg.find('='));
-      value = arg.substr(arg.find('=') + 1);
-      has_value = true;
-    }
-    auto take = [&](std::string* out) {
-      if (!has_value) {
-        if (i + 1 >= args.size()) {
-          *error = name + " needs a value";
-          return false;
-        }
-        value = args[++i];
-      }
-      if (value.empty()) {
-        *error = name + " needs a non-empty value";
-        return false;
-      }
-      *out = value;
-      return true;
-    };
-    if (name == "--help" || name == "-h") {
-      options->help = true;
-    } else if (name == "--version") {
-      options->version = true;
-    } else if (name == "--keys") {
-      if (!take(&options->keysFile)) return false;
-    } else if (name == "--dump-screen") {
-      if (!take(&options->dumpScreenFile)) return false;
-    } else if (name == "--dump-attrs") {
-      if (!take(&options->dumpAttrsFile)) return false;
-    } else if (name == "--printer") {
-      if (!take(&options->printerTarget)) return false;
-    } else if (name == "--printer-offline") {
-      std::string n;
-      if (!take(&n)) return false;
-      int reads = 0;
-      auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), reads);
-      if (ec != std::errc() || end != n.data() + n.size() || reads < 0) {
-        *error = "--printer-offline needs a count of 0 or more, not '" + n + "'";
-        return false;
-      }
-      options->printerOfflineReads = reads;
-    } else if (name == "--ambiguous-width") {
-      if (!take(&options->ambiguousWidth)) return false;
-      if (value != "1" && value != "2" && value != "auto") {
-        *error = "--ambiguous-width needs 1, 2 or auto, not '" + value + "'";
-        return false;
-      }
-    } else {
-      *error = "unknown option '" + arg + "' (the program itself takes no arguments)";
+  CommandOptions command;
+  command.Flag("-h,--help", &options->help);
+  command.Flag("--version", &options->version);
+  command.Value("--keys", &options->keysFile);
+  command.Value("--dump-screen", &options->dumpScreenFile);
+  command.Value("--dump-attrs", &options->dumpAttrsFile);
+  command.Value("--printer", &options->printerTarget);
+  std::string offline;
+  bool offline_given = false;
+  command.Value("--printer-offline", &offline, &offline_given);
+  bool width_given = false;
+  command.Value("--ambiguous-width", &options->ambiguousWidth, &width_given);
+  std::vector<std::string> operands;
+  if (!command.Parse(args, &operands, error)) return false;
+  if (!operands.empty()) {
+    *error = "unknown option '" + operands.front() + "' (the program itself takes no arguments)";
+    return false;
+  }
+  if (offline_given) {
+    int reads = 0;
+    auto [end, ec] = std::from_chars(offline.data(), offline.data() + offline.size(), reads);
+    if (ec != std::errc() || end != offline.data() + offline.size() || reads < 0) {
+      *error = "--printer-offline needs a count of 0 or more, not '" + offline + "'";
       return false;
     }
+    options->printerOfflineReads = reads;
+  }
+  const std::string& width = options->ambiguousWidth;
+  if (width_given && width != "1" && width != "2" && width != "auto") {
+    *error = "--ambiguous-width needs 1, 2 or auto, not '" + width + "'";
+    return false;
   }
   return true;
 }

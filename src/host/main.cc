@@ -16,6 +16,7 @@
 #include "host/status_row.h"
 #include "host/terminal_host.h"
 #include "host/terminal_info.h"
+#include "platform/command_options.h"
 #include "platform/gb2312.h"
 #include "platform/host_dos.h"
 #include "platform/screen_dump.h"
@@ -76,9 +77,8 @@ int main(int argc, char** argv) {
   xj::HostOptions options;
   std::string error;
   if (!xj::ParseHostOptions(std::vector<std::string>(argv + 1, argv + argc), &options, &error)) {
-    std::cerr << "xinjian: " << error << "\n"
-              << "Try 'xinjian --help'.\n";
-    return 2;
+    std::cerr << xj::UsageMessage("xinjian", error);
+    return xj::kUsageExitStatus;
   }
   if (options.help) {
     std::cout << xj::HostUsage();

@@ -17,6 +17,7 @@
 #include "pdf/page_layout.h"
 #include "pdf/page_renderer.h"
 #include "pdf/paper.h"
+#include "platform/command_options.h"
 #include "platform/gb2312.h"
 
 namespace xj {
@@ -85,79 +86,61 @@ bool ParseNumber(const std::string& text, int low, int high, int* value) {
 }
 
 bool ParseArgs(const std::vector<std::string>& args, PdfOptions* options, std::string* error) {
+  CommandOptions command;
+  std::string paper, lines, columns, fold, dpi;
+  bool paper_given = false, lines_given = false, columns_given = false, fold_given = false,
+       dpi_given = false, png_given = false;
+  command.Flag("--help", &options->help);
+  command.Flag("--quiet", &options->quiet);
+  command.Value("--paper", &paper, &paper_given);
+  command.Value("--lines", &lines, &lines_given);
+  command.Value("--columns", &columns, &columns_given);
+  command.Value("--fold", &fold, &fold_given);
+  command.Value("--png", &options->pngPrefix, &png_given);
+  command.Value("--dpi", &dpi, &dpi_given);
+  command.Value("--font", &options->font);
   std::vector<std::string> operands;
-  bool lines_given = false;
-  bool fold = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    auto value = [&](std::string* text) {
-      if (i + 1 >= args.size()) {
-        *error = arg + " needs a value";
-        return false;
-      }
-      *text = args[++i];
-      return true;
-    };
-    auto number = [&](int low, int high, int* target) {
-      std::string text;
-      if (!value(&text)) return false;
-      if (!ParseNumber(text, low, high, target)) {
-        *error = arg + " needs a number from " + std::to_string(low) + " to " +
-                 std::to_string(high) + ", not '" + text + "'";
-        return false;
-      }
-      return true;
-    };
-    if (arg == "--help") {
-      options->help = true;
-      return true;
-    } else if (arg == "--paper") {
-      std::string size;
-      if (!value(&size)) return false;
-      options->sheetPages = size == kSheetPaper;
-      options->paperGiven = !options->sheetPages;
-      if (options->paperGiven && !ParsePaperSize(size, &options->paperSize)) {
-        *error = "--paper needs a4, letter, sheet or WIDTHxHEIGHT in millimetres (each side " +
-                 std::to_string(static_cast<int>(kMinPaperMillimetres)) + " to " +
-                 std::to_string(static_cast<int>(kMaxPaperMillimetres)) + "), not '" + size + "'";
-        return false;
-      }
-    } else if (arg == "--lines") {
-      if (!number(kMinPaperLines, kMaxPaperLines, &options->paper.lines)) return false;
-      lines_given = true;
-    } else if (arg == "--columns") {
-      if (!number(kMinPaperColumns, kMaxPaperColumns, &options->paper.columns)) return false;
-    } else if (arg == "--fold") {
-      std::string letter;
-      if (!value(&letter)) return false;
-      const int columns = letter.size() == 1 ? FoldPaperColumns(letter[0]) : 0;
-      if (columns == 0) {
-        *error = "--fold needs a fold width letter A, B, C or D, not '" + letter + "'";
-        return false;
-      }
-      options->paper.columns = columns;
-      fold = true;
-    } else if (arg == "--png") {
-      if (!value(&options->pngPrefix)) return false;
-      if (options->pngPrefix.empty()) {
-        *error = "--png needs a file name prefix";
-        return false;
-      }
-    } else if (arg == "--dpi") {
-      if (!number(kMinDpi, kMaxDpi, &options->dpi)) return false;
-    } else if (arg == "--font") {
-      if (!value(&options->font)) return false;
-    } else if (arg == "--quiet") {
-      options->quiet = true;
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      *error = "unknown option " + arg;
+  if (!command.Parse(args, &operands, error)) return false;
+  if (options->help) return true;
+  auto number = [&](const char* name, const std::string& text, int low, int high, int* target) {
+    if (ParseNumber(text, low, high, target)) return true;
+    *error = std::string(name) + " needs a number from " + std::to_string(low) + " to " +
+             std::to_string(high) + ", not '" + text + "'";
+    return false;
+  };
+  if (paper_given) {
+    options->sheetPages = paper == kSheetPaper;
+    options->paperGiven = !options->sheetPages;
+    if (options->paperGiven && !ParsePaperSize(paper, &options->paperSize)) {
+      *error = "--paper needs a4, letter, sheet or WIDTHxHEIGHT in millimetres (each side " +
+               std::to_string(static_cast<int>(kMinPaperMillimetres)) + " to " +
+               std::to_string(static_cast<int>(kMaxPaperMillimetres)) + "), not '" + paper + "'";
       return false;
-    } else {
-      operands.push_back(arg);
     }
   }
-  // A fold-print sheet is 61 lines long, unless --lines (before or after) says otherwise.
-  if (fold && !lines_given) options->paper.lines = kFoldPaperLines;
+  if (fold_given) {
+    const int fold_columns = fold.size() == 1 ? FoldPaperColumns(fold[0]) : 0;
+    if (fold_columns == 0) {
+      *error = "--fold needs a fold width letter A, B, C or D, not '" + fold + "'";
+      return false;
+    }
+    options->paper.columns = fold_columns;
+    // A fold-print sheet is 61 lines long, unless --lines says otherwise.
+    options->paper.lines = kFoldPaperLines;
+  }
+  if (lines_given &&
+      !number("--lines", lines, kMinPaperLines, kMaxPaperLines, &options->paper.lines)) {
+    return false;
+  }
+  if (columns_given &&
+      !number("--columns", columns, kMinPaperColumns, kMaxPaperColumns, &options->paper.columns)) {
+    return false;
+  }
+  if (dpi_given && !number("--dpi", dpi, kMinDpi, kMaxDpi, &options->dpi)) return false;
+  if (png_given && options->pngPrefix.empty()) {
+    *error = "--png needs a file name prefix";
+    return false;
+  }
   if (operands.size() != 2) {
     *error = "needs a STREAM and an OUT.pdf";
     return false;
@@ -213,8 +196,7 @@ int RunPdfCommand(const std::vector<std::string>& args, const PaperSize& locale_
   PdfOptions options;
   std::string error;
   if (!ParseArgs(args, &options, &error)) {
-    err << kProgram << ": " << error << "\n"
-        << "Try 'xinjian-pdf --help'.\n";
+    err << UsageMessage(kProgram, error);
     return kPdfExitUsage;
   }
   if (options.help) {

@@ -108,7 +108,7 @@ TEST_F(PdfCommandTest, BadUsageExitsWithStatus2) {
       {"--paper 30x30 in.prn out.pdf", "not '30x30'"},
       {"--dpi in.prn out.pdf", "--dpi needs a number"},
       {"in.prn out.pdf --png", "--png needs a value"},
-      {"--colour in.prn out.pdf", "unknown option --colour"},
+      {"--colour in.prn out.pdf", "unknown option '--colour'"},
   };
   Write("in.prn", "x");
   for (const Case& c : kCases) {

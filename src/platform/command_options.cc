@@ -1,0 +1,64 @@
+// Command lines read with CLI11.
+#include "platform/command_options.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+
+namespace xj {
+
+CommandOptions::CommandOptions() : app_(std::make_unique<CLI::App>()) {
+  // The tools write their own help and their own messages.
+  app_->set_help_flag();
+  app_->allow_extras();
+  app_->add_option("operands", operands_);
+}
+
+CommandOptions::~CommandOptions() = default;
+
+void CommandOptions::Value(const std::string& names, std::string* value, bool* given) {
+  CLI::Option* option = app_->add_option(names, *value);
+  option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  if (given != nullptr) {
+    option->each([given](const std::string&) { *given = true; });
+  }
+}
+
+void CommandOptions::Flag(const std::string& names, bool* set) { app_->add_flag(names, *set); }
+
+bool CommandOptions::Parse(const std::vector<std::string>& args, std::vector<std::string>* operands,
+                           std::string* error) {
+  // CLI11 takes the words last first.
+  std::vector<std::string> words(args.rbegin(), args.rend());
+  try {
+    app_->parse(words);
+  } catch (const CLI::ArgumentMismatch& e) {
+    // "--keys: 1 required TEXT missing": the option is named before the colon.
+    const std::string what = e.what();
+    const std::string name = what.substr(0, what.find(':'));
+    const bool empty = std::find(args.begin(), args.end(), name + "=") != args.end();
+    *error = name + (empty ? " needs a non-empty value" : " needs a value");
+    return false;
+  } catch (const CLI::Error& e) {
+    *error = e.what();
+    return false;
+  }
+  for (const std::string& extra : app_->remaining()) {
+    if (extra == "--") continue;
+    *error = "unknown option '" + extra + "'";
+    return false;
+  }
+  *operands = operands_;
+  return true;
+}
+
+std::string UsageMessage(std::string_view program, std::string_view problem) {
+  std::string text(program);
+  text += ": ";
+  text += problem;
+  text += "\nTry '";
+  text += program;
+  text += " --help'.\n";
+  return text;
+}
+
+}  // namespace xj
