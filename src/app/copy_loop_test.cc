@@ -48,6 +48,7 @@ TEST(CopyLoop, ThreeCopiesAreNumbered001To003WhileTheCounterShows1To3) {
   s.WriteFile("LETTER.TXT", kAskingMaster);
   SessionResult r = s.Run("LETTER.TXT<Enter>n3<Enter>aone<Enter>two<Enter>three<Enter>");
   EXPECT_EQ(r.status, 3) << "the keys run out at the next dialog";
+  EXPECT_EQ(testing_support::WaitingAt(s), testing_support::kFirstQuestion);
   EXPECT_EQ(counters, (std::vector<std::string>{"1", "2", "3"}));
   EXPECT_EQ(CopyFileText(s, "LETTER.001"), "one\r\n");
   EXPECT_EQ(CopyFileText(s, "LETTER.002"), "two\r\n");
@@ -173,6 +174,7 @@ TEST(CopyLoop, ANameOfTheMasterOrTheDataFileIsRefusedWithTheBell) {
     if (c.data_name != "LETTER.001") s.WriteFile("LETTER.001", "old");
     SessionResult r = s.Run("LETTER.TXT<Enter>y" + c.data_name + "<Enter>1<Enter>a" + c.keys);
     EXPECT_EQ(r.status, 3) << c.name;
+    EXPECT_EQ(testing_support::WaitingAt(s), testing_support::kFirstQuestion);
     EXPECT_EQ(*s.ReadFile("LETTER.TXT"), kMaster) << c.name;
     EXPECT_EQ(*s.ReadFile(c.data_name), "a\r\n") << c.name;
     EXPECT_EQ(CopyFileText(s, "NEW.TXT"), "a\r\n") << c.name;
@@ -259,6 +261,7 @@ TEST(CopyLoop, TheCounterLimitQuestionComesAfter4094Copies) {
   // At the first question x and F1 only beep.
   SessionResult r = s.Run("LETTER.TXT<Enter>n4097<Enter>ax<F1>NnYy");
   EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(testing_support::WaitingAt(s), testing_support::kFirstQuestion);
   ASSERT_EQ(at_limit.size(), 5u);
   EXPECT_EQ(at_limit[0].counter, "4095");
   EXPECT_EQ(at_limit[1].bells, at_limit[0].bells + 1) << "x beeps";
@@ -296,6 +299,7 @@ TEST(CopyLoop, RunsThatEndWithoutACopy) {
     if (c.keys.find("NODIR") != std::string::npos) s.WriteFile("LETTER.001", "old");
     SessionResult r = s.Run("LETTER.TXT<Enter>" + c.keys);
     EXPECT_EQ(r.status, 3) << c.name << ": the keys run out at the next dialog";
+    EXPECT_EQ(testing_support::WaitingAt(s), testing_support::kFirstQuestion);
     EXPECT_EQ(s.messages(), c.messages) << c.name;
     EXPECT_EQ(s.Row(11), kFirstQuestion) << c.name;
     std::vector<std::string> files;

@@ -58,6 +58,7 @@ TEST_F(FullDiskMergeTest, DeletingAFillerAtThePromptFinishesTheCopy) {
       "LETTER.TXT<Enter>n<Enter>a"
       "LETTER.TXT<Enter><Space><Enter><Space>NONE<Enter><Space>FILLER<Enter>");
   EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(testing_support::WaitingAt(s), testing_support::kFirstQuestion);
   // The master file is refused, an empty name and a missing file give message 12 each.
   EXPECT_EQ(s.messages(), (std::vector<int>{12, 12, 12}));
   EXPECT_FALSE(s.ReadFile("FILLER").has_value());

@@ -50,6 +50,7 @@ TEST(WriteFaults, EveryBlockOfACopyFailingInTurnRecoversToTheSameCopy) {
     disk.FailWriteAt("M.001", static_cast<uint32_t>((n - 1) * kBlock + written));
     SessionResult r = s.Run("M.TXT<Enter>n1<Enter>aFILLER<Enter>");
     EXPECT_EQ(r.status, 3) << "the keys ran out at the next dialog";
+    EXPECT_EQ(testing_support::WaitingAt(s), testing_support::kFirstQuestion);
     EXPECT_TRUE(s.messages().empty());
     EXPECT_FALSE(s.ReadFile("FILLER").has_value());
     EXPECT_TRUE(s.ReadFile("M.001") == unfaulted);
@@ -151,6 +152,7 @@ TEST(ReadFaults, ADataFileEndsWhereItsReadFailsOrComesBackShort) {
     SessionResult r =
         s.Run("M.TXT<Enter>yD.DAT<Enter>" + std::to_string(c.copies) + "<Enter>a<Enter>");
     EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(testing_support::WaitingAt(s), testing_support::kFirstQuestion);
     EXPECT_EQ(s.messages(), c.messages);
     EXPECT_EQ(disk.open_handles(), 0);
     EXPECT_EQ(s.ReadFile("D.DAT"), data);
@@ -177,6 +179,7 @@ TEST(ReadFaults, AMasterReadThatComesBackShortEndsThatCopyOnly) {
   disk.ShortReadOnce("M.TXT", 300);
   SessionResult r = s.Run("M.TXT<Enter>n2<Enter>a");
   EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(testing_support::WaitingAt(s), testing_support::kFirstQuestion);
   EXPECT_TRUE(s.messages().empty());
   // The first copy ends where the short read ended the master file, its cut line closed; the
   // second copy reads the master file again, whole.
@@ -222,6 +225,7 @@ TEST(ReadFaults, ACopyRecordThatCannotBeReadIsTriedFiveTimesAndEndsThatCopy) {
     disk.FailReadsFrom("M.001", kSecondRecord);
     SessionResult r = s.Run("M.TXT<Enter>n2<Enter>b<Enter>" + c.keys);
     EXPECT_EQ(r.status, 3) << "the keys ran out at the next dialog";
+    EXPECT_EQ(testing_support::WaitingAt(s), testing_support::kFirstQuestion);
     EXPECT_EQ(ReadsAt(disk, kSecondRecord), c.second_copy ? 5 + 1 : 5);
     EXPECT_EQ(s.ReadFile("M.002").has_value(), c.second_copy);
     EXPECT_EQ(disk.open_handles(), 0);

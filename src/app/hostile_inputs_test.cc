@@ -38,6 +38,7 @@ TEST(HostileInputs, ALineOfAMegabyteIsCopiedWhole) {
   HeadlessSession s(disk);
   SessionResult r = RunCopies(s, {"@3 W,world\r\n" + half + "^W^" + half + "\r\n\x1A", "", 1, ""});
   EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(testing_support::WaitingAt(s), testing_support::kFirstQuestion);
   EXPECT_TRUE(s.messages().empty());
   EXPECT_EQ(CopyFileText(s, "LETTER.001"), half + "world" + half + "\r\n");
 }
@@ -56,6 +57,7 @@ TEST(HostileInputs, AReflowedParagraphOfAMegabyteWithoutABlankKeepsEveryByte) {
     SessionResult r =
         RunCopies(s, {"@R\r\n" + width_line + "\r\r\n" + text + "\r\n\x1A", "", 1, ""});
     EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(testing_support::WaitingAt(s), testing_support::kFirstQuestion);
     EXPECT_TRUE(s.messages().empty());
     std::string copy = CopyFileText(s, "LETTER.001");
     EXPECT_EQ(WithoutLineEndsAndFillers(copy), width_line + text);
@@ -73,6 +75,7 @@ TEST(HostileInputs, TenThousandDeclarationLines) {
   HeadlessSession s(disk);
   SessionResult r = RunCopies(s, {master, "", 2, ""});
   EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(testing_support::WaitingAt(s), testing_support::kFirstQuestion);
   EXPECT_TRUE(s.messages().empty());
   EXPECT_EQ(CopyFileText(s, "LETTER.001"), "9950 9999\r\n");
   EXPECT_EQ(CopyFileText(s, "LETTER.002"), "9950 9999\r\n");
@@ -85,6 +88,7 @@ TEST(HostileInputs, TenThousandDeclarationLines) {
   HeadlessSession s2(disk2);
   r = RunCopies(s2, {many, "", 1, Enters(9900)});
   EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(testing_support::WaitingAt(s2), testing_support::kFirstQuestion);
   EXPECT_EQ(s2.messages(), std::vector<int>(9900, kTooManyVariables));
   EXPECT_EQ(CopyFileText(s2, "LETTER.001"), "x\r\n");
 }
@@ -101,7 +105,10 @@ TEST(HostileInputs, BinaryGarbageAsMasterAndDataFiles) {
     std::string keys;
     for (int i = 0; i < 400; ++i) keys += "g<Enter>";
     SessionResult r = RunCopies(s, {master, data, 2, keys});
-    EXPECT_TRUE(r.status == 0 || r.status == 3) << round;
+    // Whatever the garbage made of the run, it ended, and the keys ran out at the next run's
+    // first question, where the keys left over were typed as names.
+    EXPECT_EQ(r.status, 3) << round;
+    EXPECT_EQ(testing_support::WaitingAt(s), testing_support::kFirstQuestion) << round;
     EXPECT_EQ(s.ReadFile("LETTER.TXT"), master);
     EXPECT_EQ(s.ReadFile("DATA.DAT"), data);
     std::optional<std::string> copy = s.ReadFile("LETTER.001");
@@ -125,6 +132,7 @@ TEST(HostileInputs, NamesOf63BytesWithPathSeparators) {
   s.WriteFile(data_name, "one\r\ntwo\r\n");
   SessionResult r = s.Run(master_name + "<Enter>y" + data_name + "<Enter>2<Enter>a");
   EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(testing_support::WaitingAt(s), testing_support::kFirstQuestion);
   EXPECT_TRUE(s.messages().empty());
   EXPECT_EQ(CopyFileText(s, "A.001"), "one\r\n");
   EXPECT_EQ(CopyFileText(s, "A.002"), "two\r\n");
@@ -136,6 +144,7 @@ TEST(HostileInputs, NamesOf63BytesWithPathSeparators) {
   s2.WriteFile(long_name, "text\r\n\x1A");
   r = s2.Run(long_name + "<Enter>n1<Enter>a");
   EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(testing_support::WaitingAt(s2), testing_support::kFirstQuestion);
   int copies = 0;
   for (const std::string& call : disk2.calls()) {
     if (call.starts_with("create-new ")) {
@@ -155,6 +164,7 @@ TEST(HostileInputs, ADataFileThatIsAFolderIsRefusedWithMessage1) {
   s.WriteFile("D.DAT", "field\r\n");
   SessionResult r = s.Run("M.TXT<Enter>yD.DIR<Enter><Enter>D.DAT<Enter>1<Enter>a");
   EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(testing_support::WaitingAt(s), testing_support::kFirstQuestion);
   EXPECT_EQ(s.messages(), std::vector<int>{kNoSuchFile});
   EXPECT_EQ(CopyFileText(s, "M.001"), "field\r\n");
 }
@@ -170,7 +180,10 @@ TEST(HostileInputs, AMasterFileDeletedAtATypedVariablePrompt) {
   });
   SessionResult r = s.Run("M.TXT<Enter>n2<Enter>aX<Enter>Y<Enter><Enter><Enter>");
   EXPECT_TRUE(deleted);
-  EXPECT_TRUE(r.status == 0 || r.status == 3);
+  // The second copy finds no byte of the master file: message 10, and the run ends there.
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(s.messages(), std::vector<int>{kEmptyFile});
+  EXPECT_EQ(testing_support::WaitingAt(s), testing_support::kFirstQuestion);
   EXPECT_EQ(CopyFileText(s, "M.001"), "to X\r\n");
   EXPECT_EQ(disk.open_handles(), 0);
 }

@@ -26,6 +26,7 @@ TEST(LargeFiles, AMasterFileOf5MiBGivesACopyOf5MiBWithItsLastLine) {
   std::string master = "@3 END,the last line\r\n" + body + "^END^\r\n\x1A";
   SessionResult r = RunCopies(s, DialogRun{master, "", 1, ""});
   EXPECT_EQ(r.status, 3) << "the keys run out at the next dialog";
+  EXPECT_EQ(testing_support::WaitingAt(s), testing_support::kFirstQuestion);
   EXPECT_TRUE(s.messages().empty());
   std::string copy = CopyFileText(s, "LETTER.001");
   EXPECT_EQ(copy.size(), body.size() + 15);
@@ -40,6 +41,7 @@ TEST(LargeFiles, TheLastRecordOfADataFileOf6MiBServesACopy) {
   HeadlessSession s;
   SessionResult r = RunCopies(s, DialogRun{"@1 A,B\r\n[^A^][^B^]\r\n\x1A", data, 1, "<Enter>"});
   EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(testing_support::WaitingAt(s), testing_support::kFirstQuestion);
   EXPECT_EQ(s.messages(), (std::vector<int>{kValueTooLong}));
   EXPECT_EQ(CopyFileText(s, "LETTER.001"), "[" + std::string(100, 'd') + "][last]\r\n");
 }

@@ -179,6 +179,7 @@ TEST(FullMemoryDisk, DeletingAFileAtThePromptFinishesTheCopyWhereverTheDiskFills
     disk.set_capacity(letter.master.size() + 32768 + (block - 1) * 128);
     SessionResult r = s.Run("M.TXT<Enter>n1<Enter>aSPARE<Enter>");
     EXPECT_EQ(r.status, 3) << "the keys ran out at the next dialog";
+    EXPECT_EQ(testing_support::WaitingAt(s), testing_support::kFirstQuestion);
     EXPECT_TRUE(s.messages().empty());
     EXPECT_FALSE(s.ReadFile("SPARE").has_value());
     int deletes = 0;
@@ -208,6 +209,7 @@ TEST(ReadOnlyFilesOnTheMemoryDisk, AreUsedAsMasterAndDataFiles) {
     disk.SetReadOnly(c.read_only);
     SessionResult r = s.Run("M.TXT<Enter>yD.DAT<Enter>1<Enter>a");
     EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(testing_support::WaitingAt(s), testing_support::kFirstQuestion);
     EXPECT_TRUE(s.messages().empty()) << "message " << s.messages()[0];
     EXPECT_EQ(testing_support::CopyFileText(s, "M.001"), "Dear Wang\r\n");
     EXPECT_EQ(disk.File("M.TXT"), "@1 n\r\nDear ^n^\r\n\x1A");
@@ -242,6 +244,7 @@ TEST(FailingReadsOnTheMemoryDisk, EndTheInputWhereTheyFail) {
     disk.FailReadsFrom(c.unreadable, c.from);
     SessionResult r = s.Run("M.TXT<Enter>n1<Enter>a<Enter>");
     EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(testing_support::WaitingAt(s), testing_support::kFirstQuestion);
     EXPECT_EQ(s.messages(), c.messages);
     EXPECT_EQ(disk.open_handles(), 0);
     if (c.messages.empty()) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/testing/session_copies.h"
 #include "host/headless_session.h"
 
 namespace xj {
@@ -36,6 +37,7 @@ class DialogTest : public testing::Test {
 TEST_F(DialogTest, TitleScreenAndFirstQuestion) {
   SessionResult r = Run("");
   EXPECT_EQ(r.status, 3) << "the keys ran out at the first question";
+  EXPECT_EQ(testing_support::WaitingAt(session_), testing_support::kFirstQuestion);
   std::string screen = session_.Screen();
   EXPECT_EQ(screen.substr(0, kTitleScreen.size()), kTitleScreen);
   EXPECT_EQ(session_.Row(11), "          请输入主文件名:");

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/testing/session_copies.h"
 #include "convert/convert_testing.h"
 #include "convert/csv_import.h"
 #include "convert/master_scan.h"
@@ -49,6 +50,7 @@ std::pair<std::string, std::string> MergeTwoCopies(const std::string& master,
   SessionResult r =
       s.Run("LETTER.TXT<Enter>yADDRESS.DAT<Enter>2<Enter>a1月8日<Enter>1月9日<Enter>");
   EXPECT_EQ(r.status, 3) << "the keys run out at the next dialog";
+  EXPECT_EQ(testing_support::WaitingAt(s), testing_support::kFirstQuestion);
   EXPECT_TRUE(s.messages().empty());
   return {s.ReadFile("LETTER.001").value_or(""), s.ReadFile("LETTER.002").value_or("")};
 }

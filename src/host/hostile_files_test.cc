@@ -30,7 +30,11 @@ constexpr size_t kMegabyte = 1 << 20;
 struct Outcome {
   int status = -1;     ///< Exit status.
   long maxRssKib = 0;  ///< The largest resident set the program had.
+  std::string row11;   ///< Row 11 of the screen at the end: where the program waited.
 };
+
+/// Row 11 of a run that ended and went on to the next run's first question.
+constexpr std::string_view kFirstQuestion = "          请输入主文件名:";
 
 class HostileFilesTest : public ::testing::Test {
  protected:
@@ -54,13 +58,17 @@ class HostileFilesTest : public ::testing::Test {
       if (chdir(dir_.c_str()) != 0) _exit(127);
       int null = open("/dev/null", O_WRONLY);
       dup2(null, 1);
-      execl(program_.c_str(), program_.c_str(), "--keys", "keys", static_cast<char*>(nullptr));
+      execl(program_.c_str(), program_.c_str(), "--keys", "keys", "--dump-screen", "screen",
+            static_cast<char*>(nullptr));
       _exit(127);
     }
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
-    Outcome outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss};
+    Outcome outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss, ""};
+    std::ifstream screen(dir_ / "screen");
+    for (int row = 0; row <= 11 && std::getline(screen, outcome.row11); ++row) {
+    }
     std::printf("%s: exit %d, %ld KiB at most\n", name.c_str(), outcome.status, outcome.maxRssKib);
     return outcome;
   }
@@ -94,6 +102,7 @@ TEST_F(HostileFilesTest, AMasterFileOf50MB) {
       },
       nullptr, "M.TXT<Enter>n1<Enter>a");
   EXPECT_EQ(o.status, 3);
+  EXPECT_EQ(o.row11, kFirstQuestion);
   EXPECT_LT(o.maxRssKib, kMemoryLimitKib);
   bool whole = false;
   std::string copy = CopyText("M.001", &whole);
@@ -111,6 +120,7 @@ TEST_F(HostileFilesTest, ADataFileOf1GBOfOneField) {
       },
       "M.TXT<Enter>yD.DAT<Enter>1<Enter>a<Enter>");
   EXPECT_EQ(o.status, 3);
+  EXPECT_EQ(o.row11, kFirstQuestion);
   EXPECT_LT(o.maxRssKib, kMemoryLimitKib);
   bool whole = false;
   EXPECT_EQ(CopyText("M.001", &whole), std::string(100, 'd') + "\r\n") << "the value is cut";
@@ -143,6 +153,7 @@ TEST_F(HostileFilesTest, MegabyteLinesParagraphsAndTenThousandDeclarations) {
     SCOPED_TRACE(c.name);
     Outcome o = Run(c.name, c.master, nullptr, "M.TXT<Enter>n1<Enter>a");
     EXPECT_EQ(o.status, 3);
+    EXPECT_EQ(o.row11, kFirstQuestion);
     EXPECT_LT(o.maxRssKib, kMemoryLimitKib);
     bool whole = false;
     std::string copy = CopyText("M.001", &whole);

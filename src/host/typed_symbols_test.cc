@@ -108,6 +108,7 @@ TEST(TypedSymbols, ATypedAnswerKeepsItsMarksInTheCopy) {
   run.after = "好。（对）<Enter>";
   SessionResult r = RunCopies(s, run);
   EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(testing_support::WaitingAt(s), testing_support::kFirstQuestion);
   EXPECT_EQ(CopyFileText(s, "LETTER.001"),
             "[" + s.Gb("好") + "\x81\x42\x82\x47" + s.Gb("对") + "\x82\x48]\r\n");
 }
@@ -122,6 +123,7 @@ TEST(TypedSymbols, ATypedCommaDoesNotBeginAReflowedLine) {
   SessionResult r = s.Run(
       "LETTER.TXT<Enter>yADDRESS.DAT<Enter>1<Enter>a二零二七年一月八日上午九点半，星期五<Enter>");
   EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(testing_support::WaitingAt(s), testing_support::kFirstQuestion);
   EXPECT_TRUE(s.messages().empty());
   std::string copy = CopyFileText(s, "LETTER.001");
   const std::string answer = s.Gb("二零二七年一月八日上午九点半") + "\x82\x4B" + s.Gb("星期五");

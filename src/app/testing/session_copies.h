@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/error_messages.h"
 #include "host/headless_session.h"
 #include "merge/testing/engine_run.h"
 
@@ -36,6 +37,24 @@ inline SessionResult RunCopies(HeadlessSession& s, const DialogRun& run) {
   }
   keys += std::to_string(run.copies) + "<Enter>a" + run.after;
   return s.Run(keys);
+}
+
+/// The first question of a run on its title screen, where a run that ended waits again.
+inline constexpr std::string_view kFirstQuestion = "the first question of the next run";
+
+/// Where the program of a session that ran out of keys waits: the first question of a run, a
+/// numbered message, a typed variable's value, or else the cursor's row and column with the row's
+/// text.
+inline std::string WaitingAt(const HeadlessSession& s) {
+  const ScreenPos cursor = s.video().GetCursor();
+  if (cursor == ScreenPos{11, 25} && s.Row(11) == "          请输入主文件名:" &&
+      s.Row(12).empty()) {
+    return std::string(kFirstQuestion);
+  }
+  if (int code = ErrorMessages::WaitingMessage(s.video())) return "message " + std::to_string(code);
+  if (cursor == ScreenPos{18, 0}) return "a typed value";
+  return "row " + std::to_string(cursor.row) + " column " + std::to_string(cursor.col) + ": " +
+         s.Row(cursor.row);
 }
 
 /// The text of copy file `name` of a session, or "<missing>" when there is no such file, or
