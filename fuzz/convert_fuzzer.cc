@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "convert/convert_testing.h"
+#include "convert/testing/convert_testing.h"
 #include "fuzz_check.h"
 
 namespace {

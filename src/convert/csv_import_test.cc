@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string_view>
 
-#include "convert/convert_testing.h"
+#include "convert/testing/convert_testing.h"
 
 namespace xj {
 namespace {

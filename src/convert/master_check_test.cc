@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "convert/convert_testing.h"
+#include "convert/testing/convert_testing.h"
 
 namespace xj {
 namespace {

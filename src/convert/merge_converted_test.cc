@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "app/testing/session_copies.h"
-#include "convert/convert_testing.h"
+#include "convert/testing/convert_testing.h"
 #include "convert/csv_import.h"
 #include "convert/master_scan.h"
 #include "host/headless_session.h"

@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "app/testing/session_copies.h"
-#include "convert/convert_testing.h"
+#include "convert/testing/convert_testing.h"
 #include "host/headless_session.h"
 
 namespace xj {

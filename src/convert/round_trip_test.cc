@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "convert/convert_testing.h"
+#include "convert/testing/convert_testing.h"
 
 namespace xj {
 namespace {

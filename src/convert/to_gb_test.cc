@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "convert/convert_testing.h"
+#include "convert/testing/convert_testing.h"
 
 namespace xj {
 namespace {

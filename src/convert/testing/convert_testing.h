@@ -1,6 +1,6 @@
 // Helpers for the converter's tests: run a converter over a string in pieces of a given size.
-#ifndef XJ_CONVERT_CONVERT_TESTING_H_
-#define XJ_CONVERT_CONVERT_TESTING_H_
+#ifndef XJ_CONVERT_TESTING_CONVERT_TESTING_H_
+#define XJ_CONVERT_TESTING_CONVERT_TESTING_H_
 
 #include <sstream>
 #include <string>
@@ -56,4 +56,4 @@ constexpr size_t kChunkSizes[] = {1, 2, 3, 5, 4096};
 
 }  // namespace xj
 
-#endif  // XJ_CONVERT_CONVERT_TESTING_H_
+#endif  // XJ_CONVERT_TESTING_CONVERT_TESTING_H_
