@@ -25,7 +25,7 @@ FUZZ_WORKERS ?= 1
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all deps build run test test-plain test-asan test-fuzz fuzz fuzz-build hostile format-check \
+.PHONY: all deps build run test test-plain test-asan test-fuzz fuzz fuzz-build hostile format-check layer-check \
   format bench install uninstall deb clean
 
 all: build
@@ -42,10 +42,14 @@ run: build
 	@cd examples && if locale charmap 2>/dev/null | grep -qi 'utf-\?8'; then \
 	  ../$(BUILD)/xinjian; else LC_ALL=C.UTF-8 ../$(BUILD)/xinjian; fi
 
-test: format-check test-plain test-asan test-fuzz
+test: format-check layer-check test-plain test-asan test-fuzz
 
 format-check: deps
 	@sh scripts/check-format.sh
+
+# The include graph of src/ against the layer table of DEVELOPERS.md.
+layer-check: deps
+	@python3 scripts/check-layers.py
 
 format: deps
 	@sh scripts/check-format.sh --fix

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pdf/test_streams.h"
+#include "pdf/testing/test_streams.h"
 
 namespace xj {
 namespace {

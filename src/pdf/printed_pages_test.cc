@@ -21,7 +21,7 @@
 #include "pdf/page_layout.h"
 #include "pdf/page_renderer.h"
 #include "pdf/paper.h"
-#include "pdf/test_streams.h"
+#include "pdf/testing/test_streams.h"
 #include "platform/gb2312.h"
 
 namespace xj {

@@ -8,7 +8,7 @@
 #include "pdf/cjk_font.h"
 #include "pdf/page_renderer.h"
 #include "pdf/stream_exercise.h"
-#include "pdf/test_streams.h"
+#include "pdf/testing/test_streams.h"
 #include "platform/gb2312.h"
 
 namespace xj {

@@ -2,8 +2,8 @@
 // module's line block handing lines to the real printer driver, which records what it sends on a
 // recording printer port, with copies laid out by general print, by page print with the default
 // parameters, and as fold-print sheets.
-#ifndef XJ_PDF_TEST_STREAMS_H_
-#define XJ_PDF_TEST_STREAMS_H_
+#ifndef XJ_PDF_TESTING_TEST_STREAMS_H_
+#define XJ_PDF_TESTING_TEST_STREAMS_H_
 
 #include <cstdint>
 #include <string>
@@ -72,4 +72,4 @@ class PrintStream {
 
 }  // namespace xj
 
-#endif  // XJ_PDF_TEST_STREAMS_H_
+#endif  // XJ_PDF_TESTING_TEST_STREAMS_H_

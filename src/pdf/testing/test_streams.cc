@@ -1,5 +1,5 @@
 // The print module's streams, made by hand from its layout rules and sent through the driver.
-#include "pdf/test_streams.h"
+#include "pdf/testing/test_streams.h"
 
 #include <array>
 
