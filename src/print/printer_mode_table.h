@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 
+#include "printer/line_composer.h"
+
 namespace xj {
 
 /// One row of the printer-mode table.
@@ -15,11 +17,6 @@ struct PrinterMode {
   uint8_t letter = 0;  ///< The letter of the printer command.
   uint8_t lines = 1;   ///< Page lines a printed line takes in this mode.
 };
-
-/// The escape byte that starts a printer-mode command.
-constexpr uint8_t kPrinterCommandEscape = 0x1B;
-/// The byte after the escape in a printer-mode command.
-constexpr uint8_t kPrinterModeSelect = 'I';
 
 /// The 16 printer modes.
 inline constexpr std::array<PrinterMode, 16> kPrinterModeTable = {{

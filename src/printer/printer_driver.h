@@ -44,7 +44,8 @@ class PrinterDriver {
   /// says stop (false).
   bool AwaitPrinterReady(const PrinterIdle& check = {});
 
-  /// The columns used on the printed line as the driver counts them (wraps after 255).
+  /// The columns used on the printed line as the driver counts them: every byte composed but a
+  /// carriage return and the bytes of a printer command (wraps after 255).
   uint8_t columnCount() const { return columnCount_; }
 
   /// The composer, for looking at its state.
