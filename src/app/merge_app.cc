@@ -207,7 +207,9 @@ MergeApp::Flow MergeApp::AskCopyWay() {
     console_.TeletypeChar(ch);
     run_.printingOn = true;
     console_.ClearWindow({kMessageRow, 0}, {kMessageRow, kMessageLastCol}, kClearAttr);
-    print_.OpenPrintMenu();
+    // The master file and the data file are never taken as the print-parameter file.
+    print_.OpenPrintMenu(
+        [this](std::string_view name) { return DesignatesRunInput(files_.dos(), run_, name); });
     if (print_.printChoice == print_choice::kExit) {
       if (run_.printOnly) return Flow::kEndRun;
       run_.printingOn = false;

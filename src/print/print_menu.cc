@@ -44,10 +44,10 @@ PrintMenu::PrintMenu(Console& console, Dos& dos, ScreenLists& lists, PrintParame
       attributes_(attributes),
       foldWidth_(foldWidth) {}
 
-uint16_t PrintMenu::RunMenu() {
+uint16_t PrintMenu::RunMenu(const FileInUse& inUse) {
   file.openAttemptsLeft = kOpenAttempts;
   Draw(lists_.BlankBars21To23());
-  AskForParameterFile();
+  AskForParameterFile(inUse);
   DrawMenu();
   panelIndex = 0;
   uint16_t key = 0;
@@ -65,7 +65,7 @@ uint16_t PrintMenu::RunMenu() {
   return key;
 }
 
-void PrintMenu::AskForParameterFile() {
+void PrintMenu::AskForParameterFile(const FileInUse& inUse) {
   for (;;) {
     Draw(lists_.BlankBar21());
     attributes_ = TextAttributes{kLabelAttribute, kValueAttribute};
@@ -80,6 +80,11 @@ void PrintMenu::AskForParameterFile() {
     Draw(lists_.BlankBar22());
     if (!start) return;
     std::string_view name(reinterpret_cast<const char*>(&cells[*start]));
+    // A file the caller uses (the letter, its data) would be overwritten by the parameters.
+    if (inUse && inUse(name)) {
+      console_.Beep();
+      continue;
+    }
     if (file.LoadParameterFile(name) != LoadOutcome::kAskAgain) return;
   }
 }

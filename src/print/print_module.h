@@ -41,7 +41,8 @@ class PrintModule {
   PrintModule& operator=(const PrintModule&) = delete;
 
   /// Runs the print menu and leaves the key that ended it in `printChoice`; returns the stop flag.
-  bool OpenPrintMenu();
+  /// A name that `inUse` says is in use is never taken as the parameter file.
+  bool OpenPrintMenu(const FileInUse& inUse = {});
   /// Prints the request's open copy file in the way `printChoice` names; sets the request's
   /// `stopped` flag when the user stopped printing and returns it.
   bool PrintCopy(PrintRequest& request);
