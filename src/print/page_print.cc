@@ -216,6 +216,10 @@ void PagePrint::PutPageChar(uint8_t b) {
   if (!sendingModeCommand_) KeepTextMode();
   switch (b) {
     case kLineFeed:
+      // The driver sends a line feed at once, before the line in front of it, which it prints
+      // at its carriage return: a line that the text ends with a line feed alone is ended with a
+      // carriage return first, so that it is printed on the line it is counted on.
+      if (lineBytes_ != 0) PageOut(kCarriageReturn);
       LineFeed();
       break;
     case kCarriageReturn:

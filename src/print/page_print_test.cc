@@ -250,6 +250,13 @@ TEST_F(PagePrintTest, EveryPageIsPlLinesOfPaperWhateverPrinterModesTheTextSelect
        "<Enter><Enter>",
        {1, 2},
        {{0, "L1"}, {2, "L2"}, {4, "L3"}, {52, "L51"}, {66, "L52"}}},
+      // The driver sends a line feed at once: page print ends the line in front of it first.
+      {"a line ended by a line feed alone",
+       {twoLines + "A" + oneLine + "\nB\r\nC\r\n"},
+       {},
+       "<Enter><Enter>",
+       {1},
+       {{0, "A"}, {1, ""}, {2, "B"}, {3, "C"}}},
       {"across a forced page break",
        {twoLines + "A\r\n\xFF\x07" + "B\r\nC\r\n"},
        {},
