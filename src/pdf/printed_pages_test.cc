@@ -149,6 +149,25 @@ class PrintedPagesTest : public testing::Test {
     return out;
   }
 
+  /// Runs the built program on the master file `master` with the keys of `keys`, printing into
+  /// the built xinjian-pdf, which draws every page as a PNG; returns the pages.
+  std::vector<Image> RunProgram(const std::string& master, const std::string& keys) {
+    std::ofstream(dir_ + "/LETTER.TXT", std::ios::binary) << master << '\x1A';
+    std::ofstream(dir_ + "/KEYS", std::ios::binary) << keys;
+    const std::string command = "cd '" + dir_ +
+                                "' && '" XJ_PROGRAM "' --keys KEYS --printer '|\"" XJ_PDF_TOOL
+                                "\" --quiet --png page - out.pdf' 2>err.txt";
+    const int raw = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 3) << "the keys run out at the next dialog";
+    std::ifstream err(dir_ + "/err.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(err), {}), "");
+    std::vector<Image> pages;
+    for (int n = 1; std::filesystem::exists(PngPageName(dir_ + "/page", n)); ++n)
+      pages.emplace_back(PngPageName(dir_ + "/page", n));
+    return pages;
+  }
+
   Gb2312 gb_;
   std::string family_;
   std::string dir_;
@@ -341,24 +360,12 @@ TEST_F(PrintedPagesTest, AProgramRunPrintsEveryPageOfEachCopyWithItsFooterAndNum
   constexpr std::string_view kFooter = "XINJIAN";
   std::string master;
   for (int k = 0; k < kMasterLines; ++k) master += std::string(k % kBodyLines, ' ') + "I\r\n";
-  std::ofstream(dir_ + "/LETTER.TXT", std::ios::binary) << master << '\x1A';
   // No data file, two copies, copy way B, no parameter file; in the menu F5 leaves the grid for
   // the header row and the header row for the footer row, F3 chooses page print, and each copy
   // prints from its first page to its last.
-  std::ofstream(dir_ + "/KEYS", std::ios::binary) << "LETTER.TXT<Enter>n2<Enter>b<Enter><F5><F5>"
-                                                  << kFooter << "<F3><Enter><Enter><Enter><Enter>";
-  const std::string command = "cd '" + dir_ +
-                              "' && '" XJ_PROGRAM "' --keys KEYS --printer '|\"" XJ_PDF_TOOL
-                              "\" --quiet --png page - out.pdf' 2>err.txt";
-  const int raw = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(raw));
-  EXPECT_EQ(WEXITSTATUS(raw), 3) << "the keys run out at the next dialog";
-  std::ifstream err(dir_ + "/err.txt");
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(err), {}), "");
-
-  std::vector<Image> pages;
-  for (int n = 1; std::filesystem::exists(PngPageName(dir_ + "/page", n)); ++n)
-    pages.emplace_back(PngPageName(dir_ + "/page", n));
+  const std::vector<Image> pages =
+      RunProgram(master, "LETTER.TXT<Enter>n2<Enter>b<Enter><F5><F5>" + std::string(kFooter) +
+                             "<F3><Enter><Enter><Enter><Enter>");
   ASSERT_EQ(pages.size(), 2u * kPagesPerCopy);
   const int number_line = kDefaultPageNumberLine - 1;
   const int footer_end = kFooterColumn + static_cast<int>(kFooter.size());
@@ -412,21 +419,9 @@ TEST_F(PrintedPagesTest, APageOfAProgramRunIsOneSheetWhateverPrinterModesItsText
   master += MODE_C "BIG" MODE_A "\r\nafter\r\n" MODE_C
                    "C\r\n\xFF\x07"
                    "D\r\n";
-  std::ofstream(dir_ + "/LETTER.TXT", std::ios::binary) << master << '\x1A';
-  std::ofstream(dir_ + "/KEYS", std::ios::binary)
-      << "LETTER.TXT<Enter>n2<Enter>b<Enter><F3><Enter><Enter><Enter><Enter>";
-  const std::string command = "cd '" + dir_ +
-                              "' && '" XJ_PROGRAM "' --keys KEYS --printer '|\"" XJ_PDF_TOOL
-                              "\" --quiet --png page - out.pdf' 2>err.txt";
-  const int raw = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(raw));
-  EXPECT_EQ(WEXITSTATUS(raw), 3) << "the keys run out at the next dialog";
-  std::ifstream err(dir_ + "/err.txt");
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(err), {}), "");
-
-  std::vector<Image> pages;
-  for (int n = 1; std::filesystem::exists(PngPageName(dir_ + "/page", n)); ++n)
-    pages.emplace_back(PngPageName(dir_ + "/page", n));
+  // No data file, two copies, copy way B, no parameter file, page print of every page.
+  const std::vector<Image> pages =
+      RunProgram(master, "LETTER.TXT<Enter>n2<Enter>b<Enter><F3><Enter><Enter><Enter><Enter>");
   ASSERT_EQ(pages.size(), 2u * kPagesPerCopy);
   const int number_line = kDefaultPageNumberLine - 1;
   for (size_t i = 0; i < pages.size(); ++i) {

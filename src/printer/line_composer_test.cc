@@ -62,6 +62,22 @@ constexpr Case kLineCases[] = {
     {"Chinese character underlined", "a" UNDER "\xD6\xD0" UNDER "\r"sv, "a\xD6\xD0\r __\r"sv},
     {"passes on every printed sub-line", SUP UNDER "a" UNDER SUP "b\r"sv,
      "a \r_ " STEP " b\r  \r"sv},
+    // Printer commands among characters and attribute codes: every pass sends them at their
+    // place and puts its marks in the columns of their text.
+    {"mode commands among attribute codes", UNDER "AB" MODE_C "CD" MODE_A "EF" UNDER "\r"sv,
+     "AB" MODE_C "CD" MODE_A "EF\r__" MODE_C "__" MODE_A "__\r"sv},
+    {"a mode command at the start of the line", MODE_C STRIKE "ab" STRIKE "c\r"sv,
+     MODE_C "abc\r" MODE_C "-- \r"sv},
+    {"a mode command between re-struck characters", HEAD "a" MODE_C "b" HEAD "\r"sv,
+     "a" MODE_C "b\ra" MODE_C "b\ra" MODE_C "b\r"sv},
+    {"a line of mode commands only", MODE_C MODE_A "\r"sv, MODE_C MODE_A "\r"sv},
+    {"a mode command in the superscript line", SUP "x" SUP MODE_C "y\r"sv,
+     "x" MODE_C " " STEP " " MODE_C "y\r"sv},
+    {"another printer command", UNDER "a\x1B%b" UNDER "\r"sv, "a\x1B%b\r_\x1B%_\r"sv},
+    {"an escape after the prefix is a control code",
+     "a\xFF\x1B"
+     "b\r"sv,
+     "ab\r"sv},
 };
 
 TEST(LineComposer, PrintsEachLineInItsPasses) {
@@ -161,35 +177,6 @@ TEST(LineComposer, LinesBeyondTheBuffersArePrintedInPiecesOf256OneBelowTheOther)
     }
     EXPECT_EQ(port.sent, expected) << c.length;
     EXPECT_EQ(composer.linePosition(), 0) << c.length;
-  }
-}
-
-// Printer commands among characters and attribute codes: every pass sends them at their place
-// and puts its marks in the columns of their text.
-constexpr Case kCommandCases[] = {
-    {"mode commands among attribute codes", UNDER "AB" MODE_C "CD" MODE_A "EF" UNDER "\r"sv,
-     "AB" MODE_C "CD" MODE_A "EF\r__" MODE_C "__" MODE_A "__\r"sv},
-    {"a mode command at the start of the line", MODE_C STRIKE "ab" STRIKE "c\r"sv,
-     MODE_C "abc\r" MODE_C "-- \r"sv},
-    {"a mode command between re-struck characters", HEAD "a" MODE_C "b" HEAD "\r"sv,
-     "a" MODE_C "b\ra" MODE_C "b\ra" MODE_C "b\r"sv},
-    {"a line of mode commands only", MODE_C MODE_A "\r"sv, MODE_C MODE_A "\r"sv},
-    {"a mode command in the superscript line", SUP "x" SUP MODE_C "y\r"sv,
-     "x" MODE_C " " STEP " " MODE_C "y\r"sv},
-    {"another printer command", UNDER "a\x1B%b" UNDER "\r"sv, "a\x1B%b\r_\x1B%_\r"sv},
-    {"an escape after the prefix is a control code",
-     "a\xFF\x1B"
-     "b\r"sv,
-     "ab\r"sv},
-};
-
-TEST(LineComposer, PrinterCommandsTakeNoPositionAndGoOutInEveryPass) {
-  for (const Case& c : kCommandCases) {
-    RecordingPrinterPort port;
-    LineComposer composer(port);
-    Compose(composer, c.in);
-    EXPECT_EQ(port.sent, c.out) << c.name;
-    EXPECT_EQ(composer.linePosition(), 0) << c.name;
   }
 }
 
