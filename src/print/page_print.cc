@@ -23,6 +23,8 @@ constexpr int kPageNumberField = 5;
 /// The control code that ends the page (after the prefix).
 constexpr uint8_t kPageBreakCode = 0x07;
 constexpr int kTabWidth = 8;
+/// Bytes of a pair that must not be cut, with the space that may fill the last column before it.
+constexpr int kPairWithFiller = 3;
 
 /// The bytes of a GB2312 character: every second one of them starts a character.
 constexpr bool IsDoubleByteText(uint8_t b) { return b >= 0xA1 && b <= 0xFE; }
@@ -189,7 +191,7 @@ void PagePrint::PutModeCommand(const PrinterMode& mode) {
 
 void PagePrint::KeepPairOnOneLine() {
   // The pair and a space before it must fit in the line block.
-  MakeRoom(3);
+  MakeRoom(kPairWithFiller);
   // A space fills the last column, so that the pair starts on the next line.
   if (pageColumn_ + 1 >= parameters_.textWidth) PutPageChar(kSpace);
 }

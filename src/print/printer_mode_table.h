@@ -65,6 +65,15 @@ constexpr const PrinterMode& OneLineMode(const PrinterMode& mode) {
   }
   return mode;
 }
+static_assert(
+    [] {
+      for (const PrinterMode& mode : kPrinterModeTable) {
+        const PrinterMode& one = OneLineMode(mode);
+        if (one.lines != 1 || one.letter != mode.letter - (mode.lines == 2 ? 2 : 0)) return false;
+      }
+      return true;
+    }(),
+    "every two-line mode has a one-line mode two rows before it");
 
 /// The printer modes the print ways have selected; null for none since the program started (the
 /// printer's own mode, of one line).

@@ -72,6 +72,8 @@ inline std::vector<std::string> Paper(std::string_view printed) {
 struct PrintedPaper {
   /// Thirds of a line the paper has moved.
   int subLinesMoved = 0;
+  /// Sub-line steps among them: each moves the paper a third of a line.
+  int subLineSteps = 0;
   /// What each third of a line shows: the bytes struck at their columns, trailing spaces trimmed.
   /// A paper line k is third 3k.
   std::vector<std::string> rows;
@@ -127,6 +129,7 @@ inline PrintedPaper PrintOnPaper(std::string_view printed, uint8_t mode = 'A') {
         i += 3;
         ++row;
         ++paper.subLinesMoved;
+        ++paper.subLineSteps;
       }
     } else if (b == '\n') {
       const int step = lineDouble ? 6 : 3;
