@@ -119,6 +119,51 @@ TEST_F(CopyWaysTest, CopyWayBShowsTheStatusPanelAndKeepsEveryCopy) {
   }
 }
 
+TEST(CopyWays, TheMasterAndTheDataFileAreNeverTakenAsTheParameterFile) {
+  // The master reads one field, so that a copy shows what the data file holds.
+  constexpr std::string_view kMaster = "@1 who\r\nDear ^who^\r\n\x1A";
+  struct Case {
+    std::string_view name;
+    std::string master;  // LETTER.TXT
+    std::string data;    // DATA.DAT
+    std::string typed;   // at the parameter-file prompt, before P.PRM
+  } cases[] = {
+      {"an empty master", "", "", "LETTER.TXT"},
+      {"the master under another path", std::string(kMaster), "Ann\r\n", "./LETTER.TXT"},
+      {"an empty data file", std::string(kMaster), "", "DATA.DAT"},
+      {"the data file under another path", std::string(kMaster), "", "./DATA.DAT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeadlessSession s;
+    // The bells rung before each time the prompt waits for the first key of a name.
+    std::vector<int> bells_at_prompt;
+    s.set_on_key_read([&](const CellVideo& v) {
+      if (v.GetCursor() == ScreenPos{21, 33} && s.Row(21) == "输入打印参数文件名(或按<换行>键):") {
+        bells_at_prompt.push_back(v.bells());
+      }
+    });
+    s.WriteFile("LETTER.TXT", c.master);
+    s.WriteFile("DATA.DAT", c.data);
+    SessionResult r = s.Run("LETTER.TXT<Enter>yDATA.DAT<Enter>1<Enter>b" + c.typed +
+                            "<Enter>P.PRM<Enter><F2><Enter>");
+    EXPECT_TRUE(r.keysRanOut);
+    EXPECT_EQ(*s.ReadFile("LETTER.TXT"), c.master);
+    EXPECT_EQ(*s.ReadFile("DATA.DAT"), c.data);
+    // The name is refused with the bell and asked again; the next one is taken.
+    EXPECT_EQ(bells_at_prompt.size(), 2u);
+    if (bells_at_prompt.size() == 2u) {
+      EXPECT_EQ(bells_at_prompt[1], bells_at_prompt[0] + 1);
+    }
+    std::optional<std::string> parameters = s.ReadFile("P.PRM");
+    EXPECT_EQ(parameters.value_or("").substr(0, 2), "\xD2\x04");
+    std::optional<std::string> copy = s.ReadFile("LETTER.001");
+    if (copy.has_value()) {
+      EXPECT_EQ(copy->find("\xD2\x04"), std::string::npos);
+    }
+  }
+}
+
 TEST_F(CopyWaysTest, CopyWayCPrintsEveryCopyUnderOneNameAndLeavesNoCopyFile) {
   session_.WriteFile("LETTER.000", "an old file of that name");
   SessionResult r = session_.Run("LETTER.TXT<Enter>n2<Enter>c<Enter><F2>one<Enter>two<Enter>");

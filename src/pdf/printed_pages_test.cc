@@ -152,6 +152,25 @@ class PrintedPagesTest : public testing::Test {
     return out;
   }
 
+  /// Runs the built program on the master file `master` with the keys of `keys`, printing into
+  /// the built xinjian-pdf, which draws every page as a PNG; returns the pages.
+  std::vector<Image> RunProgram(const std::string& master, const std::string& keys) {
+    std::ofstream(dir_ + "/LETTER.TXT", std::ios::binary) << master << '\x1A';
+    std::ofstream(dir_ + "/KEYS", std::ios::binary) << keys;
+    const std::string command = "cd '" + dir_ +
+                                "' && '" XJ_PROGRAM "' --keys KEYS --printer '|\"" XJ_PDF_TOOL
+                                "\" --quiet --paper sheet --png page - out.pdf' 2>err.txt";
+    const int raw = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 3) << "the keys run out at the next dialog";
+    std::ifstream err(dir_ + "/err.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(err), {}), "");
+    std::vector<Image> pages;
+    for (int n = 1; std::filesystem::exists(PngPageName(dir_ + "/page", n)); ++n)
+      pages.emplace_back(PngPageName(dir_ + "/page", n));
+    return pages;
+  }
+
   Gb2312 gb_;
   std::string family_;
   std::string dir_;
@@ -417,24 +436,12 @@ TEST_F(PrintedPagesTest, AProgramRunPrintsEveryPageOfEachCopyWithItsFooterAndNum
   constexpr std::string_view kFooter = "XINJIAN";
   std::string master;
   for (int k = 0; k < kMasterLines; ++k) master += std::string(k % kBodyLines, ' ') + "I\r\n";
-  std::ofstream(dir_ + "/LETTER.TXT", std::ios::binary) << master << '\x1A';
   // No data file, two copies, copy way B, no parameter file; in the menu F5 leaves the grid for
   // the header row and the header row for the footer row, F3 chooses page print, and each copy
   // prints from its first page to its last.
-  std::ofstream(dir_ + "/KEYS", std::ios::binary) << "LETTER.TXT<Enter>n2<Enter>b<Enter><F5><F5>"
-                                                  << kFooter << "<F3><Enter><Enter><Enter><Enter>";
-  const std::string command = "cd '" + dir_ +
-                              "' && '" XJ_PROGRAM "' --keys KEYS --printer '|\"" XJ_PDF_TOOL
-                              "\" --quiet --paper sheet --png page - out.pdf' 2>err.txt";
-  const int raw = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(raw));
-  EXPECT_EQ(WEXITSTATUS(raw), 3) << "the keys run out at the next dialog";
-  std::ifstream err(dir_ + "/err.txt");
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(err), {}), "");
-
-  std::vector<Image> pages;
-  for (int n = 1; std::filesystem::exists(PngPageName(dir_ + "/page", n)); ++n)
-    pages.emplace_back(PngPageName(dir_ + "/page", n));
+  const std::vector<Image> pages =
+      RunProgram(master, "LETTER.TXT<Enter>n2<Enter>b<Enter><F5><F5>" + std::string(kFooter) +
+                             "<F3><Enter><Enter><Enter><Enter>");
   ASSERT_EQ(pages.size(), 2u * kPagesPerCopy);
   const int number_line = kDefaultPageNumberLine - 1;
   const int footer_end = kFooterColumn + static_cast<int>(kFooter.size());
@@ -474,6 +481,37 @@ TEST_F(PrintedPagesTest, AProgramRunPrintsEveryPageOfEachCopyWithItsFooterAndNum
   for (int n = 0; n < kPagesPerCopy; ++n) {
     EXPECT_EQ(number_pixels(pages[n]), number_pixels(pages[n + kPagesPerCopy])) << n + 1;
     EXPECT_NE(number_pixels(pages[n]), number_pixels(pages[(n + 1) % kPagesPerCopy])) << n + 1;
+  }
+}
+
+TEST_F(PrintedPagesTest, APageOfAProgramRunIsOneSheetWhateverPrinterModesItsTextSelects) {
+  // A two-line mode at the start of the letter, a one-line mode selected on a line of two, a
+  // two-line mode selected on the last body line (where a line of two does not fit), a forced
+  // page break in a two-line mode, and the mode carried into the next copy: with the default
+  // parameters each copy takes three pages.
+  constexpr int kPagesPerCopy = 3;
+  std::string master = MODE_C "T\r\n" MODE_A "x\r\n";
+  for (int k = 0; k < 48; ++k) master += "I\r\n";
+  master += MODE_C "BIG" MODE_A "\r\nafter\r\n" MODE_C
+                   "C\r\n\xFF\x07"
+                   "D\r\n";
+  // No data file, two copies, copy way B, no parameter file, page print of every page.
+  const std::vector<Image> pages =
+      RunProgram(master, "LETTER.TXT<Enter>n2<Enter>b<Enter><F3><Enter><Enter><Enter><Enter>");
+  ASSERT_EQ(pages.size(), 2u * kPagesPerCopy);
+  const int number_line = kDefaultPageNumberLine - 1;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    SCOPED_TRACE("page " + std::to_string(i + 1));
+    const Image& page = pages[i];
+    ASSERT_TRUE(page.ok());
+    // The text starts on the sheet's first line, in double height on every page but the second
+    // of a copy, whose first line is in double height too (BIG).
+    EXPECT_GT(page.CellInk(0, 0), 0);
+    EXPECT_GT(page.CellInk(1, 0), 0) << "a line of two lines";
+    // The page number alone on line 56, and nothing below it.
+    EXPECT_GT(page.CellInk(number_line, kDefaultPageNumberColumn), 0);
+    EXPECT_EQ(page.CellInk(number_line - 1, 0, 80), 0);
+    EXPECT_EQ(page.Ink(0, LineY(number_line + 1), page.width(), page.height()), 0);
   }
 }
 

@@ -24,6 +24,8 @@ void GeneralPrint::Run() {
   shared_.ShowPrinting();
   shared_.reader.ResetCopyReader();
   pageLineCount_ = 0;
+  // A line longer than the line block takes a paper line more for every piece after its first.
+  const uint16_t linesEndedBefore = shared_.lineBlock.linesEnded();
   shared_.PrintDirect(kCarriageReturn);
   // A soft line end is CR CR LF: its second CR prints no line of its own, so only the first CR
   // of a run counts, and the closing feed ends at the top of a page.
@@ -55,6 +57,9 @@ void GeneralPrint::Run() {
     shared_.lineBlock.PutLineByte(kCarriageReturn);
     if (shared_.DriverStopped()) return;
   }
+  const uint16_t piecesAfterFirst =
+      static_cast<uint16_t>(shared_.lineBlock.linesEnded() - linesEndedBefore);
+  pageLineCount_ = static_cast<uint8_t>((pageLineCount_ + piecesAfterFirst) % kPageLines);
   for (; pageLineCount_ < kPageLines; ++pageLineCount_) {
     shared_.PrintDirect(kLineFeed);
     shared_.PrintDirect(kCarriageReturn);
@@ -67,6 +72,7 @@ void GeneralPrint::PutTextByte(uint8_t b) {
   shared_.previousByte = b;
   if (previous == kControlPrefix && InPrinterModeRange(b)) {
     if (const PrinterMode* mode = FindPrinterMode(b)) {
+      shared_.modes = {mode, mode};
       block.PutLineByte(kPrinterCommandEscape);
       block.PutLineByte(kPrinterModeSelect);
       block.PutLineByte(mode->letter);

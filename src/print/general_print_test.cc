@@ -188,10 +188,19 @@ TEST_F(GeneralPrintTest, ALineAcrossTwoRecordsIsPrintedWhole) {
   EXPECT_EQ(LineFeeds(Printed()), 65);
 }
 
-TEST_F(GeneralPrintTest, ALineLongerThanTheLineBlockLosesNoByte) {
-  std::string line = std::string(300, 'a');
-  EXPECT_FALSE(PrintText(keys::kF2, line + "\r\n"));
-  EXPECT_EQ(std::count(Printed().begin(), Printed().end(), 'a'), 300);
+TEST_F(GeneralPrintTest, ALineLongerThanTheLineBlockGoesOnToTheNextPaperLine) {
+  std::string line;
+  for (int i = 0; i < 300; ++i) line += static_cast<char>('a' + i % 26);
+  EXPECT_FALSE(PrintText(keys::kF2, line + "\r\nz\r\n"));
+  const PrintedPaper paper = PrintOnPaper(Printed() + Pending());
+  // No character is struck over another: the rest of the line starts a paper line of its own,
+  // at column 0.
+  EXPECT_EQ(paper.overstrikes, 0);
+  EXPECT_EQ(paper.Line(0), line.substr(0, LineBlock::kCapacity));
+  EXPECT_EQ(paper.Line(1), line.substr(LineBlock::kCapacity));
+  EXPECT_EQ(paper.Line(2), "z");
+  // The closing feed counts that line: the next copy starts at the top of the next page.
+  EXPECT_EQ(paper.LinesMoved(), GeneralPrint::kPageLines);
   EXPECT_EQ(Pending(), "\n");
 }
 

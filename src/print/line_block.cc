@@ -9,6 +9,7 @@ namespace xj {
 
 namespace {
 
+constexpr uint8_t kLineFeed = 0x0A;
 constexpr uint8_t kCarriageReturn = 0x0D;
 constexpr uint8_t kGroupSeparator = 0x1D;
 constexpr uint8_t kEndOfFile = 0x1A;
@@ -16,23 +17,35 @@ constexpr uint8_t kEndOfFile = 0x1A;
 /// The bytes that go out together from `b` on: a printer-mode command (ESC, 'I' and its letter),
 /// the control prefix 0xFF with its code, a double-byte character, or a single byte.
 constexpr int UnitLength(uint8_t b) {
-  if (b == kPrinterCommandEscape) return 3;
+  if (b == kPrinterCommandEscape) return kModeCommandLength;
   return b >= 0x80 ? 2 : 1;
 }
 
 }  // namespace
 
 void LineBlock::PutLineByte(uint8_t b) {
+  if (count_ == kCapacity && b != kCarriageReturn) EndFullLine();
   bytes_[count_++] = b == kGroupSeparator ? kEndOfFile : b;
   if (b == kCarriageReturn) {
     HandOver(count_);
     count_ = 0;
-  } else if (count_ == kCapacity) {
-    const int kept = IncompleteTail();
-    HandOver(static_cast<uint16_t>(count_ - kept));
-    std::copy(bytes_.begin() + (count_ - kept), bytes_.begin() + count_, bytes_.begin());
-    count_ = static_cast<uint16_t>(kept);
   }
+}
+
+void LineBlock::EndFullLine() {
+  // The line ends here as the driver's own early print ends a line longer than its buffers: a
+  // carriage return, and a line feed in front of the rest, so that nothing is printed over the
+  // line's start.
+  const int kept = IncompleteTail();
+  std::array<uint8_t, kModeCommandLength - 1> tail{};
+  std::copy(bytes_.begin() + (count_ - kept), bytes_.begin() + count_, tail.begin());
+  const int sent = count_ - kept;
+  bytes_[sent] = kCarriageReturn;
+  HandOver(static_cast<uint16_t>(sent + 1));
+  ++linesEnded_;
+  bytes_[0] = kLineFeed;
+  std::copy(tail.begin(), tail.begin() + kept, bytes_.begin() + 1);
+  count_ = static_cast<uint16_t>(1 + kept);
 }
 
 void LineBlock::HandOver(uint16_t count) {

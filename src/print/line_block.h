@@ -26,9 +26,10 @@ class LineBlock {
   LineBlock& operator=(const LineBlock&) = delete;
 
   /// Appends a byte (0x1D is stored as 0x1A); a carriage return hands the block to the driver.
-  /// A block that fills up without one is handed over when full, less the start of a last
-  /// character, control code or printer-mode command that would be cut, which starts the next
-  /// block.
+  /// A line longer than the block ends its paper line when a byte arrives with the block full:
+  /// the block goes out with a carriage return, less the start of a last character, control code
+  /// or printer-mode command that would be cut, and the next block starts with a line feed, so
+  /// that the rest of the line follows at column 0 of the next paper line.
   void PutLineByte(uint8_t b);
 
   /// Sets what the driver asks while it waits for a ready printer in the middle of a line, so
@@ -40,10 +41,12 @@ class LineBlock {
   void ClearStop() { stopped_ = false; }
   /// The bytes waiting for the next hand-over.
   std::span<const uint8_t> pending() const { return {bytes_.data(), count_}; }
+  /// Paper lines the block has ended itself, for lines longer than the block (it wraps).
+  uint16_t linesEnded() const { return linesEnded_; }
 
   /// The bytes the block holds, kept so that a copy can be printed again from its start.
   struct Saved {
-    std::array<uint8_t, kCapacity> bytes;
+    std::array<uint8_t, kCapacity + 1> bytes;
     uint16_t count;
   };
   /// What the block holds now.
@@ -57,6 +60,8 @@ class LineBlock {
  private:
   /// Number of bytes at the end of a full block that belong with the next byte to come.
   int IncompleteTail() const;
+  /// Ends the paper line of a full block and keeps what starts the next one.
+  void EndFullLine();
 
   /// Hands `count` bytes to the driver unless the user has stopped.
   void HandOver(uint16_t count);
@@ -64,8 +69,10 @@ class LineBlock {
   PrinterDriver& driver_;
   PrinterCheck stopCheck_;
   bool stopped_ = false;
-  std::array<uint8_t, kCapacity> bytes_{};
+  /// The bytes, with room for the carriage return that ends a full block.
+  std::array<uint8_t, kCapacity + 1> bytes_{};
   uint16_t count_ = 0;
+  uint16_t linesEnded_ = 0;
 };
 
 }  // namespace xj

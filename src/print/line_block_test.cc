@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -32,11 +31,11 @@ TEST_F(LineBlockTest, HandsTheLineOverAtItsCarriageReturnAndKeepsWhatFollows) {
   EXPECT_EQ(Pending(), "\ncd");
 }
 
-TEST_F(LineBlockTest, AFullBlockIsHandedOverWithoutCuttingACharacterOrACode) {
+TEST_F(LineBlockTest, ALongerLineEndsItsPaperLineWithoutCuttingACharacterOrACode) {
   struct Case {
     std::string_view name;
     std::string tail;  ///< The bytes from position 255 on.
-    std::string kept;  ///< What the full block leaves for the next hand-over.
+    std::string kept;  ///< What the full block leaves behind the line feed of the next one.
   };
   const Case kCases[] = {
       {"a single byte at the end", "xy", "y"},
@@ -51,11 +50,21 @@ TEST_F(LineBlockTest, AFullBlockIsHandedOverWithoutCuttingACharacterOrACode) {
     LineBlock block(driver_);
     const std::string line = std::string(LineBlock::kCapacity - 1, 'a') + c.tail;
     for (char ch : line) block.PutLineByte(static_cast<uint8_t>(ch));
-    EXPECT_EQ(std::string(block.pending().begin(), block.pending().end()), c.kept);
-    // The bytes handed over went to the printer; none of them twice.
-    EXPECT_EQ(std::count(port_.sent.begin(), port_.sent.end(), 'a'), LineBlock::kCapacity - 1);
-    EXPECT_EQ(port_.sent.find('\xD6'), std::string::npos);
+    EXPECT_EQ(std::string(block.pending().begin(), block.pending().end()), "\n" + c.kept);
+    EXPECT_EQ(block.linesEnded(), 1);
+    // The bytes handed over went to the printer with a carriage return that ends their paper
+    // line; none of them twice.
+    const std::string head = line.substr(0, line.size() - c.kept.size());
+    EXPECT_EQ(port_.sent, head + "\r\r");
   }
+}
+
+TEST_F(LineBlockTest, ALineThatFillsTheBlockExactlyGoesOutWhole) {
+  const std::string line(LineBlock::kCapacity, 'a');
+  Put(line + "\r\nb");
+  EXPECT_EQ(port_.sent, line + "\r\r");
+  EXPECT_EQ(Pending(), "\nb");
+  EXPECT_EQ(block_.linesEnded(), 0);
 }
 
 }  // namespace

@@ -23,6 +23,8 @@ constexpr int kPageNumberField = 5;
 /// The control code that ends the page (after the prefix).
 constexpr uint8_t kPageBreakCode = 0x07;
 constexpr int kTabWidth = 8;
+/// Bytes of a pair that must not be cut, with the space that may fill the last column before it.
+constexpr int kPairWithFiller = 3;
 
 /// The bytes of a GB2312 character: every second one of them starts a character.
 constexpr bool IsDoubleByteText(uint8_t b) { return b >= 0xA1 && b <= 0xFE; }
@@ -62,6 +64,10 @@ bool PagePrint::Print() {
   if (!shared_.WaitForPrinter()) {
     shared_.ShowPrinting();
     lastBodyLine_ = LastBodyLine();
+    // The printer keeps its mode from the copy before, whichever print way selected it, and the
+    // line count follows it; the line block may still hold the start of a line.
+    if (keepLineExtra_) lineExtra_ = TakesTwoLines(shared_.modes.text) ? 1 : 0;
+    lineBytes_ = static_cast<uint16_t>(shared_.lineBlock.pending().size());
     pageNumber_ = 1;
     lineOnPage_ = 1;
     stopPassed_ = false;
@@ -134,27 +140,20 @@ void PagePrint::PrintPageBlock(const uint8_t* bytes, int count) {
     if (b == kNul) b = kSpace;
     const bool afterPrefix = shared_.previousByte == kControlPrefix;
     if (afterPrefix && b == kPageBreakCode) {
-      // A forced page break: blank lines until the page has ended.
+      // A forced page break: the line ends, and the page with it.
       shared_.previousByte = b;
-      pageEnded_ = false;
-      do {
-        PutPageChar(kCarriageReturn);
-        if (!pageEnded_) PutPageChar(kLineFeed);
-      } while (!pageEnded_);
+      pageColumn_ = 0;
+      EndPage();
+      StartNextPage();
+      TopMargin();
+      LeftMargin();
       continue;
     }
     if (afterPrefix && InPrinterModeRange(b)) {
       // A code that selects no mode is an ordinary byte, its prefix dropped.
       if (const PrinterMode* mode = FindPrinterMode(b)) {
         shared_.previousByte = b;
-        sendingModeCommand_ = true;
-        PutPageChar(kPrinterCommandEscape);
-        PutPageChar(kPrinterModeSelect);
-        PutPageChar(mode->letter);
-        sendingModeCommand_ = false;
-        const uint8_t extra = static_cast<uint8_t>(mode->lines - 1);
-        lineExtra_ |= extra;
-        keepLineExtra_ = extra != 0;
+        PutModeCommand(*mode);
         continue;
       }
     } else if (b == kTab) {
@@ -187,21 +186,59 @@ void PagePrint::PrintPageBlock(const uint8_t* bytes, int count) {
   }
 }
 
+void PagePrint::PutModeCommand(const PrinterMode& mode) {
+  // The command goes on the next line when this one is full, as a character would.
+  if (pageColumn_ >= parameters_.textWidth || !HasRoom(kModeCommandLength)) EndLine();
+  const uint8_t extra = static_cast<uint8_t>(mode.lines - 1);
+  // A line in a two-line mode takes two lines of the body: selected on the last body line,
+  // where only one is left, the mode starts the next page.
+  if (extra != 0 && lineExtra_ == 0 && lineOnPage_ >= lastBodyLine_) EndLine();
+  // The line starts in the mode it is counted in, also when this command leaves that mode.
+  KeepTextMode();
+  sendingModeCommand_ = true;
+  PutPageChar(kPrinterCommandEscape);
+  PutPageChar(kPrinterModeSelect);
+  PutPageChar(mode.letter);
+  sendingModeCommand_ = false;
+  shared_.modes.text = &mode;
+  if (PagePrinted()) shared_.modes.printer = &mode;
+  lineExtra_ |= extra;
+  keepLineExtra_ = extra != 0;
+}
+
 void PagePrint::KeepPairOnOneLine() {
+  // The pair and a space before it must fit in the line block.
+  MakeRoom(kPairWithFiller);
   // A space fills the last column, so that the pair starts on the next line.
   if (pageColumn_ + 1 >= parameters_.textWidth) PutPageChar(kSpace);
 }
 
+// A line never fills the line block, which would end the paper line on its own: the block holds
+// the line with its margin, a printer-mode command that selects the text's mode again, and the
+// carriage return.
+bool PagePrint::HasRoom(int bytes) const {
+  const int margin = pageColumn_ == 0 ? P(kML) : 0;
+  return lineBytes_ + bytes + margin + kModeCommandLength + 1 <= LineBlock::kCapacity;
+}
+
+void PagePrint::MakeRoom(int bytes) {
+  if (!HasRoom(bytes)) EndLine();
+}
+
 void PagePrint::PutPageChar(uint8_t b) {
-  if (pageColumn_ >= parameters_.textWidth) {
+  const bool lineEnd = b == kLineFeed || b == kCarriageReturn;
+  if (pageColumn_ >= parameters_.textWidth || (!lineEnd && !HasRoom(1))) {
     // The line is full: it ends here, and a space at the break is dropped.
-    pageColumn_ = 0;
-    PageOut(kCarriageReturn);
-    LineFeed();
+    EndLine();
     if (b == kSpace) return;
   }
+  if (!sendingModeCommand_) KeepTextMode();
   switch (b) {
     case kLineFeed:
+      // The driver sends a line feed at once, before the line in front of it, which it prints
+      // at its carriage return: a line that the text ends with a line feed alone is ended with a
+      // carriage return first, so that it is printed on the line it is counted on.
+      if (lineBytes_ != 0) PageOut(kCarriageReturn);
       LineFeed();
       break;
     case kCarriageReturn:
@@ -214,6 +251,13 @@ void PagePrint::PutPageChar(uint8_t b) {
       if (!sendingModeCommand_) ++pageColumn_;
       break;
   }
+}
+
+void PagePrint::EndLine() {
+  KeepTextMode();
+  pageColumn_ = 0;
+  PageOut(kCarriageReturn);
+  LineFeed();
 }
 
 void PagePrint::LineFeed() {
@@ -229,6 +273,7 @@ void PagePrint::LineFeed() {
 }
 
 void PagePrint::PageOut(uint8_t b) {
+  lineBytes_ = b == kCarriageReturn ? 0 : static_cast<uint16_t>(lineBytes_ + 1);
   if (pageNumber_ < startPage_) return;
   if (pageNumber_ >= stopLimit_) {
     stopPassed_ = true;
@@ -245,6 +290,7 @@ void PagePrint::LeftMargin() {
 }
 
 void PagePrint::TopMargin() {
+  if (lineOnPage_ <= P(kMT)) SelectOneLineMode();
   for (; lineOnPage_ <= P(kMT); ++lineOnPage_) {
     HeaderOut();
     PageOut(kCarriageReturn);
@@ -260,43 +306,76 @@ void PagePrint::HeaderOut() {
 
 bool PagePrint::AdvanceLine() {
   pageEnded_ = false;
-  bool ends = lineOnPage_ >= lastBodyLine_;
-  if (!ends) {
-    lineOnPage_ = static_cast<uint16_t>(lineOnPage_ + 1 + lineExtra_);
-    ends = lineOnPage_ > lastBodyLine_;
+  // The line that ends takes two lines of paper when a two-line mode was in force on it; the
+  // next takes two when one still is (a one-line mode selected on this line counts from the
+  // next line on). The next line is part of the body when all of its lines are.
+  const int next = lineOnPage_ + 1 + lineExtra_;
+  const uint8_t nextExtra = keepLineExtra_ ? lineExtra_ : 0;
+  if (next + nextExtra <= lastBodyLine_) {
+    lineOnPage_ = static_cast<uint16_t>(next);
+    lineExtra_ = nextExtra;
+    keepLineExtra_ = true;
+    return false;
   }
-  // A one-line mode selected on the line that just ended counts from the next line on.
+  EndPage();
+  StartNextPage();
+  return true;
+}
+
+// How the line ends of a page are counted. When the page ends, the line the print head is on
+// has not been ended yet (its carriage return may be out). The page's own line ends, CR LF,
+// follow: the first ends that line and moves the paper by the lines it takes, one or two, to
+// line `lineOnPage_` + 1 + `lineExtra_`. The others are put in a one-line mode and move the paper
+// one line each, the footer and the page number coming out on their lines of the bottom margin.
+// The last brings the head to line PL + 1, the first line of the next page, so that every page,
+// the last one included, advances the paper exactly PL lines. The LF of the last line end stays
+// in the line block and goes out with the next page's first line.
+void PagePrint::EndPage() {
+  // The line that ends is printed in the mode it is counted in; the lines after it are the
+  // page's own.
+  KeepTextMode();
+  SelectOneLineMode();
+  int line = lineOnPage_ + 1 + lineExtra_;
   if (!keepLineExtra_) {
     keepLineExtra_ = true;
     lineExtra_ = 0;
   }
-  if (!ends) return false;
-  BottomMargin();
-  lineOnPage_ = 1;
-  pageEnded_ = true;
-  ++pageNumber_;
-  return true;
-}
-
-// How the line ends of a page are counted. When the last body line has ended, its CR is out and
-// the print head stands at the start of that line, line `lastBodyLine_` (a line in a two-line
-// printer mode that runs past it ends the body all the same). Each line end of the bottom margin,
-// CR LF, moves the head one line down, so the k-th brings it to line `lastBodyLine_` + k, where
-// the footer and the page number are put when that line is theirs. The last one brings the head
-// to line PL + 1, the first line of the next page: PL − `lastBodyLine_` + 1 line ends, and every
-// page, the last one included, advances the paper exactly PL lines. The LF of the last line end
-// stays in the line block and goes out with the next page's first line.
-void PagePrint::BottomMargin() {
   const int pl = P(kPL);
-  for (int line = lastBodyLine_ + 1; line <= pl + 1; ++line) {
+  for (;; ++line) {
     PageOut(kCarriageReturn);
     PageOut(kLineFeed);
     lineOnPage_ = static_cast<uint16_t>(line);
-    if (line <= pl) {
+    if (line > pl) break;
+    if (line > lastBodyLine_) {
       FooterOut();
       PageNumberOut();
     }
   }
+}
+
+void PagePrint::StartNextPage() {
+  lineOnPage_ = 1;
+  pageEnded_ = true;
+  ++pageNumber_;
+}
+
+void PagePrint::SendMode(const PrinterMode& mode) {
+  PageOut(kPrinterCommandEscape);
+  PageOut(kPrinterModeSelect);
+  PageOut(mode.letter);
+  shared_.modes.printer = &mode;
+}
+
+void PagePrint::KeepTextMode() {
+  const PrinterMode* text = shared_.modes.text;
+  if (text == nullptr || shared_.modes.printer == text || !PagePrinted()) return;
+  SendMode(*text);
+}
+
+void PagePrint::SelectOneLineMode() {
+  const PrinterMode* printer = shared_.modes.printer;
+  if (!TakesTwoLines(printer) || !PagePrinted()) return;
+  SendMode(OneLineMode(*printer));
 }
 
 // The body ends at line `BodyEnd` (PL − MB + 1), and at PL when there is no bottom margin. A
@@ -336,16 +415,13 @@ void PagePrint::PageNumberOut() {
     digits[n++] = static_cast<uint8_t>('0' + value % 10);
     value = static_cast<uint16_t>(value / 10);
   } while (value != 0);
+  lineBytes_ = static_cast<uint16_t>(lineBytes_ + n + 1);
   while (n > 0) shared_.lineBlock.PutLineByte(digits[--n]);
   shared_.lineBlock.PutLineByte(kSpace);
 }
 
 void PagePrint::FinishLastPage() {
-  for (; lineOnPage_ < lastBodyLine_; ++lineOnPage_) {
-    PageOut(kCarriageReturn);
-    PageOut(kLineFeed);
-  }
-  BottomMargin();
+  EndPage();
   lineOnPage_ = 1;
   // Hands the last line feed to the printer.
   PageOut(kCarriageReturn);

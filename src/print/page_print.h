@@ -12,6 +12,7 @@
 #include "console/console.h"
 #include "print/print_parameters.h"
 #include "print/print_shared.h"
+#include "print/printer_mode_table.h"
 
 namespace xj {
 
@@ -67,21 +68,41 @@ class PagePrint {
   /// Asks one page number at `row`; none when the user typed nothing.
   std::optional<uint16_t> AskPageNumber(int row, std::string_view question);
   void PrintPageBlock(const uint8_t* bytes, int count);
+  /// Puts the printer-mode command the text selects.
+  void PutModeCommand(const PrinterMode& mode);
   /// Ends the line first when the two bytes about to be put would be cut by its end.
   void KeepPairOnOneLine();
+  /// Whether `bytes` more bytes of text fit on the line without filling the line block.
+  bool HasRoom(int bytes) const;
+  /// Ends the line first when `bytes` more bytes of text would not fit in the line block.
+  void MakeRoom(int bytes);
   void PutPageChar(uint8_t b);
   void PageOut(uint8_t b);
+  /// Ends the line where it stands, as when it is full.
+  void EndLine();
   void LineFeed();
   void LeftMargin();
   void TopMargin();
   void HeaderOut();
   bool AdvanceLine();
-  void BottomMargin();
+  /// Ends the page from the line the print head is on: that line's end, blank lines to the end
+  /// of the body, and the bottom margin, down to the first line of the next page.
+  void EndPage();
+  /// Counts the next page and starts it at its first line.
+  void StartNextPage();
   void FooterOut();
   void PageNumberOut();
   void FinishLastPage();
   /// The last line of a page that holds body text.
   uint16_t LastBodyLine() const;
+  /// Whether what is laid out now reaches the printer: the page is in the range.
+  bool PagePrinted() const { return pageNumber_ >= startPage_ && pageNumber_ < stopLimit_; }
+  /// Sends a printer-mode command; the printer is in that mode from here on.
+  void SendMode(const PrinterMode& mode);
+  /// Has the printer print the text in the mode the text selected, after lines of the page's own.
+  void KeepTextMode();
+  /// Puts the page's own lines in a one-line mode, so that each moves the paper one line.
+  void SelectOneLineMode();
 
   uint16_t P(ParameterIndex i) const { return parameters_[i]; }
 
@@ -94,6 +115,8 @@ class PagePrint {
   uint16_t lineOnPage_ = 1;
   uint16_t lastBodyLine_ = 0;
   uint8_t pageColumn_ = 0;
+  /// Bytes laid out on the line since its carriage return, whether its page is printed or not.
+  uint16_t lineBytes_ = 0;
   uint8_t lineExtra_ = 0;
   bool keepLineExtra_ = true;
   bool sendingModeCommand_ = false;

@@ -216,37 +216,165 @@ TEST_F(PagePrintTest, APageBreakCodeStartsTheNextPage) {
   EXPECT_EQ(paper[kPaperLines + 55], NumberLine(2));
 }
 
-TEST_F(PagePrintTest, ATwoLineModeCountsEveryLineTwiceUntilAOneLineModeFollows) {
+TEST_F(PagePrintTest, EveryPageIsPlLinesOfPaperWhateverPrinterModesTheTextSelects) {
+  const std::string twoLines = "\xFF\x0B";  // mode C
+  const std::string oneLine = "\xFF\x08";   // mode A
   struct Case {
     std::string_view name;
-    std::string text;
-    int firstLineOfPage2;  ///< The text line that starts page 2.
-    int feedsOnPage1;      ///< Line feeds printed before it.
+    std::vector<std::string> copies;
+    std::vector<std::pair<ParameterIndex, uint16_t>> values;
+    std::string range;         ///< The keys that answer the page range of every copy.
+    std::vector<int> numbers;  ///< The page number on line 56 of each sheet (0: none).
+    std::vector<std::pair<int, std::string>> shows;  ///< Paper lines from 0 and what they show.
   };
   const Case kCases[] = {
-      // Lines start on page lines 1, 3, 5, ...: the 27th starts on line 53, the last body line.
-      {"two-line mode", "\xFF\x0B" + NumberedLines(30), 28, 26 + 14},
+      // Every line counts two, and the blank lines and the bottom margin one each.
+      {"at the start of a page",
+       {twoLines + "TITLE\r\nline 2\r\nline 3\r\n"},
+       {},
+       "<Enter><Enter>",
+       {1},
+       {{0, "TITLE"}, {1, ""}, {2, "line 2"}, {4, "line 3"}, {6, ""}}},
+      // Lines start on page lines 1, 3, 5, ...: the 26th covers lines 51 and 52, and the 27th,
+      // which would cover the last body line and the first of the margin, starts page 2.
+      {"carried to the last body line",
+       {twoLines + NumberedLines(30)},
+       {},
+       "<Enter><Enter>",
+       {1, 2},
+       {{0, "L1"}, {50, "L26"}, {52, ""}, {66, "L27"}, {72, "L30"}}},
+      // Selected on the last body line, where a line of two does not fit, the mode starts the
+      // next page.
+      {"selected on the last body line",
+       {NumberedLines(52) + twoLines + "BIG" + oneLine + "\r\nafter\r\n"},
+       {},
+       "<Enter><Enter>",
+       {1, 2},
+       {{51, "L52"}, {52, ""}, {66, "BIG"}, {67, ""}, {68, "after"}}},
       // The line that selects the one-line mode still counts two: lines 1, 3, then 5, 6, ...
-      {"back to one line", "\xFF\x0B" + NumberedLines(1) + "L2\xFF\x08\r\n" + NumberedLines(60, 3),
-       52, 50 + 14},
+      {"back to one line",
+       {twoLines + "L1\r\nL2" + oneLine + "\r\n" + NumberedLines(60, 3)},
+       {},
+       "<Enter><Enter>",
+       {1, 2},
+       {{0, "L1"}, {2, "L2"}, {4, "L3"}, {52, "L51"}, {66, "L52"}}},
+      // The driver sends a line feed at once: page print ends the line in front of it first.
+      {"a line ended by a line feed alone",
+       {twoLines + "A" + oneLine + "\nB\r\nC\r\n"},
+       {},
+       "<Enter><Enter>",
+       {1},
+       {{0, "A"}, {1, ""}, {2, "B"}, {3, "C"}}},
+      {"across a forced page break",
+       {twoLines + "A\r\n\xFF\x07" + "B\r\nC\r\n"},
+       {},
+       "<Enter><Enter>",
+       {1, 2},
+       {{0, "A"}, {2, ""}, {66, "B"}, {68, "C"}}},
+      {"across a forced page break inside a line",
+       {twoLines + "A\xFF\x07" + "B\r\n"},
+       {},
+       "<Enter><Enter>",
+       {1, 2},
+       {{0, "A"}, {66, "B"}}},
+      // The printer keeps the mode: the next copy's lines count two from its first.
+      {"into the next copy",
+       {twoLines + "A\r\n", "B\r\nC\r\n"},
+       {},
+       "<Enter><Enter>",
+       {1, 1},
+       {{0, "A"}, {66, "B"}, {68, "C"}}},
+      {"into the next copy, ending with the body",
+       {twoLines + NumberedLines(26), "B\r\n"},
+       {},
+       "<Enter><Enter>",
+       {1, 2, 1},
+       {{50, "L26"}, {66, ""}, {132, "B"}}},
+      // Without a bottom margin the body ends on line 66: a line of two starting there would
+      // run onto the next sheet.
+      {"with MB 0",
+       {"x\r\n" + twoLines + NumberedLines(40)},
+       {{kMB, 0}, {kFooterLine, 70}, {kPageNumberLine, 70}},
+       "<Enter><Enter>",
+       {0, 0},
+       {{0, "x"}, {1, "L1"}, {63, "L32"}, {65, ""}, {66, "L33"}}},
+      {"with MB 0, selected on the last line",
+       {NumberedLines(65) + "ab" + twoLines + "cd\r\n"},
+       {{kMB, 0}, {kFooterLine, 70}, {kPageNumberLine, 70}},
+       "<Enter><Enter>",
+       {0, 0},
+       {{64, "L65"}, {65, "ab"}, {66, "cd"}}},
+      // The page that selects the mode is not printed; the printer gets the mode all the same.
+      {"on a page outside the range",
+       {twoLines + NumberedLines(30)},
+       {},
+       "2<Enter>2<Enter>",
+       {2},
+       {{0, "L27"}, {2, "L28"}}},
+      // The top margin is the page's own too.
+      {"with a top margin",
+       {twoLines + NumberedLines(30)},
+       {{kMT, 3}},
+       "<Enter><Enter>",
+       {1, 2},
+       {{0, ""}, {3, "L1"}, {49, "L24"}, {51, "L25"}, {53, ""}, {66, ""}, {69, "L26"}}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    port_.sent.clear();
     parameters_ = PrintParameters();
-    Printing printing(console_, dos_, driver_, port_, parameters_, lists_, attributes_, foldWidth_);
-    Keys("<Enter><Enter>");
-    const uint16_t handle = OpenCopy(c.text);
-    printing.PrintCopy(keys::kF3, handle);
-    dos_.Close(handle);
-    const std::vector<std::string> paper = Paper(Printed());
-    ASSERT_GT(paper.size(), size_t(c.feedsOnPage1));
-    EXPECT_EQ(paper[0],
-              "\x1BI"
-              "CL1");
-    EXPECT_EQ(paper[c.feedsOnPage1], "L" + std::to_string(c.firstLineOfPage2));
-    EXPECT_EQ(paper[c.feedsOnPage1 - 1], "");
+    for (const auto& [index, value] : c.values) parameters_.values[index] = value;
+    SetLength(parameters_[kPL], parameters_[kMB]);
+    RecordingPrinterPort port;
+    PrinterDriver driver(port);
+    Printing printing(console_, dos_, driver, port, parameters_, lists_, attributes_, foldWidth_);
+    for (const std::string& copy : c.copies) {
+      Keys(c.range);
+      const uint16_t handle = OpenCopy(copy);
+      EXPECT_FALSE(printing.PrintCopy(keys::kF3, handle).stopped);
+      dos_.Close(handle);
+    }
+    EXPECT_EQ(printing.pendingLineBytes().size(), 0u);
+    // The paper as the printer moves it, not the line feeds sent.
+    const PrintedPaper paper = PrintOnPaper(port.sent);
+    EXPECT_TRUE(paper.WholeLines());
+    const int sheets = static_cast<int>(c.numbers.size());
+    EXPECT_EQ(paper.LinesMoved(), sheets * kPaperLines);
+    EXPECT_EQ(paper.overstrikes, 0);
+    EXPECT_NE(port.sent.find("\x1BIC"), std::string::npos);
+    for (const auto& [line, shows] : c.shows) EXPECT_EQ(paper.Line(line), shows) << line;
+    // Every sheet has its page number on line 56.
+    for (int sheet = 0; sheet < sheets; ++sheet) {
+      const int number = c.numbers[sheet];
+      if (number != 0) {
+        EXPECT_EQ(paper.Line(sheet * kPaperLines + 55), NumberLine(number))
+            << "sheet " << sheet + 1;
+      }
+    }
   }
+}
+
+TEST_F(PagePrintTest, ALineOfManyModeCodesEndsBeforeItFillsTheLineBlock) {
+  // 40 one-line mode codes (three bytes each to the printer) among 175 columns at PW 181: more
+  // bytes than the line block holds.
+  SetWidth(181, 0, 0);
+  std::string text;
+  std::string columns;
+  for (int i = 0; i < 175; ++i) {
+    if (i % 4 == 0 && i < 160) text += "\xFF\x0E";
+    const char c = static_cast<char>('A' + i % 26);
+    text += c;
+    columns += c;
+  }
+  Keys("<Enter><Enter>");
+  EXPECT_FALSE(PrintText(keys::kF3, text + "\r\nnext\r\n"));
+  const PrintedPaper paper = PrintOnPaper(Printed());
+  EXPECT_EQ(paper.overstrikes, 0);
+  // The rest of the line follows at column 0 of the next paper line, which page print counts.
+  ASSERT_FALSE(paper.Line(1).empty());
+  EXPECT_EQ(paper.Line(0) + paper.Line(1), columns);
+  EXPECT_EQ(paper.Line(2), "next");
+  EXPECT_EQ(paper.LinesMoved(), kPaperLines);
+  EXPECT_EQ(paper.Line(55), NumberLine(1));
 }
 
 TEST_F(PagePrintTest, TheHeaderComesOnItsLineOfTheTopMargin) {

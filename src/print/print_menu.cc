@@ -44,10 +44,10 @@ PrintMenu::PrintMenu(Console& console, Dos& dos, ScreenLists& lists, PrintParame
       attributes_(attributes),
       foldWidth_(foldWidth) {}
 
-uint16_t PrintMenu::RunMenu() {
+uint16_t PrintMenu::RunMenu(const FileInUse& inUse) {
   file.BeginPrompt();
   Draw(lists_.BlankBars21To23());
-  AskForParameterFile();
+  AskForParameterFile(inUse);
   DrawMenu();
   if (file.loadedReadOnly()) Draw(lists_.ReadOnlyParameterFile());
   panelIndex = 0;
@@ -66,7 +66,7 @@ uint16_t PrintMenu::RunMenu() {
   return key;
 }
 
-void PrintMenu::AskForParameterFile() {
+void PrintMenu::AskForParameterFile(const FileInUse& inUse) {
   for (;;) {
     Draw(lists_.BlankBar21());
     attributes_ = TextAttributes{kLabelAttribute, kValueAttribute};
@@ -81,6 +81,11 @@ void PrintMenu::AskForParameterFile() {
     Draw(lists_.BlankBar22());
     if (!start) return;
     std::string_view name(reinterpret_cast<const char*>(&cells[*start]));
+    // A file the caller uses (the letter, its data) would be overwritten by the parameters.
+    if (inUse && inUse(name)) {
+      console_.Beep();
+      continue;
+    }
     if (file.LoadParameterFile(name) != LoadOutcome::kAskAgain) return;
   }
 }

@@ -5,6 +5,8 @@
 #define XJ_PRINT_PRINT_MENU_H_
 
 #include <cstdint>
+#include <functional>
+#include <string_view>
 
 #include "console/console.h"
 #include "platform/dos.h"
@@ -22,6 +24,10 @@ constexpr int kPanelCount = 3;
 /// The fold-print width at program start (letter A).
 constexpr uint16_t kDefaultFoldWidth = 30;
 
+/// Says whether a name typed at the parameter-file prompt names a file that the caller is using,
+/// which is never taken as the parameter file.
+using FileInUse = std::function<bool(std::string_view name)>;
+
 /// The print menu over the print module's data.
 class PrintMenu {
  public:
@@ -29,8 +35,9 @@ class PrintMenu {
             TextAttributes& attributes, uint16_t& foldWidth);
 
   /// Runs the menu from the parameter-file prompt to its end; returns the key that ended it, F1
-  /// (nothing to print) to F4.
-  uint16_t RunMenu();
+  /// (nothing to print) to F4. A name that `inUse` says is in use is refused at the prompt with
+  /// the bell and asked again.
+  uint16_t RunMenu(const FileInUse& inUse = {});
   /// The fold-print width choice, third panel of the cycle: A to D in either case choose a width;
   /// returns the function key that ended it.
   uint16_t FoldWidthPanel();
@@ -46,7 +53,7 @@ class PrintMenu {
 
  private:
   /// Asks for a parameter file until one is loaded, none is named or none can be opened.
-  void AskForParameterFile();
+  void AskForParameterFile(const FileInUse& inUse);
   /// Clears the screen and draws the menu with the current values.
   void DrawMenu();
   uint16_t GridPanel() { return grid.ParameterGridPanel(); }

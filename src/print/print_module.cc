@@ -10,9 +10,9 @@ PrintModule::PrintModule(Console& console, Dos& dos, PrinterDriver& driver, Prin
       printing_(console, dos, driver, port, parameters_, lists_, attributes_, FoldWidth,
                 std::move(idle), std::move(pause)) {}
 
-bool PrintModule::OpenPrintMenu() {
+bool PrintModule::OpenPrintMenu(const FileInUse& inUse) {
   driver_.BeginDocument();
-  printChoice = menu_.RunMenu();
+  printChoice = menu_.RunMenu(inUse);
   return printing_.stopRequested;
 }
 

@@ -41,7 +41,8 @@ class PrintModule {
   PrintModule& operator=(const PrintModule&) = delete;
 
   /// Runs the print menu and leaves the key that ended it in `printChoice`; returns the stop flag.
-  bool OpenPrintMenu();
+  /// A name that `inUse` says is in use is never taken as the parameter file.
+  bool OpenPrintMenu(const FileInUse& inUse = {});
   /// Prints the request's open copy file in the way `printChoice` names and waits until the
   /// printer has taken it; tells whether the user stopped and whether the printer took it all.
   PrintResult PrintCopy(const PrintRequest& request);

@@ -11,6 +11,7 @@
 #include "platform/printer_port.h"
 #include "print/copy_reader.h"
 #include "print/line_block.h"
+#include "print/printer_mode_table.h"
 #include "print/printer_waiter.h"
 #include "print/screen_lists.h"
 #include "print/screen_text.h"
@@ -89,6 +90,8 @@ class PrintShared {
   uint8_t previousByte = 0;
   /// Set by Ctrl-C at the printer wait or while printing, and when a copy cannot be read.
   bool stopRequested = false;
+  /// The printer modes selected so far; the printer keeps them from one copy to the next.
+  SelectedModes modes;
 
  private:
   PrinterPort& port_;

@@ -5,7 +5,10 @@
 #define XJ_PRINT_PRINTER_MODE_TABLE_H_
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+
+#include "printer/line_composer.h"
 
 namespace xj {
 
@@ -15,11 +18,6 @@ struct PrinterMode {
   uint8_t letter = 0;  ///< The letter of the printer command.
   uint8_t lines = 1;   ///< Page lines a printed line takes in this mode.
 };
-
-/// The escape byte that starts a printer-mode command.
-constexpr uint8_t kPrinterCommandEscape = 0x1B;
-/// The byte after the escape in a printer-mode command.
-constexpr uint8_t kPrinterModeSelect = 'I';
 
 /// The 16 printer modes.
 inline constexpr std::array<PrinterMode, 16> kPrinterModeTable = {{
@@ -51,6 +49,40 @@ constexpr const PrinterMode* FindPrinterMode(uint8_t code) {
 
 /// True for the codes that the print ways look up in the table after a prefix (0x08 to 0x1A).
 constexpr bool InPrinterModeRange(uint8_t code) { return code >= 0x08 && code <= 0x1A; }
+
+/// Whether a mode prints a line on two lines of paper; none (the printer's own mode) does not.
+constexpr bool TakesTwoLines(const PrinterMode* mode) {
+  return mode != nullptr && mode->lines == 2;
+}
+
+/// The one-line mode beside a two-line mode in the table, two rows before it: A for C, B for D,
+/// E for G and so on. A one-line mode is its own.
+constexpr const PrinterMode& OneLineMode(const PrinterMode& mode) {
+  for (size_t i = 0; i < kPrinterModeTable.size(); ++i) {
+    if (kPrinterModeTable[i].code == mode.code && mode.lines == 2 && i >= 2) {
+      return kPrinterModeTable[i - 2];
+    }
+  }
+  return mode;
+}
+static_assert(
+    [] {
+      for (const PrinterMode& mode : kPrinterModeTable) {
+        const PrinterMode& one = OneLineMode(mode);
+        if (one.lines != 1 || one.letter != mode.letter - (mode.lines == 2 ? 2 : 0)) return false;
+      }
+      return true;
+    }(),
+    "every two-line mode has a one-line mode two rows before it");
+
+/// The printer modes the print ways have selected; null for none since the program started (the
+/// printer's own mode, of one line).
+struct SelectedModes {
+  /// The mode the text selected last: the printer prints the text in it.
+  const PrinterMode* text = nullptr;
+  /// The mode last sent to the printer: page print puts its own lines in a one-line mode.
+  const PrinterMode* printer = nullptr;
+};
 
 }  // namespace xj
 

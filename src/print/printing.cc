@@ -70,14 +70,15 @@ bool Printing::PrintOnce(uint16_t printChoice, uint16_t copyHandle) {
 }
 
 Printing::CopyStart Printing::Save() const {
-  return {shared_.lineBlock.Save(), shared_.previousByte, driver_.composer().attributeWord(),
-          page_.carried()};
+  return {shared_.lineBlock.Save(), shared_.previousByte, shared_.modes,
+          driver_.composer().carried(), page_.carried()};
 }
 
 void Printing::Restore(const CopyStart& start) {
   shared_.lineBlock.Restore(start.lineBlock);
   shared_.previousByte = start.previousByte;
-  driver_.RestoreAttributes(start.attributes);
+  shared_.modes = start.modes;
+  driver_.RestoreCarried(start.composer);
   page_.set_carried(start.page);
 }
 

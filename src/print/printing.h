@@ -58,7 +58,8 @@ class Printing {
   struct CopyStart {
     LineBlock::Saved lineBlock;
     uint8_t previousByte;
-    AttributeWord attributes;
+    SelectedModes modes;
+    LineComposer::Carried composer;
     PagePrint::Carried page;
   };
   CopyStart Save() const;

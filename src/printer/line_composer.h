@@ -31,10 +31,23 @@ constexpr uint8_t kControlPrefix = 0xFF;
 /// The printer sequence between two sub-lines: ESC '%' '5' NUL LF.
 constexpr std::array<uint8_t, 5> kSubLineStep = {0x1B, 0x25, 0x35, 0x00, 0x0A};
 
+/// The escape byte that starts a printer command.
+constexpr uint8_t kPrinterCommandEscape = 0x1B;
+/// The byte after the escape in a printer-mode command, ESC 'I' and the mode's letter.
+constexpr uint8_t kPrinterModeSelect = 'I';
+/// Bytes of a printer-mode command.
+constexpr int kModeCommandLength = 3;
+
 /// Composes lines and prints them through a printer port; all of its state starts at 0.
+///
+/// A printer command (ESC and the bytes of its command: 'I' and a mode letter, or one other
+/// byte) prints nothing and moves nothing on paper: it takes no print position. It is kept at its
+/// place among the characters and sent there in every pass over the line, so that each pass
+/// prints its part of the line in the modes of the text; a pass after the first starts in the
+/// mode the line started in.
 class LineComposer {
  public:
-  /// Number of positions a line buffer holds.
+  /// Number of bytes a line buffer holds: print positions and the bytes of printer commands.
   static constexpr int kLineLength = 256;
 
   /// Prints through `port`, which must outlive the composer.
@@ -43,8 +56,13 @@ class LineComposer {
   LineComposer& operator=(const LineComposer&) = delete;
 
   /// Takes one byte: a control code after the prefix, a carriage return (prints the line), the
-  /// prefix, or a character placed at the next position.
+  /// prefix, a byte of a printer command, or a character placed at the next position.
   void ComposeByte(uint8_t b);
+
+  /// Whether `b`, composed next, is a byte of a printer command, which takes no position.
+  bool IsPrinterCommandByte(uint8_t b) const {
+    return commandBytes_ > 0 || (b == kPrinterCommandEscape && !controlPending_);
+  }
 
   /// Starts a document: forgets the line and the attributes that occurred in it; the attributes in
   /// force and a pending prefix stay.
@@ -61,17 +79,35 @@ class LineComposer {
 
   /// The attributes in force for the next character.
   AttributeWord attributeWord() const { return attributeWord_; }
-  /// Puts back the attributes that were in force when a document began, to print it again.
-  void RestoreAttributeWord(AttributeWord word) { attributeWord_ = word; }
+  /// What a document hands on to the next: the attributes in force and the printer mode.
+  struct Carried {
+    AttributeWord attributeWord;
+    uint8_t mode;
+    uint8_t lineStartMode;
+  };
+  /// What the composer hands on now.
+  Carried carried() const { return {attributeWord_, mode_, lineStartMode_}; }
+  /// Takes up again what a document was handed, to print it again.
+  void Restore(const Carried& c) {
+    attributeWord_ = c.attributeWord;
+    mode_ = c.mode;
+    lineStartMode_ = c.lineStartMode;
+  }
   /// The attributes that occur in the current line; they choose the passes.
   AttributeWord lineAttributes() const { return lineAttributes_; }
   /// Whether the next byte composed is taken as a control code.
   bool controlPending() const { return controlPending_; }
   /// Number of positions composed in the current line.
   uint16_t linePosition() const { return linePosition_; }
+  /// The letter of the printer mode the last mode command composed selects (0: none yet).
+  uint8_t printerMode() const { return mode_; }
 
  private:
-  /// One line buffer with the attribute word of each position (0 at filler spaces).
+  /// The attribute word of a byte of a printer command in the line buffers.
+  static constexpr AttributeWord kCommandSlot = 0x8000;
+
+  /// One line buffer with the attribute word of each position (0 at filler spaces,
+  /// `kCommandSlot` at the bytes of printer commands).
   struct LineBuffer {
     std::array<uint8_t, kLineLength> text{};
     std::array<AttributeWord, kLineLength> attributes{};
@@ -95,8 +131,16 @@ class LineComposer {
   void NoAction(AttributeWord bit);
   /// Puts b at the next position of the line buffers the attributes in force choose.
   void Place(uint8_t b);
+  /// Puts a byte of a printer command into every line buffer, at no position.
+  void PlaceCommandByte(uint8_t b);
+  /// Prints the composed part of a line longer than the buffers and feeds the paper one line.
+  void PrintEarly();
   /// Sends one line buffer and its overprint passes over the composed positions.
   void PrintLinePasses(const LineBuffer& line);
+  /// Sends one pass over a line buffer: the printer commands as they are and, at each position,
+  /// what `shown` makes of the character and its attribute word.
+  template <typename Shown>
+  void SendPass(const LineBuffer& line, Shown shown);
   /// Sends a carriage return and the sub-line step.
   void SendSubLineStep();
   /// Empties the line: no position composed, no buffer used, every attribute word 0.
@@ -108,6 +152,16 @@ class LineComposer {
   AttributeWord lineAttributes_ = 0;
   bool controlPending_ = false;
   uint16_t linePosition_ = 0;
+  /// Bytes of the line buffers in use: the positions and the bytes of printer commands.
+  uint16_t lineSlots_ = 0;
+  /// Bytes of the printer command being composed (0: none).
+  uint8_t commandBytes_ = 0;
+  /// The mode letter in force after the composed bytes, and when the line started (0: none
+  /// selected since the program started).
+  uint8_t mode_ = 0;
+  uint8_t lineStartMode_ = 0;
+  /// Passes sent for the line being printed.
+  int passesSent_ = 0;
   UsedLines usedLines_;
   LineBuffer upperLine_;
   LineBuffer mainLine_;

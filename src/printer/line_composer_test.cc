@@ -18,6 +18,8 @@ using namespace std::string_view_literals;
 #define SUB "\xFF\x05"
 #define SUP "\xFF\x06"
 #define STEP "\r\x1B%5\0\n"
+#define MODE_A "\x1BIA"
+#define MODE_C "\x1BIC"
 
 void Compose(LineComposer& composer, std::string_view in) {
   for (char c : in) composer.ComposeByte(static_cast<uint8_t>(c));
@@ -60,6 +62,22 @@ constexpr Case kLineCases[] = {
     {"Chinese character underlined", "a" UNDER "\xD6\xD0" UNDER "\r"sv, "a\xD6\xD0\r __\r"sv},
     {"passes on every printed sub-line", SUP UNDER "a" UNDER SUP "b\r"sv,
      "a \r_ " STEP " b\r  \r"sv},
+    // Printer commands among characters and attribute codes: every pass sends them at their
+    // place and puts its marks in the columns of their text.
+    {"mode commands among attribute codes", UNDER "AB" MODE_C "CD" MODE_A "EF" UNDER "\r"sv,
+     "AB" MODE_C "CD" MODE_A "EF\r__" MODE_C "__" MODE_A "__\r"sv},
+    {"a mode command at the start of the line", MODE_C STRIKE "ab" STRIKE "c\r"sv,
+     MODE_C "abc\r" MODE_C "-- \r"sv},
+    {"a mode command between re-struck characters", HEAD "a" MODE_C "b" HEAD "\r"sv,
+     "a" MODE_C "b\ra" MODE_C "b\ra" MODE_C "b\r"sv},
+    {"a line of mode commands only", MODE_C MODE_A "\r"sv, MODE_C MODE_A "\r"sv},
+    {"a mode command in the superscript line", SUP "x" SUP MODE_C "y\r"sv,
+     "x" MODE_C " " STEP " " MODE_C "y\r"sv},
+    {"another printer command", UNDER "a\x1B%b" UNDER "\r"sv, "a\x1B%b\r_\x1B%_\r"sv},
+    {"an escape after the prefix is a control code",
+     "a\xFF\x1B"
+     "b\r"sv,
+     "ab\r"sv},
 };
 
 TEST(LineComposer, PrintsEachLineInItsPasses) {
@@ -160,6 +178,30 @@ TEST(LineComposer, LinesBeyondTheBuffersArePrintedInPiecesOf256OneBelowTheOther)
     EXPECT_EQ(port.sent, expected) << c.length;
     EXPECT_EQ(composer.linePosition(), 0) << c.length;
   }
+}
+
+TEST(LineComposer, APassAfterTheFirstStartsInTheModeTheLineStartedIn) {
+  RecordingPrinterPort port;
+  LineComposer composer(port);
+  ExpectLines(composer, port,
+              {{"the mode selected", MODE_A "\r"sv, MODE_A "\r"sv},
+               {"changed in the line", UNDER "a" MODE_C "b" UNDER "\r"sv,
+                "a" MODE_C "b\r" MODE_A "_" MODE_C "_\r"sv},
+               {"the next line starts in the new mode", UNDER "c" UNDER "\r"sv, "c\r_\r"sv}});
+  EXPECT_EQ(composer.printerMode(), 'C');
+  // A command of a line the block reset dropped never reached the printer.
+  Compose(composer, MODE_A "x"sv);
+  composer.ResetBlockLine();
+  EXPECT_EQ(composer.printerMode(), 'C');
+}
+
+TEST(LineComposer, AModeCommandIsNotCutByTheEarlyPrintOfALongLine) {
+  RecordingPrinterPort port;
+  LineComposer composer(port);
+  const std::string head(LineComposer::kLineLength - 2, 'a');
+  Compose(composer, head);
+  Compose(composer, MODE_C "b\r"sv);
+  EXPECT_EQ(port.sent, head + "\r\n" MODE_C "b\r");
 }
 
 }  // namespace

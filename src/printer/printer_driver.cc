@@ -73,10 +73,13 @@ void PrinterDriver::HandleByte(uint8_t b) {
     case kLineFeed:
       SendPrinterByte(kLineFeed);
       break;
-    default:
+    default: {
+      // A printer command moves nothing on paper: its bytes take no column.
+      const bool command = composer_.IsPrinterCommandByte(b);
       composer_.ComposeByte(b);
-      ++columnCount_;
+      if (!command) ++columnCount_;
       break;
+    }
   }
 }
 

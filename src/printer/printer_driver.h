@@ -29,9 +29,9 @@ class PrinterDriver {
 
   /// Starts a document: resets the composed line and the column count; prints nothing.
   void BeginDocument();
-  /// Puts back the attributes in force when a document began, so that it prints again as it
+  /// Puts back what the composer was handed when a document began, so that it prints again as it
   /// did (call before `BeginDocument`).
-  void RestoreAttributes(AttributeWord word) { composer_.RestoreAttributeWord(word); }
+  void RestoreCarried(const LineComposer::Carried& carried) { composer_.Restore(carried); }
 
   /// Prints `count` bytes of text with control codes from `data`. A block that does not end with
   /// a carriage return (or ends with a control prefix) is printed all the same, and the print head
@@ -47,7 +47,8 @@ class PrinterDriver {
   /// says stop (false).
   bool AwaitPrinterReady(const PrinterCheck& check = {});
 
-  /// The columns used on the printed line as the driver counts them (wraps after 255).
+  /// The columns used on the printed line as the driver counts them: every byte composed but a
+  /// carriage return and the bytes of a printer command (wraps after 255).
   uint8_t columnCount() const { return columnCount_; }
 
   /// The composer, for looking at its state.

@@ -45,6 +45,13 @@ const Case kCases[] = {
      {UNDER "a\tb" UNDER "\r"},
      "a" + Spaces(5) + "b\r" + std::string(7, '_') + "\r\r",
      0},
+    // A printer-mode command moves nothing on paper: the tab after it goes to column 8, and
+    // the print head returns to the column of the text, not three further on.
+    {"tab after a printer-mode command", {"\x1BIC\tx\r"}, "\x1BIC" + Spaces(8) + "x\r\r", 0},
+    {"printer-mode command in a block without carriage return",
+     {"ab\x1BIC"},
+     "ab\x1BIC\r" + Spaces(2),
+     2},
     {"block without carriage return", {"abc"}, "abc\r" + Spaces(3), 3},
     {"tab in the block after one without carriage return",
      {"abc", "\tx\r"},
