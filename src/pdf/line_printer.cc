@@ -6,33 +6,33 @@
 #include <iterator>
 #include <utility>
 
-#include "pdf/printer_modes.h"
+#include "protocol/printer_protocol.h"
+#include "text/text_bytes.h"
 
 namespace xj {
 
 namespace {
 
-constexpr uint8_t kNul = 0x00;
+using text::kCarriageReturn;
+using text::kLineFeed;
+using text::kNul;
+using text::kSpace;
+using text::kTab;
 constexpr uint8_t kBackspace = 0x08;
-constexpr uint8_t kTab = 0x09;
-constexpr uint8_t kLineFeed = 0x0A;
 constexpr uint8_t kFormFeed = 0x0C;
-constexpr uint8_t kCarriageReturn = 0x0D;
-constexpr uint8_t kEscape = 0x1B;
-constexpr uint8_t kSpace = 0x20;
 constexpr uint8_t kDelete = 0x7F;
-constexpr uint8_t kModeCommand = 'I';
-constexpr uint8_t kSubLineCommand = '%';
-/// The bytes of the sub-line step after its ESC '%'.
-constexpr uint8_t kSubLineStepTail[] = {'5', 0x00, 0x0A};
+/// Bytes of the sub-line step before the ones checked one by one: ESC '%'.
+constexpr size_t kSubLineStepHead = 2;
 /// The frame bytes print as box-drawing characters.
 constexpr uint8_t kLastFrameByte = 0x06;
 constexpr int kTabWidth = 8;
 /// The head never goes further right than this, however long a line runs.
 constexpr int kColumnLimit = 1 << 20;
 
-constexpr bool IsLeadByte(uint8_t b) { return b >= 0x81 && b <= 0xFE; }
 constexpr bool IsTrailByte(uint8_t b) { return b >= 0x40 && b <= 0xFE && b != kDelete; }
+
+/// Whether the mode of a letter prints double height; false for a letter that names no mode.
+constexpr bool IsTwoLineMode(uint8_t letter) { return TakesTwoLines(FindModeOfLetter(letter)); }
 
 /// Describes a byte for a message: 'A', or 0x1B for a byte that does not print.
 std::string DescribeByte(uint8_t b) {
@@ -48,7 +48,10 @@ std::string DescribeByte(uint8_t b) {
 }  // namespace
 
 LinePrinter::LinePrinter(const Paper& paper, PageSink& sink)
-    : sink_(sink), page_(paper), mode_(kStartMode), line_double_(IsTwoLineMode(kStartMode)) {}
+    : sink_(sink),
+      page_(paper),
+      mode_(kStartModeLetter),
+      line_double_(IsTwoLineMode(kStartModeLetter)) {}
 
 bool LinePrinter::Feed(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < size && status_.outcome == StreamOutcome::kOk; ++i) Put(data[i]);
@@ -82,9 +85,9 @@ bool LinePrinter::Finish() {
 void LinePrinter::PutCommandByte(uint8_t b) {
   switch (command_) {
     case Command::kEscape:
-      if (b == kModeCommand) {
+      if (b == kPrinterModeSelect) {
         command_ = Command::kModeLetter;
-      } else if (b == kSubLineCommand) {
+      } else if (b == kSubLineSelect) {
         command_ = Command::kSubLineStep;
         step_bytes_ = 0;
       } else {
@@ -93,7 +96,7 @@ void LinePrinter::PutCommandByte(uint8_t b) {
       }
       return;
     case Command::kModeLetter:
-      if (FindPrinterMode(b) == nullptr) {
+      if (FindModeOfLetter(b) == nullptr) {
         Fail(StreamOutcome::kBadStream, offset_,
              "ESC 'I' is followed by " + DescribeByte(b) + ", not a mode letter 'A' to 'P'");
         return;
@@ -103,13 +106,13 @@ void LinePrinter::PutCommandByte(uint8_t b) {
       command_ = Command::kNone;
       return;
     case Command::kSubLineStep:
-      if (b != kSubLineStepTail[step_bytes_]) {
+      if (b != kSubLineStep[kSubLineStepHead + step_bytes_]) {
         Fail(StreamOutcome::kBadStream, offset_,
              "the sub-line step ESC '%' '5' 0x00 0x0A has " + DescribeByte(b) + " where it needs " +
-                 DescribeByte(kSubLineStepTail[step_bytes_]));
+                 DescribeByte(kSubLineStep[kSubLineStepHead + step_bytes_]));
         return;
       }
-      if (++step_bytes_ == std::size(kSubLineStepTail)) {
+      if (++step_bytes_ == kSubLineStep.size() - kSubLineStepHead) {
         command_ = Command::kNone;
         MovePaper(1);
       }
@@ -139,7 +142,7 @@ void LinePrinter::PutCharacterByte(uint8_t b) {
     case kFormFeed:
       FormFeed();
       return;
-    case kEscape:
+    case kPrinterEscape:
       command_ = Command::kEscape;
       return;
     case kBackspace:
@@ -154,7 +157,7 @@ void LinePrinter::PutCharacterByte(uint8_t b) {
     default:
       break;
   }
-  if (IsLeadByte(b)) {
+  if (text::StartsPrintedPair(b)) {
     lead_ = b;
   } else if ((b < kSpace && (b == kNul || b > kLastFrameByte)) || b == kDelete) {
     // Other control bytes move nothing and print nothing.

@@ -3,9 +3,11 @@
 
 #include <algorithm>
 
+#include "text/text_bytes.h"
+
 namespace xj {
 
-using namespace text_byte;
+using namespace text;
 
 namespace {
 
@@ -35,7 +37,7 @@ void FoldPrint::Run() {
         break;
       }
       // The end of the text counts as the end-of-file byte.
-      if (!TakeTextByte(next.kind == TextByteKind::kEnd ? kEndOfFile : next.byte)) break;
+      if (!TakeTextByte(next.kind == TextByteKind::kEnd ? kEndMark : next.byte)) break;
     }
     // A stop at the driver's wait on the last sheet's last lines has met no stop test since.
     shared_.DriverStopped();
@@ -69,7 +71,7 @@ bool FoldPrint::TakeTextByte(uint8_t b) {
     return !shared_.stopRequested;
   }
   if (shared_.PollStopKey()) return false;
-  if (b == kEndOfFile) {
+  if (b == kEndMark) {
     // The text has ended: the sheet is filled out with spaces and printed.
     flushRequest_ = true;
     FoldPut(b);
@@ -78,7 +80,7 @@ bool FoldPrint::TakeTextByte(uint8_t b) {
   }
   if (secondBytePending_) {
     secondBytePending_ = false;
-  } else if (IsLeadByte(b)) {
+  } else if (StartsPrintModulePair(b)) {
     secondBytePending_ = true;
     // A character never starts in the last column: a space fills it.
     if (lastColumnNext_) FoldPut(kSpace);

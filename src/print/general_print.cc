@@ -3,11 +3,12 @@
 
 #include <span>
 
-#include "print/printer_mode_table.h"
+#include "protocol/printer_protocol.h"
+#include "text/text_bytes.h"
 
 namespace xj {
 
-using namespace text_byte;
+using namespace text;
 
 namespace {
 
@@ -38,7 +39,7 @@ void GeneralPrint::Run() {
       return;
     }
     const uint8_t b = next.byte;
-    if (b == kEndOfFile) continue;
+    if (b == kEndMark) continue;
     if (b == kCarriageReturn && !afterCarriageReturn) {
       pageLineCount_ = static_cast<uint8_t>((pageLineCount_ + 1) % kPageLines);
     }
@@ -73,7 +74,7 @@ void GeneralPrint::PutTextByte(uint8_t b) {
   if (previous == kControlPrefix && InPrinterModeRange(b)) {
     if (const PrinterMode* mode = FindPrinterMode(b)) {
       shared_.modes = {mode, mode};
-      block.PutLineByte(kPrinterCommandEscape);
+      block.PutLineByte(kPrinterEscape);
       block.PutLineByte(kPrinterModeSelect);
       block.PutLineByte(mode->letter);
     } else {

@@ -3,29 +3,30 @@
 
 #include <algorithm>
 
-#include "print/printer_mode_table.h"
+#include "protocol/printer_protocol.h"
+#include "text/text_bytes.h"
 
 namespace xj {
 
 namespace {
 
-constexpr uint8_t kLineFeed = 0x0A;
-constexpr uint8_t kCarriageReturn = 0x0D;
+using text::kCarriageReturn;
+using text::kEndMark;
+using text::kLineFeed;
 constexpr uint8_t kGroupSeparator = 0x1D;
-constexpr uint8_t kEndOfFile = 0x1A;
 
 /// The bytes that go out together from `b` on: a printer-mode command (ESC, 'I' and its letter),
 /// the control prefix 0xFF with its code, a double-byte character, or a single byte.
 constexpr int UnitLength(uint8_t b) {
-  if (b == kPrinterCommandEscape) return kModeCommandLength;
-  return b >= 0x80 ? 2 : 1;
+  if (b == kPrinterEscape) return kModeCommandLength;
+  return text::StartsPair(b) ? 2 : 1;
 }
 
 }  // namespace
 
 void LineBlock::PutLineByte(uint8_t b) {
   if (count_ == kCapacity && b != kCarriageReturn) EndFullLine();
-  bytes_[count_++] = b == kGroupSeparator ? kEndOfFile : b;
+  bytes_[count_++] = b == kGroupSeparator ? kEndMark : b;
   if (b == kCarriageReturn) {
     HandOver(count_);
     count_ = 0;

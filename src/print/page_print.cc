@@ -4,11 +4,12 @@
 #include <algorithm>
 #include <array>
 
-#include "print/printer_mode_table.h"
+#include "protocol/printer_protocol.h"
+#include "text/text_bytes.h"
 
 namespace xj {
 
-using namespace text_byte;
+using namespace text;
 
 namespace {
 
@@ -25,12 +26,6 @@ constexpr uint8_t kPageBreakCode = 0x07;
 constexpr int kTabWidth = 8;
 /// Bytes of a pair that must not be cut, with the space that may fill the last column before it.
 constexpr int kPairWithFiller = 3;
-
-/// The bytes of a GB2312 character: every second one of them starts a character.
-constexpr bool IsDoubleByteText(uint8_t b) { return b >= 0xA1 && b <= 0xFE; }
-/// The first byte of a full-width symbol code (0x8140 to 0x829D), whose second byte is below
-/// 0xA1.
-constexpr bool IsSymbolLead(uint8_t b) { return b >= 0x81 && b <= 0xA0; }
 
 }  // namespace
 
@@ -79,7 +74,7 @@ bool PagePrint::Print() {
       const RecordRead read = reader.ReadBlock(record, RecordErrorDisplay::kDisplayString);
       if (read.outcome == ReadOutcome::kFailed) break;  // ends the copy as Ctrl-C does
       int count = read.count;
-      while (count > 0 && reader.block()[count - 1] == kEndOfFile) --count;
+      while (count > 0 && reader.block()[count - 1] == kEndMark) --count;
       if (count > 0) PrintPageBlock(reader.block().data(), count);
       if (read.outcome == ReadOutcome::kShort) textEnded_ = true;
       if (shared_.stopRequested) break;
@@ -133,7 +128,7 @@ std::optional<uint16_t> PagePrint::AskPageNumber(int row, std::string_view quest
 void PagePrint::PrintPageBlock(const uint8_t* bytes, int count) {
   for (int i = 0; i < count; ++i) {
     uint8_t b = bytes[i];
-    if (shared_.PollStopKey() || b == kEndOfFile) {
+    if (shared_.PollStopKey() || b == kEndMark) {
       textEnded_ = true;
       return;
     }
@@ -175,10 +170,10 @@ void PagePrint::PrintPageBlock(const uint8_t* bytes, int count) {
     // first and starts nothing.
     const bool symbolSecond = symbolSecondNext_;
     symbolSecondNext_ = false;
-    if (IsDoubleByteText(b)) {
+    if (IsGb2312Byte(b)) {
       doubleByteToggle_ = !doubleByteToggle_;
       if (doubleByteToggle_) KeepPairOnOneLine();
-    } else if (IsSymbolLead(b) && !symbolSecond) {
+    } else if (StartsSymbolPair(b) && !symbolSecond) {
       symbolSecondNext_ = true;
       KeepPairOnOneLine();
     }
@@ -196,7 +191,7 @@ void PagePrint::PutModeCommand(const PrinterMode& mode) {
   // The line starts in the mode it is counted in, also when this command leaves that mode.
   KeepTextMode();
   sendingModeCommand_ = true;
-  PutPageChar(kPrinterCommandEscape);
+  PutPageChar(kPrinterEscape);
   PutPageChar(kPrinterModeSelect);
   PutPageChar(mode.letter);
   sendingModeCommand_ = false;
@@ -360,7 +355,7 @@ void PagePrint::StartNextPage() {
 }
 
 void PagePrint::SendMode(const PrinterMode& mode) {
-  PageOut(kPrinterCommandEscape);
+  PageOut(kPrinterEscape);
   PageOut(kPrinterModeSelect);
   PageOut(mode.letter);
   shared_.modes.printer = &mode;

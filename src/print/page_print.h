@@ -12,7 +12,7 @@
 #include "console/console.h"
 #include "print/print_parameters.h"
 #include "print/print_shared.h"
-#include "print/printer_mode_table.h"
+#include "print/selected_modes.h"
 
 namespace xj {
 

@@ -11,26 +11,13 @@
 #include "platform/printer_port.h"
 #include "print/copy_reader.h"
 #include "print/line_block.h"
-#include "print/printer_mode_table.h"
 #include "print/printer_waiter.h"
 #include "print/screen_lists.h"
 #include "print/screen_text.h"
+#include "print/selected_modes.h"
 #include "printer/printer_driver.h"
 
 namespace xj {
-
-/// Bytes of the text that the print ways name (the control prefix is the driver's
-/// `kControlPrefix`).
-namespace text_byte {
-constexpr uint8_t kNul = 0x00;
-constexpr uint8_t kTab = 0x09;
-constexpr uint8_t kLineFeed = 0x0A;
-constexpr uint8_t kCarriageReturn = 0x0D;
-constexpr uint8_t kEndOfFile = 0x1A;
-constexpr uint8_t kSpace = 0x20;
-/// Codes below this one after the prefix are attribute codes for the printer driver.
-constexpr uint8_t kFirstModeCode = 0x08;
-}  // namespace text_byte
 
 /// The print ways' shared part of the print module's data.
 class PrintShared {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "print/printer_mode_table.h"
+#include "protocol/printer_protocol.h"
 
 namespace xj {
 

@@ -3,8 +3,12 @@
 
 #include <array>
 
+#include "text/text_bytes.h"
+
 namespace xj {
 namespace {
+
+using text::StartsPrintModulePair;
 
 /// Room for a run of cells read from one row, with the byte a pair may add.
 constexpr int kRowScratch = kScreenCols + 1;
@@ -17,7 +21,7 @@ ScreenPos Offset(ScreenPos pos, int offset) { return {pos.row, pos.col + offset}
 void CutToWholeCharacters(uint8_t* bytes, int count) {
   int i = 0;
   while (i < count) {
-    if (IsLeadByte(bytes[i])) {
+    if (StartsPrintModulePair(bytes[i])) {
       if (i + 1 >= count) {
         bytes[i] = ' ';
         return;
@@ -35,7 +39,7 @@ void WriteBytesAt(Console& console, ScreenPos pos, const uint8_t* bytes, int cou
   int i = 0;
   while (i < count) {
     console.SetCursor(Offset(pos, i));
-    if (IsLeadByte(bytes[i]) && i + 1 < count) {
+    if (StartsPrintModulePair(bytes[i]) && i + 1 < count) {
       console.PutCharAtCursor(static_cast<uint16_t>(bytes[i] << 8 | bytes[i + 1]), attribute);
       i += 2;
     } else {
@@ -120,7 +124,7 @@ void WriteTextAt(Console& console, ScreenPos pos, const uint8_t* text, uint8_t a
   while (text[i] != screen_text::kEndOfRecord) {
     console.SetCursor(Offset(pos, i));
     // A first byte right before the end byte is shown alone: the end byte is no second byte.
-    if (IsLeadByte(text[i]) && text[i + 1] != screen_text::kEndOfRecord) {
+    if (StartsPrintModulePair(text[i]) && text[i + 1] != screen_text::kEndOfRecord) {
       console.PutCharAtCursor(static_cast<uint16_t>(text[i] << 8 | text[i + 1]), attribute);
       i += 2;
     } else {

@@ -62,8 +62,6 @@ void NewLine(Console& console);
 uint8_t ReadCellByte(Console& console);
 /// True for the ASCII digits.
 constexpr bool IsDigit(uint8_t byte) { return byte >= '0' && byte <= '9'; }
-/// True for a byte that starts a two-byte character in the print module's texts.
-constexpr bool IsLeadByte(uint8_t byte) { return byte >= 0x81 && byte <= 0xFA; }
 
 }  // namespace xj
 

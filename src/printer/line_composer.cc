@@ -2,14 +2,16 @@
 #include "printer/line_composer.h"
 
 #include "printer/printer_io.h"
+#include "text/text_bytes.h"
 
 namespace xj {
 
 namespace {
 
-constexpr uint8_t kCarriageReturn = 0x0D;
-constexpr uint8_t kLineFeed = 0x0A;
-constexpr uint8_t kSpace = 0x20;
+using text::kCarriageReturn;
+using text::kControlPrefix;
+using text::kLineFeed;
+using text::kSpace;
 
 /// One overprint pass: made when `bit` occurs in the line, `times` times, each position showing
 /// `mark` (or its own character when `mark` is 0) where its attribute word has `bit`.
@@ -164,7 +166,7 @@ void LineComposer::SendPass(const LineBuffer& line, Shown shown) {
   // Every pass after the first starts in the mode the line started in, so that its commands
   // select the same modes at the same places as in the first.
   if (passesSent_++ > 0 && lineStartMode_ != 0 && lineStartMode_ != mode_) {
-    Send(kPrinterCommandEscape);
+    Send(kPrinterEscape);
     Send(kPrinterModeSelect);
     Send(lineStartMode_);
   }

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "platform/printer_port.h"
+#include "protocol/printer_protocol.h"
 
 namespace xj {
 
@@ -24,19 +25,6 @@ constexpr AttributeWord kStrikeThrough = 0x08;    ///< Code 4: hyphens over the 
 constexpr AttributeWord kSubscript = 0x10;        ///< Code 5: characters go to the lower line.
 constexpr AttributeWord kSuperscript = 0x20;      ///< Code 6: characters go to the upper line.
 }  // namespace attribute
-
-/// The byte in front of a control code in the driver's text.
-constexpr uint8_t kControlPrefix = 0xFF;
-
-/// The printer sequence between two sub-lines: ESC '%' '5' NUL LF.
-constexpr std::array<uint8_t, 5> kSubLineStep = {0x1B, 0x25, 0x35, 0x00, 0x0A};
-
-/// The escape byte that starts a printer command.
-constexpr uint8_t kPrinterCommandEscape = 0x1B;
-/// The byte after the escape in a printer-mode command, ESC 'I' and the mode's letter.
-constexpr uint8_t kPrinterModeSelect = 'I';
-/// Bytes of a printer-mode command.
-constexpr int kModeCommandLength = 3;
 
 /// Composes lines and prints them through a printer port; all of its state starts at 0.
 ///
@@ -61,7 +49,7 @@ class LineComposer {
 
   /// Whether `b`, composed next, is a byte of a printer command, which takes no position.
   bool IsPrinterCommandByte(uint8_t b) const {
-    return commandBytes_ > 0 || (b == kPrinterCommandEscape && !controlPending_);
+    return commandBytes_ > 0 || (b == kPrinterEscape && !controlPending_);
   }
 
   /// Starts a document: forgets the line and the attributes that occurred in it; the attributes in

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/text_bytes.h"
+
 namespace xj {
 namespace {
 
@@ -136,7 +138,7 @@ TEST(LineComposer, BlockResetDropsCharactersButKeepsTheLineAttributes) {
 TEST(LineComposer, PendingPrefixSurvivesTheResets) {
   RecordingPrinterPort port;
   LineComposer composer(port);
-  composer.ComposeByte(kControlPrefix);
+  composer.ComposeByte(text::kControlPrefix);
   composer.ResetBlockLine();
   composer.ResetDocumentLine();
   EXPECT_TRUE(composer.controlPending());

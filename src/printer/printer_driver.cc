@@ -3,16 +3,18 @@
 
 #include <utility>
 
+#include "text/text_bytes.h"
+
 namespace xj {
 
 namespace {
 
-constexpr uint8_t kNul = 0x00;
-constexpr uint8_t kTab = 0x09;
-constexpr uint8_t kLineFeed = 0x0A;
+using text::kCarriageReturn;
+using text::kLineFeed;
+using text::kNul;
+using text::kSpace;
+using text::kTab;
 constexpr uint8_t kFormFeed = 0x0C;
-constexpr uint8_t kCarriageReturn = 0x0D;
-constexpr uint8_t kSpace = 0x20;
 constexpr int kTabWidth = 8;
 
 }  // namespace

@@ -38,9 +38,10 @@ constexpr bool IsGb2312Byte(uint8_t b) { return b >= 0xA1 && b <= 0xFE; }
 /// by this rule, since its toggle of GB2312 bytes does not see it.
 constexpr bool StartsSymbolPair(uint8_t b) { return b >= 0x81 && b <= 0xA0; }
 
-/// The first byte of a character in the print module's screen-text records: 0x81 to 0xFA. The
-/// records end with 0xFF and mark their parts with bytes above 0xFA, which are never characters.
-constexpr bool StartsScreenTextPair(uint8_t b) { return b >= 0x81 && b <= 0xFA; }
+/// The first byte of a character in the print module's screen-text records, and in a copy as
+/// fold print cuts it into columns: 0x81 to 0xFA. The records end with 0xFF and mark their parts
+/// with bytes above 0xFA, which are never characters; fold print reads those bytes the same way.
+constexpr bool StartsPrintModulePair(uint8_t b) { return b >= 0x81 && b <= 0xFA; }
 
 /// The first byte of a character on the printer: 0x81 to 0xFE. The printer never gets 0xFF (the
 /// driver takes the control pairs), and takes 0x80 as a byte of its own.

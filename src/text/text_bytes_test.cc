@@ -13,13 +13,13 @@ TEST(TextBytes, ASymbolPairAndAGb2312CharacterNeverShareAFirstByte) {
     const auto byte = static_cast<uint8_t>(b);
     EXPECT_FALSE(StartsSymbolPair(byte) && IsGb2312Byte(byte)) << b;
     // Every first byte the program's own rules know is one the text rule pairs too.
-    if (StartsSymbolPair(byte) || IsGb2312Byte(byte) || StartsScreenTextPair(byte) ||
+    if (StartsSymbolPair(byte) || IsGb2312Byte(byte) || StartsPrintModulePair(byte) ||
         StartsPrintedPair(byte)) {
       EXPECT_TRUE(StartsPair(byte)) << b;
     }
   }
   EXPECT_FALSE(StartsPrintedPair(kControlPrefix));
-  EXPECT_FALSE(StartsScreenTextPair(kControlPrefix));
+  EXPECT_FALSE(StartsPrintModulePair(kControlPrefix));
 }
 
 }  // namespace

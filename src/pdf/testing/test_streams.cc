@@ -3,39 +3,17 @@
 
 #include <array>
 
+#include "protocol/printer_protocol.h"
+#include "text/text_bytes.h"
+
 namespace xj {
 
 namespace {
 
-constexpr uint8_t kCarriageReturn = 0x0D;
-constexpr uint8_t kLineFeed = 0x0A;
-constexpr uint8_t kPrefix = 0xFF;
-constexpr uint8_t kEscape = 0x1B;
-constexpr uint8_t kEndOfText = 0x1A;
-constexpr uint8_t kFirstModeCode = 0x08;
-constexpr uint8_t kLastModeCode = 0x1A;
-
-/// The printer-mode codes after the prefix, their letters and the page lines a line takes.
-struct ModeCode {
-  uint8_t code;
-  char letter;
-  int lines;
-};
-// clang-format off
-constexpr std::array<ModeCode, 16> kModeCodes = {{
-    {0x08, 'A', 1}, {0x09, 'B', 1}, {0x0B, 'C', 2}, {0x0C, 'D', 2},
-    {0x0E, 'E', 1}, {0x0F, 'F', 1}, {0x11, 'G', 2}, {0x12, 'H', 2},
-    {0x13, 'I', 1}, {0x14, 'J', 1}, {0x15, 'K', 2}, {0x16, 'L', 2},
-    {0x17, 'M', 1}, {0x18, 'N', 1}, {0x19, 'O', 2}, {0x1A, 'P', 2},
-}};
-// clang-format on
-
-const ModeCode* FindModeCode(uint8_t code) {
-  for (const ModeCode& mode : kModeCodes) {
-    if (mode.code == code) return &mode;
-  }
-  return nullptr;
-}
+using text::kCarriageReturn;
+using text::kControlPrefix;
+using text::kEndMark;
+using text::kLineFeed;
 
 // Page print with the default parameters: no top margin, body lines 1 to 53, a bottom margin of
 // 14 lines with the footer (five spaces and the 68 bytes of an empty footer text) and the page
@@ -75,13 +53,13 @@ void PrintStream::AddGeneralPrintCopy(std::string_view text) {
   PrintDirect(kCarriageReturn);
   for (char c : text) {
     const auto b = static_cast<uint8_t>(c);
-    if (b == kEndOfText) continue;
+    if (b == kEndMark) continue;
     if (b == kCarriageReturn) page_line_count = (page_line_count + 1) % kDefaultPageLines;
-    if (previous_byte_ == kPrefix && b >= kFirstModeCode && b <= kLastModeCode) {
+    if (previous_byte_ == kControlPrefix && InPrinterModeRange(b)) {
       previous_byte_ = b;
-      if (const ModeCode* mode = FindModeCode(b)) {
-        PutLineByte(kEscape);
-        PutLineByte('I');
+      if (const PrinterMode* mode = FindPrinterMode(b)) {
+        PutLineByte(kPrinterEscape);
+        PutLineByte(kPrinterModeSelect);
         PutLineByte(static_cast<uint8_t>(mode->letter));
       } else {
         PutLineByte(b);
@@ -90,8 +68,8 @@ void PrintStream::AddGeneralPrintCopy(std::string_view text) {
     }
     const uint8_t previous = previous_byte_;
     previous_byte_ = b;
-    if (b == kPrefix) continue;
-    if (b < kFirstModeCode && previous == kPrefix) PutLineByte(kPrefix);
+    if (b == kControlPrefix) continue;
+    if (b < kFirstModeCode && previous == kControlPrefix) PutLineByte(kControlPrefix);
     PutLineByte(b);
   }
   for (; page_line_count < kDefaultPageLines; ++page_line_count) {
@@ -106,19 +84,19 @@ void PrintStream::AddPagePrintCopy(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) {
     for (size_t i = 0; i < line.size(); ++i) {
       const auto b = static_cast<uint8_t>(line[i]);
-      if (b != kPrefix || i + 1 == line.size()) {
+      if (b != kControlPrefix || i + 1 == line.size()) {
         PutLineByte(b);
         continue;
       }
       const auto code = static_cast<uint8_t>(line[++i]);
-      if (const ModeCode* mode = FindModeCode(code)) {
-        PutLineByte(kEscape);
-        PutLineByte('I');
+      if (const PrinterMode* mode = FindPrinterMode(code)) {
+        PutLineByte(kPrinterEscape);
+        PutLineByte(kPrinterModeSelect);
         PutLineByte(static_cast<uint8_t>(mode->letter));
         line_extra_ = line_extra_ || mode->lines == 2;
         keep_line_extra_ = mode->lines == 2;
       } else {
-        PutLineByte(kPrefix);
+        PutLineByte(kControlPrefix);
         PutLineByte(code);
       }
     }
