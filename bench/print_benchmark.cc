@@ -95,7 +95,7 @@ class CopyFileDos : public Dos {
 };
 
 // state.range(0): 1 prints into a printer file, 0 into a port that only counts the bytes.
-void PrintCopies(benchmark::State& state, uint16_t choice) {
+void PrintCopies(benchmark::State& state, PrintWay way) {
   const bool toFile = state.range(0) != 0;
   const std::string path = "/tmp/xj-print-benchmark-" + std::to_string(getpid()) + ".prn";
   CopyFileDos dos(CopyFileOfALetter());
@@ -105,7 +105,6 @@ void PrintCopies(benchmark::State& state, uint16_t choice) {
   ScreenLists lists;
   TextAttributes attributes;
   PrintParameters parameters;
-  uint16_t foldWidth = 30;
   long printed = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -115,15 +114,15 @@ void PrintCopies(benchmark::State& state, uint16_t choice) {
     PrinterPort* port = &counter;
     if (toFile) port = &file.emplace(path, PrinterReport{});
     PrinterDriver driver(*port);
-    Printing printing(console, dos, driver, *port, parameters, lists, attributes, foldWidth);
+    Printing printing({console, dos, driver, *port}, parameters, lists, attributes);
     // Page print asks for its page range at every copy: all pages.
-    if (choice == keys::kF3) {
+    if (way == PrintWay::kPage) {
       for (int i = 0; i < kCopies; ++i) keyboard.AppendWords({keys::kEnter, keys::kEnter});
     }
     allocations = 0;
     state.ResumeTiming();
     counting = true;
-    for (int i = 0; i < kCopies; ++i) printing.PrintCopy(choice, 5, i + 1 == kCopies);
+    for (int i = 0; i < kCopies; ++i) printing.PrintCopy({way}, {5, i + 1 == kCopies});
     counting = false;
     state.PauseTiming();
     if (file && !file->Finish()) {
@@ -146,9 +145,9 @@ void PrintCopies(benchmark::State& state, uint16_t choice) {
   state.counters["allocations_per_copy"] = static_cast<double>(allocations.load()) / kCopies;
 }
 
-void BM_GeneralPrint(benchmark::State& state) { PrintCopies(state, keys::kF2); }
-void BM_PagePrint(benchmark::State& state) { PrintCopies(state, keys::kF3); }
-void BM_FoldPrint(benchmark::State& state) { PrintCopies(state, keys::kF4); }
+void BM_GeneralPrint(benchmark::State& state) { PrintCopies(state, PrintWay::kGeneral); }
+void BM_PagePrint(benchmark::State& state) { PrintCopies(state, PrintWay::kPage); }
+void BM_FoldPrint(benchmark::State& state) { PrintCopies(state, PrintWay::kFold); }
 BENCHMARK(BM_GeneralPrint)->ArgName("file")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PagePrint)->ArgName("file")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FoldPrint)->ArgName("file")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);

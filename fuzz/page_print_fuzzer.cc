@@ -29,9 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The line spacing, which page print does not use, picks the page of the second copy.
   const std::string page = std::to_string(1 + rig.parameters[kLS] % 4);
 
-  XJ_FUZZ_CHECK(!rig.Print(keys::kF3, file, "<Enter><Enter>"));
+  XJ_FUZZ_CHECK(!rig.Print(PrintWay::kPage, file, "<Enter><Enter>"));
   const std::string first = rig.port.sent;
-  XJ_FUZZ_CHECK(!rig.Print(keys::kF3, file, page + "<Enter>" + page + "<Enter>"));
+  XJ_FUZZ_CHECK(!rig.Print(PrintWay::kPage, file, page + "<Enter>" + page + "<Enter>"));
   if (text.find('\xFF') == std::string::npos) {
     XJ_FUZZ_CHECK(LineFeeds(first) % rig.parameters[kPL] == 0);
   }

@@ -22,9 +22,9 @@
 #include "platform/video.h"
 #include "print/print_parameters.h"
 #include "print/printing.h"
-#include "print/printing_test_texts.h"
 #include "print/screen_lists.h"
 #include "print/screen_text.h"
+#include "print/testing/printing_test_texts.h"
 #include "printer/printer_driver.h"
 
 namespace xj::fuzzing {
@@ -72,8 +72,8 @@ inline PrintParameters AdmittedParameters(InputBytes& in) {
 
 /// A stand-in PC with the print ways on it.
 struct PrintRig {
-  /// Prints `copy_file` in the way `choice` names with the keys of `keys`; returns the stop flag.
-  bool Print(uint16_t choice, const std::string& copy_file, std::string_view keys) {
+  /// Prints `copy_file` in `way` with the keys of `keys`; tells whether printing was stopped.
+  bool Print(PrintWay way, const std::string& copy_file, std::string_view keys) {
     static const Gb2312 gb;
     std::vector<ScriptKey> parsed;
     std::string error;
@@ -84,7 +84,7 @@ struct PrintRig {
     XJ_FUZZ_CHECK(opened.ok);
     bool stopped = true;
     try {
-      stopped = printing.PrintCopy(choice, opened.value).stopped;
+      stopped = printing.PrintCopy({way, foldWidth}, {opened.value}).stopped;
     } catch (const ProgramExit&) {
       XJ_FUZZ_CHECK(!"a print way asked for more keys than the page range");
     }
@@ -102,7 +102,7 @@ struct PrintRig {
   PrinterDriver driver{port};
   ScreenLists lists;
   TextAttributes attributes;
-  Printing printing{console, dos, driver, port, parameters, lists, attributes, foldWidth};
+  Printing printing{{console, dos, driver, port}, parameters, lists, attributes};
 };
 
 }  // namespace xj::fuzzing

@@ -180,8 +180,7 @@ LoopEnd CopyLoop::RunCopyLoop(const CopyRun& run) {
     if (!engine_.WriteCopy()) return LoopEnd::kEndOfRun;
     RunFiles& files = engine_.files();
     if (run.printing) {
-      const PrintRequest request{run.printOnly ? CopyWay::kPrintOnly : CopyWay::kSaveAndPrint,
-                                 files.copyHandle(), remaining == 1};
+      const PrintRequest request{files.copyHandle(), remaining == 1};
       const PrintResult printed = print_.PrintCopy(request);
       console_.ClearWindow({kMessageRow, 0}, {kMessageRow, kAfterPrintCol}, kClearAttr);
       console_.SetCursor({kMessageRow, kAfterPrintCol});

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/testing/session_copies.h"
-#include "print/menu_screen_golden.h"
+#include "print/testing/menu_screen_golden.h"
 
 namespace xj {
 namespace {

@@ -211,9 +211,9 @@ MergeApp::Flow MergeApp::AskCopyWay() {
     copies_.printing = true;
     console_.ClearWindow({kMessageRow, 0}, {kMessageRow, kMessageLastCol}, kClearAttr);
     // The master file and the data file are never taken as the print-parameter file.
-    print_.OpenPrintMenu(
+    const PrintWay way = print_.OpenPrintMenu(
         [this](std::string_view name) { return engine_.files().DesignatesRunInput(name); });
-    if (print_.printChoice == print_choice::kExit) {
+    if (way == PrintWay::kNone) {
       if (copies_.printOnly) return Flow::kEndRun;
       copies_.printing = false;
     }

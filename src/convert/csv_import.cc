@@ -15,7 +15,7 @@ constexpr char kDoubleQuote = '"';
 constexpr char kApostrophe = '\'';
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-bool HighBit(char c) { return static_cast<uint8_t>(c) >= 0x80; }
+bool HighBit(char c) { return text::StartsPair(static_cast<uint8_t>(c)); }
 
 // A field in UTF-8 to the program's form, or false with the reason in `*error`.
 bool FieldToGb(const Gb2312& gb, const std::string& utf8, std::string* out, Diagnostic* error) {

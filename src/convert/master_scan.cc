@@ -13,11 +13,11 @@ namespace xj {
 
 namespace {
 
-constexpr char kEndMark = 0x1A;
+constexpr char kEndMark = static_cast<char>(text::kEndMark);
 constexpr char kApostrophe = '\'';
 constexpr size_t kDeclarationStart = 3;  // "@1", "@2" or "@3" and one skipped byte
 
-bool HighBit(char c) { return static_cast<uint8_t>(c) >= 0x80; }
+bool HighBit(char c) { return text::StartsPair(static_cast<uint8_t>(c)); }
 
 // The index of the first `stop` byte at or after `pos`, stepping over pairs whole; the line's
 // size when there is none.

@@ -15,60 +15,62 @@ constexpr int kTabWidth = 8;
 
 }  // namespace
 
-void FoldPrint::Run() {
+bool FoldPrint::Run(uint16_t foldWidth) {
+  bool completed = false;
   if (!shared_.WaitForPrinter()) {
     shared_.ShowPrinting();
     leftPage_.fill(kSpace);
     rightPage_.fill(kSpace);
-    width_ = std::clamp<int>(foldWidth_, 1, kMaxFoldWidth);
-    shared_.reader.ResetCopyReader();
+    width_ = std::clamp<int>(foldWidth, 1, kMaxFoldWidth);
+    shared_.reader().ResetCopyReader();
     currentPage_ = Page::kLeft;
     foldLine_ = 0;
     foldColumn_ = 0;
     sourceColumn_ = 0;
-    shared_.previousByte = 0;
+    shared_.TakeByte(0);
     lastColumnNext_ = false;
     secondBytePending_ = false;
     sheetReady_ = false;
     for (;;) {
-      TextByte next = shared_.reader.NextTextByte();
+      TextByte next = shared_.reader().NextTextByte();
       if (next.kind == TextByteKind::kReadFailed) {
-        shared_.stopRequested = true;  // ends the copy as Ctrl-C does
+        shared_.StopUnreadableCopy();  // ends the copy as Ctrl-C does
         break;
       }
       // The end of the text counts as the end-of-file byte.
       if (!TakeTextByte(next.kind == TextByteKind::kEnd ? kEndMark : next.byte)) break;
     }
     // A stop at the driver's wait on the last sheet's last lines has met no stop test since.
-    shared_.DriverStopped();
+    completed = !shared_.stopped();
   }
-  shared_.reader.set_recordNumber(0);
+  shared_.reader().set_recordNumber(0);
+  return completed;
 }
 
 bool FoldPrint::TakeTextByte(uint8_t b) {
-  uint8_t& previous = shared_.previousByte;
+  const uint8_t previous = shared_.previousByte();
   // A control prefix and the code after it are removed; a CR right after a CR is dropped.
   if (b == kControlPrefix) {
-    previous = kControlPrefix;
+    shared_.TakeByte(kControlPrefix);
     return true;
   }
   if (previous == kControlPrefix) {
-    previous = 0;
+    shared_.TakeByte(0);
     return true;
   }
   if (b == kCarriageReturn) {
     if (previous == kCarriageReturn) {
-      previous = 0;
+      shared_.TakeByte(0);
       return true;
     }
     sourceColumn_ = 0;
   }
-  previous = b;
+  shared_.TakeByte(b);
   if (b == kNul) b = kSpace;
   if (b == kTab) {
     const int spaces = kTabWidth - sourceColumn_ % kTabWidth;
-    for (int n = 0; n < spaces && !shared_.stopRequested; ++n) FoldPut(kSpace);
-    return !shared_.stopRequested;
+    for (int n = 0; n < spaces && !shared_.stopped(); ++n) FoldPut(kSpace);
+    return !shared_.stopped();
   }
   if (shared_.PollStopKey()) return false;
   if (b == kEndMark) {
@@ -86,7 +88,7 @@ bool FoldPrint::TakeTextByte(uint8_t b) {
     if (lastColumnNext_) FoldPut(kSpace);
   }
   FoldPut(b);
-  return !shared_.stopRequested;
+  return !shared_.stopped();
 }
 
 void FoldPrint::FoldPut(uint8_t b) {
@@ -145,7 +147,7 @@ void FoldPrint::NextLine() {
 }
 
 void FoldPrint::PrintSheet() {
-  LineBlock& block = shared_.lineBlock;
+  LineBlock& block = shared_.lineBlock();
   bool stopped = false;
   for (int line = 0; line < kPageLines && !stopped; ++line) {
     for (int i = 0; i < width_; ++i) block.PutLineByte(LineOf(Page::kLeft, line)[i]);

@@ -1,5 +1,5 @@
-// Fold print (menu key F4): the copy is poured into a left and then a right page of 55 lines of
-// `FoldWidth` characters, and every full sheet is printed as 55 lines holding the left line, ten
+// Fold print (menu key F4): the copy is poured into a left and then a right page of 55 lines as
+// wide as the fold width, and every full sheet is printed as 55 lines holding the left line, ten
 // spaces and the right line, then six empty lines. Print-control codes are removed: the printer
 // gets plain characters only.
 #ifndef XJ_PRINT_FOLD_PRINT_H_
@@ -24,14 +24,13 @@ class FoldPrint {
   /// Empty lines after a printed sheet.
   static constexpr int kSheetGap = 6;
 
-  /// Prints with `shared` at the width `foldWidth` holds at the start of each copy; both must
-  /// outlive this.
-  FoldPrint(PrintShared& shared, const uint16_t& foldWidth)
-      : shared_(shared), foldWidth_(foldWidth) {}
+  /// Prints with `shared`, which must outlive this.
+  explicit FoldPrint(PrintShared& shared) : shared_(shared) {}
 
-  /// Prints the copy that the shared reader has been started on; leaves the stop flag set when
-  /// the user stopped or the copy could not be read.
-  void Run();
+  /// Prints the copy that the shared reader has been started on, `foldWidth` characters to a
+  /// line of each page; true when it was printed to its end, false when the user stopped or the
+  /// copy could not be read.
+  bool Run(uint16_t foldWidth);
 
  private:
   enum class Page { kLeft, kRight };
@@ -49,7 +48,6 @@ class FoldPrint {
   uint8_t* LineOf(Page page, int line);
 
   PrintShared& shared_;
-  const uint16_t& foldWidth_;
   int width_ = 30;  ///< The fold width of this copy.
 
   std::array<uint8_t, kPageLines * kMaxFoldWidth> leftPage_{};

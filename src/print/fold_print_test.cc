@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "print/printing_test_support.h"
+#include "print/testing/printing_test_support.h"
 
 namespace xj {
 namespace {
@@ -17,7 +17,7 @@ class FoldPrintTest : public PrintingTest {
  protected:
   /// Prints `text` with fold print and returns the paper.
   std::vector<std::string> PrintFolded(std::string_view text) {
-    EXPECT_FALSE(PrintText(keys::kF4, text));
+    EXPECT_FALSE(PrintText(PrintWay::kFold, text));
     return Paper(Printed());
   }
 };
@@ -42,14 +42,14 @@ std::vector<std::string> Numbered(int first, int last) {
 }
 
 TEST_F(FoldPrintTest, SixtyLinesFillTheLeftPageAndFiveRightLines) {
-  EXPECT_FALSE(PrintText(keys::kF4, NumberedLines(60)));
+  EXPECT_FALSE(PrintText(PrintWay::kFold, NumberedLines(60)));
   EXPECT_EQ(Printed(), Sheet(Numbered(1, 55), Numbered(56, 60), kWidthA));
   EXPECT_EQ(Pending(), "");
   EXPECT_EQ(LineFeeds(Printed()), 61);
 }
 
 TEST_F(FoldPrintTest, ATextEndingRightAfterASheetGivesOneMoreSheetOfSpaces) {
-  EXPECT_FALSE(PrintText(keys::kF4, NumberedLines(110)));
+  EXPECT_FALSE(PrintText(PrintWay::kFold, NumberedLines(110)));
   EXPECT_EQ(Printed(), Sheet(Numbered(1, 55), Numbered(56, 110), kWidthA) + Sheet({}, {}, kWidthA));
 }
 
@@ -85,21 +85,20 @@ TEST_F(FoldPrintTest, LaysTheTextOutOnTheFoldLines) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     port_.sent.clear();
-    EXPECT_FALSE(PrintText(keys::kF4, c.text));
+    EXPECT_FALSE(PrintText(PrintWay::kFold, c.text));
     EXPECT_EQ(Printed(), Sheet(c.left, {}, kWidthA));
   }
 }
 
 TEST_F(FoldPrintTest, TheWidthChosenInTheMenuHoldsFromTheNextCopyOn) {
   foldWidth_ = 80;
-  EXPECT_FALSE(PrintText(keys::kF4, std::string(85, 'a') + "\r\n"));
+  EXPECT_FALSE(PrintText(PrintWay::kFold, std::string(85, 'a') + "\r\n"));
   EXPECT_EQ(Printed(), Sheet({std::string(80, 'a'), "aaaaa"}, {}, 80));
 }
 
 TEST_F(FoldPrintTest, CtrlCWhileFillingPrintsNothing) {
   Keys("<poll>x<poll><C-c>");
-  EXPECT_TRUE(PrintText(keys::kF4, NumberedLines(5)));
-  EXPECT_TRUE(printing_.stopRequested);
+  EXPECT_TRUE(PrintText(PrintWay::kFold, NumberedLines(5)));
   EXPECT_EQ(Printed(), "");
 }
 
@@ -108,7 +107,7 @@ TEST_F(FoldPrintTest, CtrlCDuringASheetStopsAfterTheCurrentLine) {
   // printed line takes one: Ctrl-C comes after the fourth line.
   const int fillingKeys = 110 * 3 - 1;
   Keys(Repeat("<poll>x", fillingKeys + 3) + "<poll><C-c>");
-  EXPECT_TRUE(PrintText(keys::kF4, Repeat("x\r\n", 120)));
+  EXPECT_TRUE(PrintText(PrintWay::kFold, Repeat("x\r\n", 120)));
   const std::vector<std::string> x(55, "x");
   const std::string sheet = Sheet(x, x, kWidthA);
   const size_t fourLines = 4 * (2 * kWidthA + 10 + 2) + 3;
@@ -122,9 +121,9 @@ TEST_F(FoldPrintTest, CtrlCWhileTheDriverWaitsAtTheLastSheetsEndStopsTheCopyLoop
   const int sheetBytes = 55 * (2 * kWidthA + 10 + 2) + 6 * 2;
   PaperRunsOut port(keyboard_, 1 + sheetBytes - 1);
   PrinterDriver driver(port);
-  Printing printing(console_, dos_, driver, port, parameters_, lists_, attributes_, foldWidth_);
+  Printing printing({console_, dos_, driver, port}, parameters_, lists_, attributes_);
   const uint16_t handle = OpenCopy("a\r\n");
-  EXPECT_TRUE(printing.PrintCopy(keys::kF4, handle).stopped);
+  EXPECT_TRUE(printing.PrintCopy({PrintWay::kFold, foldWidth_}, {handle}).stopped);
   dos_.Close(handle);
   EXPECT_EQ(LineFeeds(port.sent), 55 + 6);
   EXPECT_EQ(port.sent.back(), '\n');
@@ -133,7 +132,7 @@ TEST_F(FoldPrintTest, CtrlCWhileTheDriverWaitsAtTheLastSheetsEndStopsTheCopyLoop
 
 TEST_F(FoldPrintTest, ARecordThatKeepsFailingStopsAsCtrlCDoes) {
   dos_.failuresLeft = 1000;
-  EXPECT_TRUE(PrintText(keys::kF4, NumberedLines(3)));
+  EXPECT_TRUE(PrintText(PrintWay::kFold, NumberedLines(3)));
   EXPECT_EQ(dos_.reads, CopyReader::kReadAttempts);
   EXPECT_EQ(Printed(), "");
 }

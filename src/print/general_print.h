@@ -19,9 +19,9 @@ class GeneralPrint {
   /// Prints with `shared`, which must outlive this.
   explicit GeneralPrint(PrintShared& shared) : shared_(shared) {}
 
-  /// Prints the copy that the shared reader has been started on; leaves the stop flag set when
-  /// the user stopped or the copy could not be read.
-  void Run();
+  /// Prints the copy that the shared reader has been started on; true when it was printed to
+  /// its end, false when the user stopped or the copy could not be read.
+  bool Run();
 
  private:
   /// Handles one byte of the text.

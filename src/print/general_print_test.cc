@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "print/printing_test_support.h"
+#include "print/testing/printing_test_support.h"
 
 namespace xj {
 namespace {
@@ -85,9 +85,9 @@ TEST_F(GeneralPrintTest, PrintsEachCopyUnchangedAndFeedsToTheNextPage) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     port_.sent.clear();
-    Printing printing(console_, dos_, driver_, port_, parameters_, lists_, attributes_, foldWidth_);
+    Printing printing({console_, dos_, driver_, port_}, parameters_, lists_, attributes_);
     const uint16_t handle = OpenCopy(c.text);
-    EXPECT_FALSE(printing.PrintCopy(keys::kF2, handle).stopped);
+    EXPECT_FALSE(printing.PrintCopy({PrintWay::kGeneral, foldWidth_}, {handle}).stopped);
     dos_.Close(handle);
     EXPECT_EQ(Printed(), c.printed);
     std::span<const uint8_t> pending = printing.pendingLineBytes();
@@ -96,22 +96,22 @@ TEST_F(GeneralPrintTest, PrintsEachCopyUnchangedAndFeedsToTheNextPage) {
 }
 
 TEST_F(GeneralPrintTest, TheLineFeedHeldBackGoesOutWithTheNextCopysFirstLine) {
-  EXPECT_FALSE(PrintText(keys::kF2, "one\r\n"));
+  EXPECT_FALSE(PrintText(PrintWay::kGeneral, "one\r\n"));
   port_.sent.clear();
-  EXPECT_FALSE(PrintText(keys::kF2, "two\r\n"));
+  EXPECT_FALSE(PrintText(PrintWay::kGeneral, "two\r\n"));
   EXPECT_EQ(Printed(), "\r\ntwo\r\r" + Feed(65));
 }
 
 TEST_F(GeneralPrintTest, ALastLineWithoutLineEndStaysWithItsOwnCopy) {
-  EXPECT_FALSE(PrintText(keys::kF2, "one\r\nabc"));
+  EXPECT_FALSE(PrintText(PrintWay::kGeneral, "one\r\nabc"));
   EXPECT_EQ(LineFeeds(Printed()), 66);
   port_.sent.clear();
-  EXPECT_FALSE(PrintText(keys::kF2, "two\r\n"));
+  EXPECT_FALSE(PrintText(PrintWay::kGeneral, "two\r\n"));
   EXPECT_EQ(Printed(), "\rtwo\r\r" + Feed(65));
 }
 
 TEST_F(GeneralPrintTest, ShowsThePrintingMessage) {
-  PrintText(keys::kF2, "x\r\n");
+  PrintText(PrintWay::kGeneral, "x\r\n");
   EXPECT_EQ(Row(23), "正在打印！  如要停止打印请按<Ctrl>+<C>键。");
   EXPECT_EQ(video_.At({23, 0}).attr, attributes_.label);
 }
@@ -119,8 +119,7 @@ TEST_F(GeneralPrintTest, ShowsThePrintingMessage) {
 TEST_F(GeneralPrintTest, CtrlCStopsAtOnceAndOtherKeysAreDropped) {
   // One key is taken at every text byte: the keys before Ctrl-C let five bytes through.
   Keys(Repeat("<poll>x", 5) + "<poll><C-c>");
-  EXPECT_TRUE(PrintText(keys::kF2, "abc\r\ndef\r\n"));
-  EXPECT_TRUE(printing_.stopRequested);
+  EXPECT_TRUE(PrintText(PrintWay::kGeneral, "abc\r\ndef\r\n"));
   EXPECT_EQ(Printed(), "\rabc\r\r");
   EXPECT_EQ(Pending(), "\n");
   EXPECT_EQ(keyboard_.remaining(), 0u);
@@ -143,9 +142,9 @@ TEST_F(GeneralPrintTest, CtrlCWhileTheDriverWaitsForPaperStopsTheCopy) {
     keyboard_ = ScriptKeyboard();
     PaperRunsOut port(keyboard_, c.readyReads);
     PrinterDriver driver(port);
-    Printing printing(console_, dos_, driver, port, parameters_, lists_, attributes_, foldWidth_);
+    Printing printing({console_, dos_, driver, port}, parameters_, lists_, attributes_);
     const uint16_t handle = OpenCopy(c.text);
-    EXPECT_TRUE(printing.PrintCopy(keys::kF2, handle).stopped);
+    EXPECT_TRUE(printing.PrintCopy({PrintWay::kGeneral, foldWidth_}, {handle}).stopped);
     dos_.Close(handle);
     EXPECT_EQ(port.sent, c.printed);
     EXPECT_EQ(keyboard_.remaining(), 0u);
@@ -154,14 +153,14 @@ TEST_F(GeneralPrintTest, CtrlCWhileTheDriverWaitsForPaperStopsTheCopy) {
 
 TEST_F(GeneralPrintTest, ARecordThatFailsOnceIsReadAgain) {
   dos_.failuresLeft = 1;
-  EXPECT_FALSE(PrintText(keys::kF2, "abc\r\n"));
+  EXPECT_FALSE(PrintText(PrintWay::kGeneral, "abc\r\n"));
   EXPECT_EQ(Printed(), "\rabc\r\r" + Feed(65));
   EXPECT_EQ(Row(23).substr(Row(23).size() - 24), "ERROR IN READING RECORD!");
 }
 
 TEST_F(GeneralPrintTest, ARecordThatKeepsFailingStopsPrintingAfterFiveAttempts) {
   dos_.failuresLeft = 1000;
-  EXPECT_TRUE(PrintText(keys::kF2, "abc\r\n"));
+  EXPECT_TRUE(PrintText(PrintWay::kGeneral, "abc\r\n"));
   EXPECT_EQ(dos_.reads, CopyReader::kReadAttempts);
   EXPECT_EQ(Printed(), "\r");
   EXPECT_NE(Row(23).find("ERROR IN READING RECORD!"), std::string::npos);
@@ -171,7 +170,7 @@ TEST_F(GeneralPrintTest, ACopyOfMoreThan65535RecordsIsPrintedToItsEnd) {
   // End-of-file bytes inside the text are skipped, so the tail of a copy of some 33 MB follows
   // its head.
   const std::string filler(size_t{65536} * CopyReader::kRecordLength - 6, '\x1A');
-  EXPECT_FALSE(PrintText(keys::kF2, "head\r\n" + filler + "tail\r\n"));
+  EXPECT_FALSE(PrintText(PrintWay::kGeneral, "head\r\n" + filler + "tail\r\n"));
   EXPECT_EQ(Printed(), "\rhead\r\r\ntail\r\r" + Feed(64));
 }
 
@@ -180,7 +179,7 @@ TEST_F(GeneralPrintTest, ALineAcrossTwoRecordsIsPrintedWhole) {
   std::string text = Repeat(std::string(98, 'a') + "\r\n", 5) + across + "\r\n";
   ASSERT_LT(size_t{500}, size_t{CopyReader::kRecordLength});
   ASSERT_GT(text.size(), size_t{CopyReader::kRecordLength});
-  EXPECT_FALSE(PrintText(keys::kF2, text));
+  EXPECT_FALSE(PrintText(PrintWay::kGeneral, text));
   std::vector<std::string> paper = Paper(Printed());
   ASSERT_GE(paper.size(), 6u);
   EXPECT_EQ(paper[4], std::string(98, 'a'));
@@ -191,7 +190,7 @@ TEST_F(GeneralPrintTest, ALineAcrossTwoRecordsIsPrintedWhole) {
 TEST_F(GeneralPrintTest, ALineLongerThanTheLineBlockGoesOnToTheNextPaperLine) {
   std::string line;
   for (int i = 0; i < 300; ++i) line += static_cast<char>('a' + i % 26);
-  EXPECT_FALSE(PrintText(keys::kF2, line + "\r\nz\r\n"));
+  EXPECT_FALSE(PrintText(PrintWay::kGeneral, line + "\r\nz\r\n"));
   const PrintedPaper paper = PrintOnPaper(Printed() + Pending());
   // No character is struck over another: the rest of the line starts a paper line of its own,
   // at column 0.

@@ -28,7 +28,7 @@ void LineBlock::PutLineByte(uint8_t b) {
   if (count_ == kCapacity && b != kCarriageReturn) EndFullLine();
   bytes_[count_++] = b == kGroupSeparator ? kEndMark : b;
   if (b == kCarriageReturn) {
-    HandOver(count_);
+    out_(bytes_.data(), count_);
     count_ = 0;
   }
 }
@@ -42,20 +42,11 @@ void LineBlock::EndFullLine() {
   std::copy(bytes_.begin() + (count_ - kept), bytes_.begin() + count_, tail.begin());
   const int sent = count_ - kept;
   bytes_[sent] = kCarriageReturn;
-  HandOver(static_cast<uint16_t>(sent + 1));
+  out_(bytes_.data(), static_cast<uint16_t>(sent + 1));
   ++linesEnded_;
   bytes_[0] = kLineFeed;
   std::copy(tail.begin(), tail.begin() + kept, bytes_.begin() + 1);
   count_ = static_cast<uint16_t>(1 + kept);
-}
-
-void LineBlock::HandOver(uint16_t count) {
-  // After a stop at the driver's wait the rest of the copy is not printed: the printer is still
-  // not ready, and every block would wait for it again.
-  if (stopped_) return;
-  if (driver_.PrintBlock(bytes_.data(), count, stopCheck_) == PrintOutcome::kStopped) {
-    stopped_ = true;
-  }
 }
 
 int LineBlock::IncompleteTail() const {

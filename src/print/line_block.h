@@ -1,18 +1,19 @@
-// The line block: collects the bytes of one printed line and hands them to the printer driver at
-// the line's carriage return. Bytes after the last carriage return stay in it for the next hand-
-// over, also from one copy to the next.
+// The line block: collects the bytes of one printed line and hands them on to be printed at the
+// line's carriage return. Bytes after the last carriage return stay in it for the next hand-over,
+// also from one copy to the next.
 #ifndef XJ_PRINT_LINE_BLOCK_H_
 #define XJ_PRINT_LINE_BLOCK_H_
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <utility>
 
-#include "printer/printer_driver.h"
-#include "printer/printer_io.h"
-
 namespace xj {
+
+/// Takes the bytes of one line (or of the first piece of a longer line) to print.
+using BlockOut = std::function<void(const uint8_t* bytes, uint16_t count)>;
 
 /// The bytes of the line being printed.
 class LineBlock {
@@ -20,25 +21,18 @@ class LineBlock {
   /// Bytes the block holds.
   static constexpr int kCapacity = 256;
 
-  /// Hands its lines to `driver`, which must outlive the block.
-  explicit LineBlock(PrinterDriver& driver) : driver_(driver) {}
+  /// Hands its lines to `out`.
+  explicit LineBlock(BlockOut out) : out_(std::move(out)) {}
   LineBlock(const LineBlock&) = delete;
   LineBlock& operator=(const LineBlock&) = delete;
 
-  /// Appends a byte (0x1D is stored as 0x1A); a carriage return hands the block to the driver.
+  /// Appends a byte (0x1D is stored as 0x1A); a carriage return hands the block over.
   /// A line longer than the block ends its paper line when a byte arrives with the block full:
   /// the block goes out with a carriage return, less the start of a last character, control code
   /// or printer-mode command that would be cut, and the next block starts with a line feed, so
   /// that the rest of the line follows at column 0 of the next paper line.
   void PutLineByte(uint8_t b);
 
-  /// Sets what the driver asks while it waits for a ready printer in the middle of a line, so
-  /// that the user can stop there too.
-  void set_stop_check(PrinterCheck check) { stopCheck_ = std::move(check); }
-  /// True once the user stopped at the driver's wait; until `ClearStop` no block goes out.
-  bool stopped() const { return stopped_; }
-  /// Lets blocks go out again (at the start of a print way).
-  void ClearStop() { stopped_ = false; }
   /// The bytes waiting for the next hand-over.
   std::span<const uint8_t> pending() const { return {bytes_.data(), count_}; }
   /// Paper lines the block has ended itself, for lines longer than the block (it wraps).
@@ -63,12 +57,7 @@ class LineBlock {
   /// Ends the paper line of a full block and keeps what starts the next one.
   void EndFullLine();
 
-  /// Hands `count` bytes to the driver unless the user has stopped.
-  void HandOver(uint16_t count);
-
-  PrinterDriver& driver_;
-  PrinterCheck stopCheck_;
-  bool stopped_ = false;
+  BlockOut out_;
   /// The bytes, with room for the carriage return that ends a full block.
   std::array<uint8_t, kCapacity + 1> bytes_{};
   uint16_t count_ = 0;

@@ -22,7 +22,12 @@ class LineBlockTest : public testing::Test {
 
   RecordingPrinterPort port_;
   PrinterDriver driver_{port_};
-  LineBlock block_{driver_};
+  /// Hands the lines to the driver, as printing does.
+  BlockOut ToDriver() {
+    return [this](const uint8_t* bytes, uint16_t count) { driver_.PrintBlock(bytes, count); };
+  }
+
+  LineBlock block_{ToDriver()};
 };
 
 TEST_F(LineBlockTest, HandsTheLineOverAtItsCarriageReturnAndKeepsWhatFollows) {
@@ -47,7 +52,7 @@ TEST_F(LineBlockTest, ALongerLineEndsItsPaperLineWithoutCuttingACharacterOrACode
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     port_.sent.clear();
-    LineBlock block(driver_);
+    LineBlock block(ToDriver());
     const std::string line = std::string(LineBlock::kCapacity - 1, 'a') + c.tail;
     for (char ch : line) block.PutLineByte(static_cast<uint8_t>(ch));
     EXPECT_EQ(std::string(block.pending().begin(), block.pending().end()), "\n" + c.kept);

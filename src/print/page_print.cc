@@ -49,11 +49,6 @@ std::optional<uint16_t> ParsePageNumber(std::string_view typed) {
   return value;
 }
 
-void PagePrint::Run() {
-  AskPageRange();
-  Print();
-}
-
 bool PagePrint::Print() {
   bool completed = false;
   if (!shared_.WaitForPrinter()) {
@@ -61,14 +56,14 @@ bool PagePrint::Print() {
     lastBodyLine_ = LastBodyLine();
     // The printer keeps its mode from the copy before, whichever print way selected it, and the
     // line count follows it; the line block may still hold the start of a line.
-    if (keepLineExtra_) lineExtra_ = TakesTwoLines(shared_.modes.text) ? 1 : 0;
-    lineBytes_ = static_cast<uint16_t>(shared_.lineBlock.pending().size());
+    if (keepLineExtra_) lineExtra_ = TakesTwoLines(shared_.modes().text) ? 1 : 0;
+    lineBytes_ = static_cast<uint16_t>(shared_.lineBlock().pending().size());
     pageNumber_ = 1;
     lineOnPage_ = 1;
     stopPassed_ = false;
     textEnded_ = false;
     TopMargin();
-    CopyReader& reader = shared_.reader;
+    CopyReader& reader = shared_.reader();
     for (uint32_t record = 1;; ++record) {
       reader.set_recordNumber(record);
       const RecordRead read = reader.ReadBlock(record, RecordErrorDisplay::kDisplayString);
@@ -77,26 +72,25 @@ bool PagePrint::Print() {
       while (count > 0 && reader.block()[count - 1] == kEndMark) --count;
       if (count > 0) PrintPageBlock(reader.block().data(), count);
       if (read.outcome == ReadOutcome::kShort) textEnded_ = true;
-      if (shared_.stopRequested) break;
+      if (shared_.stopped()) break;
       if (stopPassed_) {
-        completed = !shared_.DriverStopped();
+        completed = !shared_.stopped();
         break;
       }
       if (textEnded_) {
         FinishLastPage();
-        completed = !shared_.DriverStopped();
+        completed = !shared_.stopped();
         break;
       }
     }
   }
   pageColumn_ = 0;
-  shared_.stopRequested = false;
   return completed;
 }
 
 void PagePrint::AskPageRange() {
   AskRange();
-  NewLine(shared_.console);
+  NewLine(shared_.console());
 }
 
 void PagePrint::AskRange() {
@@ -118,10 +112,10 @@ void PagePrint::AskRange() {
 std::optional<uint16_t> PagePrint::AskPageNumber(int row, std::string_view question) {
   pageNumberInput_.bytes.fill(0);
   pageNumberInput_.set_capacity(kPageNumberField);
-  shared_.console.WriteStringAt(question, {row, 0}, kQuestionAttribute);
+  shared_.console().WriteStringAt(question, {row, 0}, kQuestionAttribute);
   // A refused answer of the question asked before does not stay in the field.
-  shared_.console.BlankRowTail(row, shared_.console.GetCursor().col, kPageNumberField);
-  shared_.console.ReadLine(pageNumberInput_);
+  shared_.console().BlankRowTail(row, shared_.console().GetCursor().col, kPageNumberField);
+  shared_.console().ReadLine(pageNumberInput_);
   return ParsePageNumber(pageNumberInput_.text());
 }
 
@@ -133,10 +127,10 @@ void PagePrint::PrintPageBlock(const uint8_t* bytes, int count) {
       return;
     }
     if (b == kNul) b = kSpace;
-    const bool afterPrefix = shared_.previousByte == kControlPrefix;
+    const bool afterPrefix = shared_.previousByte() == kControlPrefix;
     if (afterPrefix && b == kPageBreakCode) {
       // A forced page break: the line ends, and the page with it.
-      shared_.previousByte = b;
+      shared_.TakeByte(b);
       pageColumn_ = 0;
       EndPage();
       StartNextPage();
@@ -147,7 +141,7 @@ void PagePrint::PrintPageBlock(const uint8_t* bytes, int count) {
     if (afterPrefix && InPrinterModeRange(b)) {
       // A code that selects no mode is an ordinary byte, its prefix dropped.
       if (const PrinterMode* mode = FindPrinterMode(b)) {
-        shared_.previousByte = b;
+        shared_.TakeByte(b);
         PutModeCommand(*mode);
         continue;
       }
@@ -158,8 +152,7 @@ void PagePrint::PrintPageBlock(const uint8_t* bytes, int count) {
       for (int n = 0; n < spaces; ++n) PutPageChar(kSpace);
       continue;
     }
-    const uint8_t previous = shared_.previousByte;
-    shared_.previousByte = b;
+    const uint8_t previous = shared_.TakeByte(b);
     if (b == kControlPrefix) continue;
     // An attribute code goes to the driver with its prefix; both bytes count as columns.
     if (b < kFirstModeCode && previous == kControlPrefix) {
@@ -195,8 +188,8 @@ void PagePrint::PutModeCommand(const PrinterMode& mode) {
   PutPageChar(kPrinterModeSelect);
   PutPageChar(mode.letter);
   sendingModeCommand_ = false;
-  shared_.modes.text = &mode;
-  if (PagePrinted()) shared_.modes.printer = &mode;
+  shared_.modes().text = &mode;
+  if (PagePrinted()) shared_.modes().printer = &mode;
   lineExtra_ |= extra;
   keepLineExtra_ = extra != 0;
 }
@@ -274,7 +267,7 @@ void PagePrint::PageOut(uint8_t b) {
     stopPassed_ = true;
     return;
   }
-  shared_.lineBlock.PutLineByte(b);
+  shared_.lineBlock().PutLineByte(b);
 }
 
 void PagePrint::LeftMargin() {
@@ -358,17 +351,17 @@ void PagePrint::SendMode(const PrinterMode& mode) {
   PageOut(kPrinterEscape);
   PageOut(kPrinterModeSelect);
   PageOut(mode.letter);
-  shared_.modes.printer = &mode;
+  shared_.modes().printer = &mode;
 }
 
 void PagePrint::KeepTextMode() {
-  const PrinterMode* text = shared_.modes.text;
-  if (text == nullptr || shared_.modes.printer == text || !PagePrinted()) return;
+  const PrinterMode* text = shared_.modes().text;
+  if (text == nullptr || shared_.modes().printer == text || !PagePrinted()) return;
   SendMode(*text);
 }
 
 void PagePrint::SelectOneLineMode() {
-  const PrinterMode* printer = shared_.modes.printer;
+  const PrinterMode* printer = shared_.modes().printer;
   if (!TakesTwoLines(printer) || !PagePrinted()) return;
   SendMode(OneLineMode(*printer));
 }
@@ -411,8 +404,8 @@ void PagePrint::PageNumberOut() {
     value = static_cast<uint16_t>(value / 10);
   } while (value != 0);
   lineBytes_ = static_cast<uint16_t>(lineBytes_ + n + 1);
-  while (n > 0) shared_.lineBlock.PutLineByte(digits[--n]);
-  shared_.lineBlock.PutLineByte(kSpace);
+  while (n > 0) shared_.lineBlock().PutLineByte(digits[--n]);
+  shared_.lineBlock().PutLineByte(kSpace);
 }
 
 void PagePrint::FinishLastPage() {

@@ -41,14 +41,11 @@ class PagePrint {
     bool symbolSecondNext = false;
   };
 
-  /// Asks the page range and prints the copy that the shared reader has been started on. Always
-  /// ends with the stop flag clear: a stop ends only this copy.
-  void Run();
   /// Asks the page range of the copy to come.
   void AskPageRange();
-  /// Prints the copy in the page range asked; true when it was laid out to its end or to the
-  /// end of the range, false when the user stopped or the copy could not be read. Always ends
-  /// with the stop flag clear.
+  /// Prints the copy that the shared reader has been started on, in the page range asked; true
+  /// when it was laid out to its end or to the end of the range, false when the user stopped or
+  /// the copy could not be read. A stop ends only this copy.
   bool Print();
 
   /// What this copy hands on to the next.

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "print/printing_test_support.h"
+#include "print/testing/printing_test_support.h"
 
 namespace xj {
 namespace {
@@ -56,7 +56,7 @@ class PagePrintTest : public PrintingTest {
   /// Prints `text` with page print over all pages.
   std::vector<std::string> PrintAll(std::string_view text) {
     Keys("<Enter><Enter>");
-    EXPECT_FALSE(PrintText(keys::kF3, text));
+    EXPECT_FALSE(PrintText(PrintWay::kPage, text));
     return Paper(Printed());
   }
   /// The page number as the paper shows it at column 33.
@@ -65,7 +65,7 @@ class PagePrintTest : public PrintingTest {
 
 TEST_F(PagePrintTest, DefaultsGiveBodyLinesOneTo53AndTheNumberOnLine56) {
   Keys("<Enter><Enter>");
-  EXPECT_FALSE(PrintText(keys::kF3, "ab\r\ncd\r\n"));
+  EXPECT_FALSE(PrintText(PrintWay::kPage, "ab\r\ncd\r\n"));
   // The footer text is 68 zero bytes, which the driver prints as spaces; the page number is put
   // over the footer on the same line.
   const std::string expected =
@@ -79,7 +79,6 @@ TEST_F(PagePrintTest, DefaultsGiveBodyLinesOneTo53AndTheNumberOnLine56) {
       "\n\r\r";                         // to page 2
   EXPECT_EQ(Printed(), expected);
   EXPECT_EQ(Pending(), "");
-  EXPECT_FALSE(printing_.stopRequested);
 }
 
 TEST_F(PagePrintTest, EveryPageTakesExactlyPlLinesOfPaper) {
@@ -108,7 +107,7 @@ TEST_F(PagePrintTest, ATextEndingWithTheBodyStillGetsTheNextPageFilledOut) {
 
 TEST_F(PagePrintTest, PrintsOnlyThePagesOfTheRange) {
   Keys("2<Enter>2<Enter>");
-  EXPECT_FALSE(PrintText(keys::kF3, NumberedLines(120)));
+  EXPECT_FALSE(PrintText(PrintWay::kPage, NumberedLines(120)));
   const std::vector<std::string> paper = Paper(Printed());
   EXPECT_EQ(paper[0], "L54");
   EXPECT_EQ(paper[52], "L106");
@@ -120,20 +119,20 @@ TEST_F(PagePrintTest, PrintsOnlyThePagesOfTheRange) {
 
 TEST_F(PagePrintTest, AStartPageBeyondTheLastPagePrintsNothing) {
   Keys("5<Enter><Enter>");
-  EXPECT_FALSE(PrintText(keys::kF3, NumberedLines(60)));
+  EXPECT_FALSE(PrintText(PrintWay::kPage, NumberedLines(60)));
   EXPECT_EQ(Printed(), "");
 }
 
 TEST_F(PagePrintTest, APageNumberWithASpaceInsideIsAskedAgain) {
   Keys("1 2<Enter>2<Enter>12345<Enter>");
-  EXPECT_FALSE(PrintText(keys::kF3, NumberedLines(60)));
+  EXPECT_FALSE(PrintText(PrintWay::kPage, NumberedLines(60)));
   EXPECT_EQ(Paper(Printed())[0], "L54");
 }
 
 TEST_F(PagePrintTest, AsksTheRangeOnRows21And22) {
   Keys("7<Enter>");
   // The keys run out at the second question.
-  EXPECT_THROW(PrintText(keys::kF3, "x\r\n"), ProgramExit);
+  EXPECT_THROW(PrintText(PrintWay::kPage, "x\r\n"), ProgramExit);
   EXPECT_EQ(Row(21), "开始打印页号(从头打印按<换行>键)?    7");
   EXPECT_EQ(video_.At({21, 0}).attr, 0x43);
   EXPECT_EQ(Row(22), "停止打印页号(打印到尾按<换行>键)?");
@@ -144,7 +143,7 @@ TEST_F(PagePrintTest, AsksTheRangeOnRows21And22) {
 TEST_F(PagePrintTest, AQuestionAskedAgainStartsOnACleanField) {
   // A refused start page, then a start page; a refused stop page, then the keys run out.
   Keys("ab<Enter>1<Enter>xyz<Enter>2");
-  EXPECT_THROW(PrintText(keys::kF3, "x\r\n"), ProgramExit);
+  EXPECT_THROW(PrintText(PrintWay::kPage, "x\r\n"), ProgramExit);
   EXPECT_EQ(Row(21), "开始打印页号(从头打印按<换行>键)?    1");
   EXPECT_EQ(Row(22), "停止打印页号(打印到尾按<换行>键)?    2");
 }
@@ -326,11 +325,11 @@ TEST_F(PagePrintTest, EveryPageIsPlLinesOfPaperWhateverPrinterModesTheTextSelect
     SetLength(parameters_[kPL], parameters_[kMB]);
     RecordingPrinterPort port;
     PrinterDriver driver(port);
-    Printing printing(console_, dos_, driver, port, parameters_, lists_, attributes_, foldWidth_);
+    Printing printing({console_, dos_, driver, port}, parameters_, lists_, attributes_);
     for (const std::string& copy : c.copies) {
       Keys(c.range);
       const uint16_t handle = OpenCopy(copy);
-      EXPECT_FALSE(printing.PrintCopy(keys::kF3, handle).stopped);
+      EXPECT_FALSE(printing.PrintCopy({PrintWay::kPage, foldWidth_}, {handle}).stopped);
       dos_.Close(handle);
     }
     EXPECT_EQ(printing.pendingLineBytes().size(), 0u);
@@ -366,7 +365,7 @@ TEST_F(PagePrintTest, ALineOfManyModeCodesEndsBeforeItFillsTheLineBlock) {
     columns += c;
   }
   Keys("<Enter><Enter>");
-  EXPECT_FALSE(PrintText(keys::kF3, text + "\r\nnext\r\n"));
+  EXPECT_FALSE(PrintText(PrintWay::kPage, text + "\r\nnext\r\n"));
   const PrintedPaper paper = PrintOnPaper(Printed());
   EXPECT_EQ(paper.overstrikes, 0);
   // The rest of the line follows at column 0 of the next paper line, which page print counts.
@@ -408,10 +407,10 @@ TEST_F(PagePrintTest, FooterAndNumberComeOnTheirLinesAnywhereInTheBottomMargin) 
     port_.sent.clear();
     parameters_.values[kFooterLine] = c.footerLine;
     parameters_.values[kPageNumberLine] = c.numberLine;
-    Printing printing(console_, dos_, driver_, port_, parameters_, lists_, attributes_, foldWidth_);
+    Printing printing({console_, dos_, driver_, port_}, parameters_, lists_, attributes_);
     Keys("<Enter><Enter>");
     const uint16_t handle = OpenCopy(NumberedLines(60));
-    printing.PrintCopy(keys::kF3, handle);
+    printing.PrintCopy({PrintWay::kPage, foldWidth_}, {handle});
     dos_.Close(handle);
     const std::vector<std::string> paper = Paper(Printed());
     ASSERT_EQ(LineFeeds(Printed()), 2 * kPaperLines);
@@ -445,7 +444,7 @@ TEST_F(PagePrintTest, ACopyOfMoreThan65535RecordsIsPrintedToItsEnd) {
   // record 65,537, shows after the head on the first page.
   const std::string filler(size_t{65536} * CopyReader::kRecordLength - 6, '\x1A');
   Keys("<Enter><Enter>");
-  EXPECT_FALSE(PrintText(keys::kF3, "head\r\n" + filler + "tail\r\n"));
+  EXPECT_FALSE(PrintText(PrintWay::kPage, "head\r\n" + filler + "tail\r\n"));
   EXPECT_EQ(Printed().substr(0, 16), "head\r\r\ntail\r\r\n\r\r");
   EXPECT_EQ(Row(23).find("ERROR IN READING RECORD!"), std::string::npos);
 }
@@ -503,10 +502,10 @@ TEST_F(PagePrintTest, EachParameterMovesWhatItNames) {
     for (const auto& [index, value] : c.values) parameters_.values[index] = value;
     SetWidth(parameters_[kPW], parameters_[kML], parameters_[kMR]);
     SetLength(parameters_[kPL], parameters_[kMB]);
-    Printing printing(console_, dos_, driver_, port_, parameters_, lists_, attributes_, foldWidth_);
+    Printing printing({console_, dos_, driver_, port_}, parameters_, lists_, attributes_);
     Keys("<Enter><Enter>");
     const uint16_t handle = OpenCopy(c.text);
-    EXPECT_FALSE(printing.PrintCopy(keys::kF3, handle).stopped);
+    EXPECT_FALSE(printing.PrintCopy({PrintWay::kPage, foldWidth_}, {handle}).stopped);
     dos_.Close(handle);
     const std::vector<std::string> paper = Paper(Printed());
     EXPECT_EQ(LineFeeds(Printed()), c.paperLines);
@@ -517,21 +516,20 @@ TEST_F(PagePrintTest, EachParameterMovesWhatItNames) {
 
 TEST_F(PagePrintTest, CtrlCEndsOnlyThisCopy) {
   Keys("<Enter><Enter>" + Repeat("<poll>x", 4) + "<poll><C-c>");
-  EXPECT_FALSE(PrintText(keys::kF3, "ab\r\ncd\r\n"));
-  EXPECT_FALSE(printing_.stopRequested);
+  EXPECT_FALSE(PrintText(PrintWay::kPage, "ab\r\ncd\r\n"));
   EXPECT_EQ(Printed(), "ab\r\r");
   EXPECT_EQ(Pending(), "\n");
   // The next copy is printed, its first line behind the line feed left over.
   port_.sent.clear();
   Keys("<Enter><Enter>");
-  EXPECT_FALSE(PrintText(keys::kF3, "ef\r\n"));
+  EXPECT_FALSE(PrintText(PrintWay::kPage, "ef\r\n"));
   EXPECT_EQ(Printed().substr(0, 7), "\nef\r\r\n\r");
 }
 
 TEST_F(PagePrintTest, ARecordThatKeepsFailingEndsOnlyThisCopy) {
   dos_.failuresLeft = 1000;
   Keys("<Enter><Enter>");
-  EXPECT_FALSE(PrintText(keys::kF3, "ab\r\n"));
+  EXPECT_FALSE(PrintText(PrintWay::kPage, "ab\r\n"));
   EXPECT_EQ(dos_.reads, CopyReader::kReadAttempts);
   EXPECT_EQ(Printed(), "");
 }

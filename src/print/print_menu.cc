@@ -23,6 +23,20 @@ constexpr std::array<uint16_t, 4> kFoldWidths = {30, 60, 40, 80};
 /// Clears bit 5, turning a lower-case letter into its upper case.
 constexpr uint8_t kUpperCaseMask = static_cast<uint8_t>(~0x20);
 
+/// The print way of a key that ends the menu.
+PrintWay WayOfKey(uint16_t key) {
+  switch (key) {
+    case keys::kF2:
+      return PrintWay::kGeneral;
+    case keys::kF3:
+      return PrintWay::kPage;
+    case keys::kF4:
+      return PrintWay::kFold;
+    default:
+      return PrintWay::kNone;
+  }
+}
+
 bool IsMenuFunctionKey(uint16_t key) {
   return key == keys::kF1 || key == keys::kF2 || key == keys::kF3 || key == keys::kF4 ||
          key == keys::kF5;
@@ -34,17 +48,16 @@ const std::array<PrintMenu::Panel, kPanelCount> PrintMenu::kPanelCycle = {
     &PrintMenu::GridPanel, &PrintMenu::HeaderFooter, &PrintMenu::FoldWidthPanel};
 
 PrintMenu::PrintMenu(Console& console, Dos& dos, ScreenLists& lists, PrintParameters& parameters,
-                     TextAttributes& attributes, uint16_t& foldWidth)
+                     TextAttributes& attributes)
     : editor(console),
       file(console, dos, lists, parameters, attributes),
       grid(console, lists, parameters, attributes),
       console_(console),
       lists_(lists),
       parameters_(parameters),
-      attributes_(attributes),
-      foldWidth_(foldWidth) {}
+      attributes_(attributes) {}
 
-uint16_t PrintMenu::RunMenu(const FileInUse& inUse) {
+PrintChoice PrintMenu::RunMenu(const FileInUse& inUse) {
   file.BeginPrompt();
   Draw(lists_.BlankBars21To23());
   AskForParameterFile(inUse);
@@ -63,7 +76,7 @@ uint16_t PrintMenu::RunMenu(const FileInUse& inUse) {
     }
   }
   if (file.parameterFileOpen) file.SaveParameterFile();
-  return key;
+  return {WayOfKey(key), foldWidth_};
 }
 
 void PrintMenu::AskForParameterFile(const FileInUse& inUse) {

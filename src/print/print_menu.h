@@ -4,9 +4,8 @@
 #ifndef XJ_PRINT_PRINT_MENU_H_
 #define XJ_PRINT_PRINT_MENU_H_
 
+#include <array>
 #include <cstdint>
-#include <functional>
-#include <string_view>
 
 #include "console/console.h"
 #include "platform/dos.h"
@@ -14,6 +13,7 @@
 #include "print/parameter_file.h"
 #include "print/parameter_grid.h"
 #include "print/print_parameters.h"
+#include "print/print_request.h"
 #include "print/screen_lists.h"
 #include "print/screen_text.h"
 
@@ -21,26 +21,23 @@ namespace xj {
 
 /// Number of input panels in the F5 cycle.
 constexpr int kPanelCount = 3;
-/// The fold-print width at program start (letter A).
-constexpr uint16_t kDefaultFoldWidth = 30;
-
-/// Says whether a name typed at the parameter-file prompt names a file that the caller is using,
-/// which is never taken as the parameter file.
-using FileInUse = std::function<bool(std::string_view name)>;
-
 /// The print menu over the print module's data.
 class PrintMenu {
  public:
+  /// Works on the print module's data, which must outlive the menu.
   PrintMenu(Console& console, Dos& dos, ScreenLists& lists, PrintParameters& parameters,
-            TextAttributes& attributes, uint16_t& foldWidth);
+            TextAttributes& attributes);
 
-  /// Runs the menu from the parameter-file prompt to its end; returns the key that ended it, F1
-  /// (nothing to print) to F4. A name that `inUse` says is in use is refused at the prompt with
-  /// the bell and asked again.
-  uint16_t RunMenu(const FileInUse& inUse = {});
+  /// Runs the menu from the parameter-file prompt to its end; returns the print way of the key
+  /// that ended it, F1 (nothing to print) to F4, with the fold width chosen. A name that `inUse`
+  /// says is in use is refused at the prompt with the bell and asked again.
+  PrintChoice RunMenu(const FileInUse& inUse = {});
   /// The fold-print width choice, third panel of the cycle: A to D in either case choose a width;
   /// returns the function key that ended it.
   uint16_t FoldWidthPanel();
+
+  /// Characters per line in each half of a fold-print sheet, as last chosen.
+  uint16_t foldWidth() const { return foldWidth_; }
 
   /// Current panel of the F5 cycle: 0 the grid, 1 the header and footer, 2 the fold width.
   uint8_t panelIndex = 0;
@@ -67,7 +64,8 @@ class PrintMenu {
   ScreenLists& lists_;
   PrintParameters& parameters_;
   TextAttributes& attributes_;
-  uint16_t& foldWidth_;
+  /// The fold width of the letter last chosen; it stays from one run to the next.
+  uint16_t foldWidth_ = kDefaultFoldWidth;
 };
 
 }  // namespace xj

@@ -1,23 +1,52 @@
-// The print module's entries.
+// The print module's entries and its data area.
 #include "print/print_module.h"
+
+#include <utility>
+
+#include "print/print_menu.h"
+#include "print/print_parameters.h"
+#include "print/printing.h"
+#include "print/screen_lists.h"
+#include "print/screen_text.h"
+#include "printer/printer_driver.h"
 
 namespace xj {
 
-PrintModule::PrintModule(Console& console, Dos& dos, PrinterDriver& driver, PrinterPort& port,
-                         PrinterIdle idle, PrinterIdle pause)
-    : driver_(driver),
-      menu_(console, dos, lists_, parameters_, attributes_, FoldWidth),
-      printing_(console, dos, driver, port, parameters_, lists_, attributes_, FoldWidth,
-                std::move(idle), std::move(pause)) {}
+/// What the module owns: the screen texts and their attributes, the parameters, the menu over
+/// them and the print ways.
+struct PrintModule::Data {
+  Data(const PrintDevices& devices, PrinterWaits waits)
+      : menu(devices.console, devices.dos, lists, parameters, attributes),
+        printing(devices, parameters, lists, attributes, std::move(waits)) {}
 
-bool PrintModule::OpenPrintMenu(const FileInUse& inUse) {
+  ScreenLists lists;
+  TextAttributes attributes;
+  PrintParameters parameters;
+  PrintMenu menu;
+  Printing printing;
+};
+
+PrintModule::PrintModule(const PrintDevices& devices, PrinterWaits waits)
+    : driver_(devices.driver), data_(std::make_unique<Data>(devices, std::move(waits))) {}
+
+PrintModule::~PrintModule() = default;
+
+PrintWay PrintModule::OpenPrintMenu(const FileInUse& inUse) {
   driver_.BeginDocument();
-  printChoice = menu_.RunMenu(inUse);
-  return printing_.stopRequested;
+  choice_ = data_->menu.RunMenu(inUse);
+  return choice_.way;
 }
 
 PrintResult PrintModule::PrintCopy(const PrintRequest& request) {
-  return printing_.PrintCopy(printChoice, request.copyHandle, request.endsJob);
+  return data_->printing.PrintCopy(choice_, request);
 }
+
+void PrintModule::EndPrintRun() { data_->printing.EndPrintJob(); }
+
+const PrintParameters& PrintModule::parameters() const { return data_->parameters; }
+
+const ScreenLists& PrintModule::lists() const { return data_->lists; }
+
+const PrintMenu& PrintModule::menu() const { return data_->menu; }
 
 }  // namespace xj

@@ -7,9 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "console/console.h"
 #include "platform/memory_dos.h"
+#include "platform/printer_port.h"
 #include "platform/screen_dump.h"
 #include "platform/script_keyboard.h"
+#include "print/print_menu.h"
+#include "print/print_parameters.h"
+#include "print/screen_lists.h"
+#include "printer/printer_driver.h"
 
 namespace xj {
 namespace {
@@ -64,7 +70,9 @@ class PrintModuleTest : public testing::Test {
     return true;
   }
   /// A new program run on the same disk.
-  void Restart() { print_ = std::make_unique<PrintModule>(console_, *dos_, driver_, port_); }
+  void Restart() {
+    print_ = std::make_unique<PrintModule>(PrintDevices{console_, *dos_, driver_, port_});
+  }
   std::string Row(int row) { return RowToUtf8(video_, row, gb_); }
   /// The bytes of `count` cells from a position.
   std::string Cells(int row, int col, int count) {
@@ -85,12 +93,12 @@ class PrintModuleTest : public testing::Test {
   RecordingPrinterPort port_;
   PrinterDriver driver_{port_};
   std::unique_ptr<PrintModule> print_ =
-      std::make_unique<PrintModule>(console_, *dos_, driver_, port_);
+      std::make_unique<PrintModule>(PrintDevices{console_, *dos_, driver_, port_});
 };
 
 TEST_F(PrintModuleTest, AMissingFileIsCreatedAndWrittenWhenTheMenuEnds) {
   ASSERT_TRUE(Menu("P.PRM<Enter><F2>"));
-  EXPECT_EQ(print_->printChoice, print_choice::kGeneral);
+  EXPECT_EQ(print_->choice().way, PrintWay::kGeneral);
   EXPECT_EQ(dos_->File("P.PRM"), ParameterFileBytes(DefaultTextsAndValues(), "", ""));
   EXPECT_EQ(dos_->open_handles(), 0);
   EXPECT_FALSE(print_->menu().file.parameterFileOpen);
@@ -99,8 +107,8 @@ TEST_F(PrintModuleTest, AMissingFileIsCreatedAndWrittenWhenTheMenuEnds) {
 TEST_F(PrintModuleTest, EditedParametersGoToTheFileAndComeBackInTheNextProgramRun) {
   // Grid: PL 45, then F5 to the header row, F5 to the footer row, F5 to the fold panel (C), F4.
   ASSERT_TRUE(Menu("P.PRM<Enter>45<F5>Head<F5>Foot<F5>c<F4>"));
-  EXPECT_EQ(print_->printChoice, print_choice::kFold);
-  EXPECT_EQ(print_->FoldWidth, 40);
+  EXPECT_EQ(print_->choice().way, PrintWay::kFold);
+  EXPECT_EQ(print_->choice().foldWidth, 40);
   std::string textsAndValues = DefaultTextsAndValues();
   textsAndValues.replace(0, 2, "45");
   textsAndValues[28] = 45;
@@ -115,7 +123,7 @@ TEST_F(PrintModuleTest, EditedParametersGoToTheFileAndComeBackInTheNextProgramRu
   EXPECT_EQ(print_->parameters()[kPL], 45);
   EXPECT_EQ(print_->parameters().headerText[0], 'H');
   EXPECT_EQ(video_.At({19, 51}).ch, 'A') << "the fold letter is not kept in the file";
-  EXPECT_EQ(print_->FoldWidth, 30);
+  EXPECT_EQ(print_->choice().foldWidth, 30);
 }
 
 TEST_F(PrintModuleTest, AFileWithoutTheMarkerIsRefusedAndTheNameAskedAgain) {
@@ -213,7 +221,7 @@ TEST_F(PrintModuleTest, AFileTooShortForTheMarkerIsNeverTakenFromTheBuffer) {
 
 TEST_F(PrintModuleTest, EnterAloneOpensNoFileAndSavesNothing) {
   ASSERT_TRUE(Menu("<Enter><F3>"));
-  EXPECT_EQ(print_->printChoice, print_choice::kPage);
+  EXPECT_EQ(print_->choice().way, PrintWay::kPage);
   EXPECT_TRUE(dos_->calls().empty());
 }
 
@@ -286,7 +294,7 @@ TEST_F(PrintModuleTest, AFailedWriteShowsTheIoMessageAndWaitsForAKey) {
   dos_->set_capacity(100);
   Restart();
   ASSERT_TRUE(Menu("P.PRM<Enter><F2>x"));
-  EXPECT_EQ(print_->printChoice, print_choice::kGeneral) << "the menu ends normally";
+  EXPECT_EQ(print_->choice().way, PrintWay::kGeneral) << "the menu ends normally";
   EXPECT_EQ(dos_->open_handles(), 0) << "the file is closed all the same";
   EXPECT_FALSE(print_->menu().file.parameterFileOpen);
 }
@@ -299,15 +307,15 @@ TEST_F(PrintModuleTest, F5CyclesGridHeaderFooterFoldAndBackToTheGrid) {
   EXPECT_EQ(video_.At({10, 10}).ch, 'y');
   EXPECT_EQ(video_.At({19, 51}), (Cell{'C', 0x07}));
   EXPECT_EQ(print_->lists().FoldLetter(), 'C');
-  EXPECT_EQ(print_->FoldWidth, 40);
+  EXPECT_EQ(print_->choice().foldWidth, 40);
   EXPECT_EQ(Cells(1, 32, 2), "56") << "the grid again after the fold panel";
   EXPECT_EQ(print_->parameters()[kPL], 56);
   EXPECT_EQ(video_.bells() - bells, 2) << "E and the key word 0";
-  EXPECT_EQ(print_->printChoice, print_choice::kExit);
+  EXPECT_EQ(print_->choice().way, PrintWay::kNone);
 
   // The next menu of the program starts at the grid, with the fold letter and width kept.
   ASSERT_TRUE(Menu("<Enter><F5><F5><F5>d<F1>"));
-  EXPECT_EQ(print_->FoldWidth, 80);
+  EXPECT_EQ(print_->choice().foldWidth, 80);
   ASSERT_TRUE(Menu("<Enter>4<F1>"));
   EXPECT_EQ(video_.At({19, 51}).ch, 'D');
   EXPECT_EQ(Cells(1, 32, 2), "46");
@@ -345,7 +353,7 @@ TEST_F(PrintModuleTest, F11F12AndCtrlBackslashBeepInEveryPanelAndChangeNothing) 
   ASSERT_TRUE(Menu(strangers + "P.PRM<Enter>" + strangers + "<F5>" + strangers + "<F5>" +
                    strangers + "<F5>" + strangers + "<F2>"));
   EXPECT_EQ(video_.bells() - bells, 15);
-  EXPECT_EQ(print_->printChoice, print_choice::kGeneral);
+  EXPECT_EQ(print_->choice().way, PrintWay::kGeneral);
   EXPECT_EQ(dos_->File("P.PRM"), ParameterFileBytes(DefaultTextsAndValues(), "", ""));
   EXPECT_EQ(print_->lists().FoldLetter(), 'A');
 }

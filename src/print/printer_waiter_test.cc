@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "print/printing_test_support.h"
+#include "print/testing/printing_test_support.h"
 
 namespace xj {
 namespace {
@@ -90,21 +90,20 @@ TEST_F(PrinterWaitTest, PollStopKeyTakesAWaitingKeyAndTellsCtrlC) {
 TEST_F(PrinterWaitTest, CtrlCAtTheMessageEndsTheCopyLoopExceptInPagePrint) {
   struct Case {
     std::string_view name;
-    uint16_t choice;
+    PrintWay way;
     std::string_view keys;
     bool stopped;
   };
   const Case kCases[] = {
-      {"general", keys::kF2, "<poll><C-c>", true},
-      {"page", keys::kF3, "<Enter><Enter><poll><C-c>", false},
-      {"fold", keys::kF4, "<poll><C-c>", true},
+      {"general", PrintWay::kGeneral, "<poll><C-c>", true},
+      {"page", PrintWay::kPage, "<Enter><Enter><poll><C-c>", false},
+      {"fold", PrintWay::kFold, "<poll><C-c>", true},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     port_.scripted_status = {printer_status::kPaperOut, printer_status::kPaperOut};
     Keys(c.keys);
-    EXPECT_EQ(PrintText(c.choice, "abc\r\n"), c.stopped);
-    EXPECT_EQ(printing_.stopRequested, c.stopped);
+    EXPECT_EQ(PrintText(c.way, "abc\r\n"), c.stopped);
     EXPECT_EQ(Printed(), "");
     EXPECT_TRUE(printing_.printerWaitShown());
     EXPECT_EQ(Row(22), "") << "the message goes with its wait, before the next copy's questions";
@@ -114,7 +113,7 @@ TEST_F(PrinterWaitTest, CtrlCAtTheMessageEndsTheCopyLoopExceptInPagePrint) {
 TEST_F(PrinterWaitTest, PrintingStartsAfterTheKeyWithTheMessageCleared) {
   port_.scripted_status = {printer_status::kPaperOut};
   Keys("s");
-  EXPECT_FALSE(PrintText(keys::kF2, "abc\r\n"));
+  EXPECT_FALSE(PrintText(PrintWay::kGeneral, "abc\r\n"));
   EXPECT_EQ(Row(22), "");
   EXPECT_EQ(Row(23), "正在打印！  如要停止打印请按<Ctrl>+<C>键。");
   EXPECT_EQ(Printed().substr(0, 6), "\rabc\r\r");
@@ -122,9 +121,9 @@ TEST_F(PrinterWaitTest, PrintingStartsAfterTheKeyWithTheMessageCleared) {
 
 TEST_F(PrinterWaitTest, NothingIsPrintedForF1AndAnEarlierStopIsForgotten) {
   Keys("<poll><C-c>");
-  EXPECT_TRUE(PrintText(keys::kF2, "abc\r\n"));
+  EXPECT_TRUE(PrintText(PrintWay::kGeneral, "abc\r\n"));
   port_.sent.clear();
-  EXPECT_FALSE(PrintText(keys::kF1, "abc\r\n"));
+  EXPECT_FALSE(PrintText(PrintWay::kNone, "abc\r\n"));
   EXPECT_EQ(Printed(), "");
 }
 

@@ -4,43 +4,37 @@
 
 #include <utility>
 
-#include "platform/keyboard.h"
-
 namespace xj {
 
-Printing::Printing(Console& console, Dos& dos, PrinterDriver& driver, PrinterPort& port,
-                   const PrintParameters& parameters, const ScreenLists& lists,
-                   const TextAttributes& attributes, const uint16_t& foldWidth, PrinterIdle idle,
-                   PrinterIdle pause)
-    : driver_(driver),
-      shared_(console, dos, driver, port, lists, attributes, std::move(idle), std::move(pause)),
+Printing::Printing(const PrintDevices& devices, const PrintParameters& parameters,
+                   const ScreenLists& lists, const TextAttributes& attributes, PrinterWaits waits)
+    : driver_(devices.driver),
+      shared_(devices, lists, attributes, std::move(waits)),
       general_(shared_),
       page_(shared_, parameters),
-      fold_(shared_, foldWidth) {}
+      fold_(shared_) {}
 
-PrintResult Printing::PrintCopy(uint16_t printChoice, uint16_t copyHandle, bool endsJob) {
+PrintResult Printing::PrintCopy(const PrintChoice& choice, const PrintRequest& request) {
   PrintResult result;
-  if (printChoice == keys::kF1) {
-    // Nothing is printed, so nothing is stopped.
-    shared_.stopRequested = stopRequested = false;
-    return result;
-  }
-  if (printChoice == keys::kF3) page_.AskPageRange();
+  // Nothing printed is nothing stopped.
+  if (choice.way == PrintWay::kNone) return result;
+  // Page print stops only the copy; the others end the run with it.
+  const bool stopEndsRun = choice.way != PrintWay::kPage;
+  if (choice.way == PrintWay::kPage) page_.AskPageRange();
   const CopyStart start = Save();
   for (;;) {
-    shared_.wait.ClearRestart();
-    const bool completed = PrintOnce(printChoice, copyHandle);
-    if (shared_.wait.restartPending()) {
+    shared_.wait().ClearRestart();
+    const bool completed = PrintOnce(choice, request.copyHandle);
+    if (shared_.wait().restartPending()) {
       Restore(start);
       continue;
     }
-    // Page print stops only the copy; the others end the run with it.
-    result.stopped = stopRequested = printChoice != keys::kF3 && !completed;
     if (!completed) {
-      if (endsJob || result.stopped) shared_.wait.EndJob();
+      result.stopped = stopEndsRun;
+      if (request.endsJob || result.stopped) shared_.wait().EndJob();
       return result;
     }
-    switch (shared_.wait.TakeCopy(endsJob)) {
+    switch (shared_.wait().TakeCopy(request.endsJob)) {
       case WaitEnd::kGoOn:
         result.taken = true;
         return result;
@@ -48,36 +42,37 @@ PrintResult Printing::PrintCopy(uint16_t printChoice, uint16_t copyHandle, bool 
         Restore(start);
         continue;
       case WaitEnd::kStop:
-        result.stopped = stopRequested = printChoice != keys::kF3;
+        result.stopped = stopEndsRun;
         return result;
     }
   }
 }
 
-bool Printing::PrintOnce(uint16_t printChoice, uint16_t copyHandle) {
+bool Printing::PrintOnce(const PrintChoice& choice, uint16_t copyHandle) {
   driver_.BeginDocument();
-  shared_.reader.Start(copyHandle);
-  switch (printChoice) {
-    case keys::kF2:
-      general_.Run();
-      return !shared_.stopRequested;
-    case keys::kF3:
+  shared_.reader().Start(copyHandle);
+  switch (choice.way) {
+    case PrintWay::kGeneral:
+      return general_.Run();
+    case PrintWay::kPage:
       return page_.Print();
-    default:
-      fold_.Run();
-      return !shared_.stopRequested;
+    case PrintWay::kFold:
+      return fold_.Run(choice.foldWidth);
+    case PrintWay::kNone:
+      break;
   }
+  return true;
 }
 
 Printing::CopyStart Printing::Save() const {
-  return {shared_.lineBlock.Save(), shared_.previousByte, shared_.modes,
+  return {shared_.lineBlock().Save(), shared_.previousByte(), shared_.modes(),
           driver_.composer().carried(), page_.carried()};
 }
 
 void Printing::Restore(const CopyStart& start) {
-  shared_.lineBlock.Restore(start.lineBlock);
-  shared_.previousByte = start.previousByte;
-  shared_.modes = start.modes;
+  shared_.lineBlock().Restore(start.lineBlock);
+  shared_.TakeByte(start.previousByte);
+  shared_.modes() = start.modes;
   driver_.RestoreCarried(start.composer);
   page_.set_carried(start.page);
 }

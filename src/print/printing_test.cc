@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "print/printing_test_support.h"
+#include "print/testing/printing_test_support.h"
 
 namespace xj {
 namespace {
@@ -39,13 +39,13 @@ class RowWatchingKeyboard : public Keyboard {
 /// A fresh program's print ways with a recording printer that can be made to fail.
 struct Rig {
   explicit Rig(const Gb2312& gb) : gb_(gb) {}
-  /// Prints the copies in the way of `choice` (page print asks for all pages), the last one
-  /// ending the job; `keys` follow the page-range answers of each copy.
-  std::vector<PrintResult> Print(uint16_t choice, const std::vector<std::string>& texts,
+  /// Prints the copies in `way` (page print asks for all pages), the last one ending the job;
+  /// `keys` follow the page-range answers of each copy.
+  std::vector<PrintResult> Print(PrintWay way, const std::vector<std::string>& texts,
                                  std::string_view keys = "") {
     std::string script;
     for (size_t i = 0; i < texts.size(); ++i) {
-      if (choice == keys::kF3) script += "<Enter><Enter>";
+      if (way == PrintWay::kPage) script += "<Enter><Enter>";
       if (i + 1 == texts.size()) script += keys;
     }
     std::vector<ScriptKey> parsed;
@@ -57,7 +57,7 @@ struct Rig {
       const std::string name = "C" + std::to_string(i);
       dos.AddFile(name, CopyFileOf(texts[i]));
       const uint16_t handle = dos.Open(name, 0).value;
-      results.push_back(printing.PrintCopy(choice, handle, i + 1 == texts.size()));
+      results.push_back(printing.PrintCopy({way}, {handle, i + 1 == texts.size()}));
       dos.Close(handle);
     }
     return results;
@@ -74,15 +74,15 @@ struct Rig {
   ScreenLists lists;
   TextAttributes attributes;
   PrintParameters parameters;
-  uint16_t foldWidth = 30;
-  Printing printing{console, dos, driver, port, parameters, lists, attributes, foldWidth};
+  Printing printing{{console, dos, driver, port}, parameters, lists, attributes};
 };
 
 struct Way {
   std::string_view name;
-  uint16_t choice;
+  PrintWay way;
 };
-constexpr Way kWays[] = {{"general", keys::kF2}, {"page", keys::kF3}, {"fold", keys::kF4}};
+constexpr Way kWays[] = {
+    {"general", PrintWay::kGeneral}, {"page", PrintWay::kPage}, {"fold", PrintWay::kFold}};
 
 // Two copies with what passes from one to the next: an underline left on, a two-line printer
 // mode, a Chinese character, and a last line without its line end.
@@ -98,10 +98,10 @@ TEST(PrintingFaults, AKeyAfterTheFaultIsClearedPrintsTheCopyWholeWhereverTheFaul
   const std::vector<std::string> copies = TwoCopies(gb);
   for (const Way& way : kWays) {
     Rig undisturbed(gb);
-    undisturbed.Print(way.choice, copies);
+    undisturbed.Print(way.way, copies);
     const std::string whole = undisturbed.port.sent;
     Rig first(gb);
-    first.Print(way.choice, {copies[0]});
+    first.Print(way.way, {copies[0]});
     const size_t first_length = first.port.sent.size();
     const size_t second_length = whole.size() - first_length;
     // The fault comes at bytes of the second copy: its first, inside, its last, and after it.
@@ -114,9 +114,9 @@ TEST(PrintingFaults, AKeyAfterTheFaultIsClearedPrintsTheCopyWholeWhereverTheFaul
         Rig rig(gb);
         std::vector<std::string> reports;
         rig.port.report = [&](const std::string& m) { reports.push_back(m); };
-        rig.Print(way.choice, {copies[0]});
+        rig.Print(way.way, {copies[0]});
         rig.port.FailAfter(at, recovery, 1, "Printer LPT1.PRN: No space left on device");
-        const PrintResult result = rig.Print(way.choice, {copies[1]}, "<Space>")[0];
+        const PrintResult result = rig.Print(way.way, {copies[1]}, "<Space>")[0];
         EXPECT_TRUE(result.taken);
         EXPECT_FALSE(result.stopped);
         EXPECT_EQ(reports,
@@ -144,9 +144,9 @@ TEST(PrintingFaults, CtrlCAtTheFaultGivesUpTheCopyAndPagePrintGoesOnWithTheNext)
     SCOPED_TRACE(way.name);
     Rig rig(gb);
     rig.port.FailAfter(3, FaultRecovery::kResumes);
-    const PrintResult result = rig.Print(way.choice, {"abc\r\ndef\r\n"}, "<C-c>")[0];
+    const PrintResult result = rig.Print(way.way, {"abc\r\ndef\r\n"}, "<C-c>")[0];
     EXPECT_FALSE(result.taken);
-    EXPECT_EQ(result.stopped, way.choice != keys::kF3);
+    EXPECT_EQ(result.stopped, way.way != PrintWay::kPage);
     EXPECT_EQ(rig.port.retries, 0) << "Ctrl-C does not try the printer again";
     EXPECT_EQ(RowToUtf8(rig.video, 22, gb), "") << "the message goes with its wait";
   }
@@ -157,10 +157,10 @@ TEST(PrintingFaults, AJobThatFailsAtItsEndGetsItsLastCopyAgainInANewJob) {
   for (const Way& way : kWays) {
     SCOPED_TRACE(way.name);
     Rig undisturbed(gb);
-    undisturbed.Print(way.choice, {"one\r\n"});
+    undisturbed.Print(way.way, {"one\r\n"});
     Rig rig(gb);
     rig.port.FailAtJobEnd(FaultRecovery::kRestarts);
-    const PrintResult result = rig.Print(way.choice, {"one\r\n"}, "<Space>")[0];
+    const PrintResult result = rig.Print(way.way, {"one\r\n"}, "<Space>")[0];
     EXPECT_TRUE(result.taken);
     EXPECT_EQ(rig.port.sent, undisturbed.port.sent + undisturbed.port.sent);
     EXPECT_EQ(rig.port.jobs_ended, 1);
@@ -171,7 +171,7 @@ TEST(PrintingFaults, AFailedRetryBeepsAndTheNextKeyTriesAgain) {
   Gb2312 gb;
   Rig rig(gb);
   rig.port.FailAfter(2, FaultRecovery::kResumes, 3);
-  const PrintResult result = rig.Print(keys::kF2, {"abc\r\n"}, "xy<Space>")[0];
+  const PrintResult result = rig.Print(PrintWay::kGeneral, {"abc\r\n"}, "xy<Space>")[0];
   EXPECT_TRUE(result.taken);
   EXPECT_EQ(rig.port.retries, 3);
   EXPECT_EQ(rig.video.bells(), 2);
@@ -180,11 +180,11 @@ TEST(PrintingFaults, AFailedRetryBeepsAndTheNextKeyTriesAgain) {
 TEST(PrintingFaults, ABusyPrinterIsWaitedForQuietly) {
   Gb2312 gb;
   Rig undisturbed(gb);
-  undisturbed.Print(keys::kF2, {"abc\r\ndef\r\n"});
+  undisturbed.Print(PrintWay::kGeneral, {"abc\r\ndef\r\n"});
   Rig rig(gb);
   rig.port.scripted_status = {printer_status::kReady, printer_status::kReady, printer_status::kBusy,
                               printer_status::kBusy};
-  const PrintResult result = rig.Print(keys::kF2, {"abc\r\ndef\r\n"})[0];
+  const PrintResult result = rig.Print(PrintWay::kGeneral, {"abc\r\ndef\r\n"})[0];
   EXPECT_TRUE(result.taken);
   EXPECT_FALSE(rig.printing.printerWaitShown());
   EXPECT_TRUE(rig.watching.rows22.empty()) << "no key was asked for";

@@ -6,7 +6,7 @@
 
 #include "platform/screen_dump.h"
 #include "platform/script_keyboard.h"
-#include "print/menu_screen_golden.h"
+#include "print/testing/menu_screen_golden.h"
 
 namespace xj {
 namespace {

@@ -1,8 +1,8 @@
 // Texts and paper for the print-way tests and the print fuzz targets: a copy file as the merge
 // writes it, made-up lines, and what a printer makes of the recorded bytes. Nothing here needs
 // the test framework.
-#ifndef XJ_PRINT_PRINTING_TEST_TEXTS_H_
-#define XJ_PRINT_PRINTING_TEST_TEXTS_H_
+#ifndef XJ_PRINT_TESTING_PRINTING_TEST_TEXTS_H_
+#define XJ_PRINT_TESTING_PRINTING_TEST_TEXTS_H_
 
 #include <algorithm>
 #include <cstdint>
@@ -151,4 +151,4 @@ inline PrintedPaper PrintOnPaper(std::string_view printed, uint8_t mode = 'A') {
 
 }  // namespace xj
 
-#endif  // XJ_PRINT_PRINTING_TEST_TEXTS_H_
+#endif  // XJ_PRINT_TESTING_PRINTING_TEST_TEXTS_H_

@@ -1,7 +1,7 @@
 // What the print-way tests share: a stand-in PC with a copy file on the in-memory disk, scripted
 // keys, the cell screen and a recording printer behind the real printer driver.
-#ifndef XJ_PRINT_PRINTING_TEST_SUPPORT_H_
-#define XJ_PRINT_PRINTING_TEST_SUPPORT_H_
+#ifndef XJ_PRINT_TESTING_PRINTING_TEST_SUPPORT_H_
+#define XJ_PRINT_TESTING_PRINTING_TEST_SUPPORT_H_
 
 #include <gtest/gtest.h>
 
@@ -18,8 +18,8 @@
 #include "platform/script_keyboard.h"
 #include "platform/video.h"
 #include "print/printing.h"
-#include "print/printing_test_texts.h"
 #include "print/screen_lists.h"
+#include "print/testing/printing_test_texts.h"
 #include "printer/printer_driver.h"
 
 namespace xj {
@@ -70,10 +70,10 @@ class PrintingTest : public testing::Test {
     return opened.value;
   }
 
-  /// Prints `text` as one copy in the way of `choice`; returns the stop flag.
-  bool PrintText(uint16_t choice, std::string_view text) {
+  /// Prints `text` as one copy in `way`; tells whether printing was stopped.
+  bool PrintText(PrintWay way, std::string_view text) {
     const uint16_t handle = OpenCopy(text);
-    const bool stopped = printing_.PrintCopy(choice, handle).stopped;
+    const bool stopped = printing_.PrintCopy({way, foldWidth_}, {handle}).stopped;
     dos_.Close(handle);
     return stopped;
   }
@@ -111,9 +111,9 @@ class PrintingTest : public testing::Test {
   TextAttributes attributes_;
   PrintParameters parameters_;
   uint16_t foldWidth_ = 30;
-  Printing printing_{console_, dos_, driver_, port_, parameters_, lists_, attributes_, foldWidth_};
+  Printing printing_{{console_, dos_, driver_, port_}, parameters_, lists_, attributes_};
 };
 
 }  // namespace xj
 
-#endif  // XJ_PRINT_PRINTING_TEST_SUPPORT_H_
+#endif  // XJ_PRINT_TESTING_PRINTING_TEST_SUPPORT_H_

@@ -1,6 +1,6 @@
 // The print menu's screen in a fresh program, for the tests that draw or dump it.
-#ifndef XJ_PRINT_MENU_SCREEN_GOLDEN_H_
-#define XJ_PRINT_MENU_SCREEN_GOLDEN_H_
+#ifndef XJ_PRINT_TESTING_MENU_SCREEN_GOLDEN_H_
+#define XJ_PRINT_TESTING_MENU_SCREEN_GOLDEN_H_
 
 #include <string_view>
 
@@ -39,4 +39,4 @@ F1: 退出打印  F2: 一般打印  F3: 页打印    F4: 折页打印  F5: 项�
 
 }  // namespace xj
 
-#endif  // XJ_PRINT_MENU_SCREEN_GOLDEN_H_
+#endif  // XJ_PRINT_TESTING_MENU_SCREEN_GOLDEN_H_
