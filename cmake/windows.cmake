@@ -6,9 +6,8 @@
 set(XJ_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources, built for Windows")
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+# It names its targets GTest::gtest and GTest::gtest_main itself.
 add_subdirectory(${XJ_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-add_library(GTest::gtest ALIAS gtest)
-add_library(GTest::gtest_main ALIAS gtest_main)
 
 # Windows programs run under wine here: ctest, test discovery and the tests that start the
 # program go through `wine-run` in the build folder, which keeps a wine prefix of the build's own
@@ -31,6 +30,9 @@ file(CREATE_LINK ${XJ_CLI11_HEADERS} ${XJ_CLI11_INCLUDE}/CLI SYMBOLIC)
 # The build machine's compiler, for the generators that run during the build (the GB2312 tables
 # come from the build machine's iconv, never from Windows' code page 936).
 find_program(XJ_HOST_CXX NAMES c++ g++ REQUIRED)
+
+# mingw's GCC 12 warns falsely where a string literal is added to a string (GCC bug 105651).
+add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-restrict> $<$<COMPILE_LANGUAGE:CXX>:-Wno-stringop-overflow>)
 
 # Every executable Unicode-aware and console-based, for Windows 7 and later.
 add_compile_definitions(UNICODE _UNICODE _WIN32_WINNT=0x0601 WIN32_LEAN_AND_MEAN NOMINMAX)

@@ -1,12 +1,12 @@
 // DOS file services over Win32 calls: CreateFileW, ReadFile and WriteFile at an offset, DeleteFileW,
 // MoveFileExW. Names go to the wide calls, so that Chinese names are the user's own; files are
 // binary, and shared for reading, writing and deleting as DOS shares them.
+#include "platform/host_dos.h"
+
 #include <windows.h>
 
-#include <algorithm>
 #include <string>
 
-#include "platform/host_dos.h"
 #include "platform/utf16.h"
 
 namespace xj {
@@ -15,11 +15,6 @@ namespace {
 
 /// The sharing every file is opened with: others may read, write, rename and delete it.
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
-std::wstring Wide(const std::string& utf8) {
-  const std::u16string utf16 = Utf16OfUtf8(utf8);
-  return std::wstring(utf16.begin(), utf16.end());
-}
 
 HANDLE AsHandle(intptr_t file) { return reinterpret_cast<HANDLE>(file); }
 
@@ -69,7 +64,7 @@ DosResult HostDos::Create(std::string_view name, uint16_t attributes) {
   std::string path = HostPath(name);
   if (path.empty()) return {false, dos_error::kPathNotFound};
   const DWORD flags = (attributes & 0x01) ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
-  HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
+  HANDLE file = CreateFileW(WideOfUtf8(path).c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
                             CREATE_ALWAYS, flags, nullptr);
   if (file == INVALID_HANDLE_VALUE) return {false, DosErrorOfWindowsError(GetLastError(), path)};
   return Adopt(reinterpret_cast<intptr_t>(file));
@@ -78,7 +73,7 @@ DosResult HostDos::Create(std::string_view name, uint16_t attributes) {
 DosResult HostDos::CreateNew(std::string_view name, uint16_t attributes) {
   std::string path = HostPath(name);
   if (path.empty()) return {false, dos_error::kPathNotFound};
-  const std::wstring wide = Wide(path);
+  const std::wstring wide = WideOfUtf8(path);
   const DWORD flags = (attributes & 0x01) ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
   HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
                             CREATE_NEW, flags, nullptr);
@@ -103,7 +98,7 @@ DosResult HostDos::Open(std::string_view name, uint8_t mode) {
                        : (mode & 3) == 1 ? GENERIC_WRITE
                                          : GENERIC_READ | GENERIC_WRITE;
   // Without backup semantics a folder does not open: access denied, as DOS says.
-  HANDLE file = CreateFileW(Wide(path).c_str(), access, kShareAll, nullptr, OPEN_EXISTING,
+  HANDLE file = CreateFileW(WideOfUtf8(path).c_str(), access, kShareAll, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return {false, DosErrorOfWindowsError(GetLastError(), path)};
   return Adopt(reinterpret_cast<intptr_t>(file));
@@ -146,7 +141,7 @@ DosResult HostDos::Delete(std::string_view name) {
   std::string path = HostPath(name);
   if (path.empty()) return {false, dos_error::kFileNotFound};
   // A folder refuses with access denied.
-  if (!DeleteFileW(Wide(path).c_str())) {
+  if (!DeleteFileW(WideOfUtf8(path).c_str())) {
     return {false, DosErrorOfWindowsError(GetLastError(), path)};
   }
   return {true, 0};
@@ -158,7 +153,7 @@ DosResult HostDos::Rename(std::string_view from, std::string_view to) {
   if (old_path.empty()) return {false, dos_error::kFileNotFound};
   if (new_path.empty()) return {false, dos_error::kPathNotFound};
   // Without MOVEFILE_REPLACE_EXISTING a taken name fails and both names stay.
-  if (MoveFileExW(Wide(old_path).c_str(), Wide(new_path).c_str(), 0)) return {true, 0};
+  if (MoveFileExW(WideOfUtf8(old_path).c_str(), WideOfUtf8(new_path).c_str(), 0)) return {true, 0};
   const DWORD err = GetLastError();
   if (err == ERROR_ALREADY_EXISTS || err == ERROR_FILE_EXISTS) {
     return {false, dos_error::kAccessDenied};
@@ -171,7 +166,7 @@ std::string HostDos::Identify(std::string_view name) {
   if (path.empty()) return path;
   // The same file can be reached under names that do not look alike (case, short names, a
   // share and its drive letter); the volume and the file index name the file itself.
-  HANDLE file = CreateFileW(Wide(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+  HANDLE file = CreateFileW(WideOfUtf8(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
                             FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) return std::string();
   BY_HANDLE_FILE_INFORMATION info;

@@ -17,9 +17,9 @@ namespace xj {
 
 /// The target the host prints to when the user names none: a file in the working directory. On
 /// Windows LPT1.PRN would be the printer port itself (LPT1 is a device name whatever extension
-/// follows it), so there the file is LPT1.OUT.
+/// follows it, LPT1.OUT too), so there the file is PRINTER.OUT.
 #ifdef _WIN32
-inline constexpr char kDefaultPrinterTarget[] = "LPT1.OUT";
+inline constexpr char kDefaultPrinterTarget[] = "PRINTER.OUT";
 #else
 inline constexpr char kDefaultPrinterTarget[] = "LPT1.PRN";
 #endif

@@ -64,4 +64,24 @@ std::string Utf8OfUtf16(std::u16string_view utf16) {
   return out;
 }
 
+std::filesystem::path PathOfUtf8(std::string_view utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string Utf8OfPath(const std::filesystem::path& path) {
+  const std::u8string utf8 = path.u8string();
+  return std::string(utf8.begin(), utf8.end());
+}
+
+#ifdef _WIN32
+std::wstring WideOfUtf8(std::string_view utf8) {
+  const std::u16string utf16 = Utf16OfUtf8(utf8);
+  return std::wstring(utf16.begin(), utf16.end());
+}
+
+std::string Utf8OfWide(std::wstring_view wide) {
+  return Utf8OfUtf16(std::u16string(wide.begin(), wide.end()));
+}
+#endif
+
 }  // namespace xj

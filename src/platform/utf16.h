@@ -1,8 +1,9 @@
 // UTF-16, the text of Windows' wide file names, console cells and command lines, to and from the
-// UTF-8 that the hosts use for paths and messages.
+// UTF-8 that the hosts use for paths and messages; and file paths from UTF-8 names.
 #ifndef XJ_PLATFORM_UTF16_H_
 #define XJ_PLATFORM_UTF16_H_
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,19 @@ std::string Utf8OfUtf16(std::u16string_view utf16);
 /// comes. Returns the character when one is complete, 0 while one is pending; a high surrogate
 /// that no low one follows is dropped, a low one without a high one gives U+FFFD.
 char32_t JoinUtf16(char16_t unit, char16_t* high);
+
+/// The path of a file named in UTF-8 (on the command line, in a message): on Windows its wide
+/// name, elsewhere its bytes.
+std::filesystem::path PathOfUtf8(std::string_view utf8);
+/// A path as UTF-8.
+std::string Utf8OfPath(const std::filesystem::path& path);
+
+#ifdef _WIN32
+/// UTF-8 as the wide text of Windows' calls.
+std::wstring WideOfUtf8(std::string_view utf8);
+/// The wide text of Windows' calls as UTF-8.
+std::string Utf8OfWide(std::wstring_view wide);
+#endif
 
 }  // namespace xj
 
