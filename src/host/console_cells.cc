@@ -11,9 +11,16 @@ namespace {
 /// The character as one UTF-16 unit: GB2312 has no character beyond U+FFFF.
 char16_t Unit(char32_t cp) { return cp <= 0xFFFF ? static_cast<char16_t>(cp) : u'?'; }
 
+constexpr char16_t kZeroWidthSpace = 0x200B;
+
+/// The character of the second cell of `cp`.
+char16_t SecondUnit(char32_t cp, SecondHalf second) {
+  return second == SecondHalf::kZeroWidth ? kZeroWidthSpace : Unit(cp);
+}
+
 }  // namespace
 
-ConsoleRow ConsoleRowOf(const CellVideo& video, int row, const Gb2312& gb) {
+ConsoleRow ConsoleRowOf(const CellVideo& video, int row, const Gb2312& gb, SecondHalf second) {
   ConsoleRow cells;
   for (int c = 0; c < kScreenCols; ++c) {
     const Cell& cell = video.At({row, c});
@@ -35,15 +42,16 @@ ConsoleRow ConsoleRowOf(const CellVideo& video, int row, const Gb2312& gb) {
           out.ch = u'?';
           break;
         }
-        const Cell& second = video.At({row, c + 1});
-        const char32_t cp = gb.Decode(cell.ch, second.ch);
+        const Cell& next = video.At({row, c + 1});
+        const char32_t cp = gb.Decode(cell.ch, next.ch);
         if (cp == 0) {
           out.ch = u'?';
           break;
         }
         out.ch = Unit(cp);
         out.attributes |= kConsoleLeadingHalf;
-        cells[c + 1] = {Unit(cp), static_cast<uint16_t>(second.attr | kConsoleTrailingHalf)};
+        cells[c + 1] = {SecondUnit(cp, second),
+                        static_cast<uint16_t>(next.attr | kConsoleTrailingHalf)};
         ++c;
         break;
       }
@@ -52,7 +60,7 @@ ConsoleRow ConsoleRowOf(const CellVideo& video, int row, const Gb2312& gb) {
   return cells;
 }
 
-ConsoleRow ConsoleStatusRow(std::string_view text) {
+ConsoleRow ConsoleStatusRow(std::string_view text, SecondHalf second) {
   ConsoleRow cells;
   cells.fill({u' ', kConsoleStatusAttr});
   int c = 0;
@@ -64,7 +72,7 @@ ConsoleRow ConsoleStatusRow(std::string_view text) {
       cells[c] = {Unit(cp), kConsoleStatusAttr};
     } else {
       cells[c] = {Unit(cp), kConsoleStatusAttr | kConsoleLeadingHalf};
-      cells[c + 1] = {Unit(cp), kConsoleStatusAttr | kConsoleTrailingHalf};
+      cells[c + 1] = {SecondUnit(cp, second), kConsoleStatusAttr | kConsoleTrailingHalf};
     }
     c += width;
   }

@@ -57,6 +57,12 @@ std::string SmallWindowLine(int rows, int cols) {
          " (this window: " + std::to_string(cols) + " x " + std::to_string(rows) + ")";
 }
 
+/// Whether the program runs on wine, whose console writes every cell's character as it is.
+bool OnWine() {
+  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
 CHAR_INFO CharInfoOf(const ConsoleCell& cell) {
   CHAR_INFO info;
   info.Char.UnicodeChar = static_cast<WCHAR>(cell.ch);
@@ -79,7 +85,11 @@ std::string ConsoleProblem() {
 void CatchConsoleEvents() { SetConsoleCtrlHandler(OnConsoleEvent, TRUE); }
 
 ConsoleScreen::ConsoleScreen(const CellVideo& video, const Gb2312& gb)
-    : video_(video), decoder_(gb), gb_(gb), rows_(kScreenRows) {
+    : video_(video),
+      decoder_(gb),
+      gb_(gb),
+      second_half_(OnWine() ? SecondHalf::kZeroWidth : SecondHalf::kSameCharacter),
+      rows_(kScreenRows) {
   input_ = GetStdHandle(STD_INPUT_HANDLE);
   saved_output_ = GetStdHandle(STD_OUTPUT_HANDLE);
   output_ = saved_output_;
@@ -165,8 +175,8 @@ void ConsoleScreen::Draw(bool force) {
     dirty_ = true;
     return;
   }
-  for (int r = 0; r < kScreenRows - 1; ++r) rows_[r] = ConsoleRowOf(video_, r, gb_);
-  rows_[kScreenRows - 1] = ConsoleStatusRow(status_);
+  for (int r = 0; r < kScreenRows - 1; ++r) rows_[r] = ConsoleRowOf(video_, r, gb_, second_half_);
+  rows_[kScreenRows - 1] = ConsoleStatusRow(status_, second_half_);
   WriteCells(window);
   const CursorShape shape = video_.cursor_shape();
   if (!shape_known_ || shape != drawn_shape_) {

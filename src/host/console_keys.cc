@@ -66,9 +66,9 @@ bool ConsoleKeyDecoder::Feed(const ConsoleKeyEvent& event) {
   const bool alt_gr = (event.state & kAltGr) == kAltGr;
   // An input method, a paste or Alt with the keypad's digits types a character that no key
   // stands for: it comes with a key that names none, or when Alt is let go.
-  const bool typed_only = vk == virtual_key::kPacket || vk == 0 ||
-                          (!event.down && vk == virtual_key::kMenu && event.ch != 0);
-  if (!event.down && !typed_only) return true;
+  const bool alt_typed = !event.down && vk == virtual_key::kMenu && event.ch != 0;
+  if (!event.down && !alt_typed) return true;
+  const bool typed_only = alt_typed || vk == virtual_key::kPacket || vk == 0;
   bool ok = true;
   for (int n = 0; n < (event.repeat == 0 ? 1 : event.repeat); ++n) {
     if (typed_only) {
