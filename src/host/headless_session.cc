@@ -1,7 +1,6 @@
 // The in-process headless host.
 #include "host/headless_session.h"
 
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +11,7 @@
 #include "app/error_messages.h"
 #include "host/program.h"
 #include "platform/screen_dump.h"
+#include "platform/temp_folder.h"
 
 namespace xj {
 
@@ -42,10 +42,7 @@ class WatchingKeyboard : public Keyboard {
 
 }  // namespace
 
-HeadlessSession::HeadlessSession() {
-  std::string tmpl = (std::filesystem::temp_directory_path() / "xinjian-session-XXXXXX").string();
-  if (char* made = mkdtemp(tmpl.data())) dir_ = made;
-}
+HeadlessSession::HeadlessSession() : dir_(MakeTempFolder("xinjian-session-")) {}
 
 HeadlessSession::HeadlessSession(std::string dir) : dir_(std::move(dir)), owns_dir_(false) {}
 
@@ -55,8 +52,7 @@ HeadlessSession::HeadlessSession(MemoryDos& disk, const Gb2312& gb)
     : owns_dir_(false), memory_(&disk), gb_(gb) {}
 
 HeadlessSession::~HeadlessSession() {
-  std::error_code ec;
-  if (owns_dir_ && !dir_.empty()) std::filesystem::remove_all(dir_, ec);
+  if (owns_dir_ && !dir_.empty()) RemoveFolder(dir_);
 }
 
 void HeadlessSession::WriteFile(const std::string& name, std::string_view bytes) {

@@ -20,6 +20,7 @@
 #include "host/terminal_host.h"
 #include "host/terminal_painter.h"
 #include "host/text_columns.h"
+#include "platform/temp_folder.h"
 
 namespace xj {
 namespace {
@@ -112,9 +113,8 @@ class TmuxProgram {
   // `term` when it is given (tmux's own otherwise); `ok()` tells whether it could.
   explicit TmuxProgram(const std::string& build, const std::string& args = "",
                        const std::string& term = "") {
-    char dir_template[] = "/tmp/xj-tmux-XXXXXX";
-    if (mkdtemp(dir_template) == nullptr) return;
-    dir_ = dir_template;
+    dir_ = MakeTempFolder("xj-tmux-");
+    if (dir_.empty()) return;
     tmux_ = "tmux -S '" + dir_ + "/socket' ";
     // The width of ambiguous characters is never the tester's own choice.
     const std::string env =
@@ -126,7 +126,7 @@ class TmuxProgram {
   }
   ~TmuxProgram() {
     if (ok_) std::system((tmux_ + "kill-server 2>/dev/null").c_str());
-    if (!dir_.empty()) std::system(("rm -rf '" + dir_ + "'").c_str());
+    if (!dir_.empty()) RemoveFolder(dir_);
   }
   TmuxProgram(const TmuxProgram&) = delete;
   TmuxProgram& operator=(const TmuxProgram&) = delete;
@@ -567,12 +567,11 @@ std::vector<char32_t> XtermColumns(const std::string& row) {
 class XtermProgram {
  public:
   explicit XtermProgram(const std::string& build) {
-    char dir_template[] = "/tmp/xj-xterm-XXXXXX";
-    if (mkdtemp(dir_template) == nullptr) {
+    dir_ = MakeTempFolder("xj-xterm-");
+    if (dir_.empty()) {
       problem_ = "no temporary folder";
       return;
     }
-    dir_ = dir_template;
     std::ofstream(dir_ + "/run.sh")
         << "unset XINJIAN_AMBIGUOUS_WIDTH; cd '" << dir_ << "' && LANG=C.UTF-8 '" << build
         << "/xinjian'; echo $? > status; sleep 30\n";
@@ -605,7 +604,7 @@ class XtermProgram {
       std::string number = ReadFile(pid);
       if (!number.empty()) std::system(("kill " + number + " 2>/dev/null").c_str());
     }
-    if (!dir_.empty()) std::system(("rm -rf '" + dir_ + "'").c_str());
+    if (!dir_.empty()) RemoveFolder(dir_);
   }
   XtermProgram(const XtermProgram&) = delete;
   XtermProgram& operator=(const XtermProgram&) = delete;
