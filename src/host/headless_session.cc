@@ -12,6 +12,7 @@
 #include "host/program.h"
 #include "platform/screen_dump.h"
 #include "platform/temp_folder.h"
+#include "platform/utf16.h"
 
 namespace xj {
 
@@ -60,7 +61,8 @@ void HeadlessSession::WriteFile(const std::string& name, std::string_view bytes)
     memory_->AddFile(name, std::string(bytes));
     return;
   }
-  std::filesystem::path path = std::filesystem::path(dir_) / name;
+  // Names are UTF-8, as the host's files take them.
+  std::filesystem::path path = PathOfUtf8(dir_) / PathOfUtf8(name);
   std::filesystem::create_directories(path.parent_path());
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -68,7 +70,7 @@ void HeadlessSession::WriteFile(const std::string& name, std::string_view bytes)
 
 std::optional<std::string> HeadlessSession::ReadFile(const std::string& name) const {
   if (memory_ != nullptr) return memory_->File(name);
-  std::ifstream in(std::filesystem::path(dir_) / name, std::ios::binary);
+  std::ifstream in(PathOfUtf8(dir_) / PathOfUtf8(name), std::ios::binary);
   if (!in) return std::nullopt;
   std::stringstream ss;
   ss << in.rdbuf();

@@ -31,9 +31,10 @@ namespace fs = std::filesystem;
 /// A printer file's name: the default, which is a file on every system.
 constexpr std::string_view kPrinterFile = kDefaultPrinterTarget;
 
-/// What the host says of a file in a folder that does not exist.
+/// What the host says of a file in a folder that does not exist; Windows says it in the words of
+/// its own language, so there only that the file did not open is certain.
 #ifdef _WIN32
-constexpr std::string_view kNoFolder = "cannot find the path";
+constexpr std::string_view kNoFolder = "Cannot open printer target";
 #else
 constexpr std::string_view kNoFolder = "No such file or directory";
 #endif
@@ -350,8 +351,8 @@ TEST_F(PrinterTargetTest, ACommandThatFailsIsReportedWithWhatItSaidAndStartsAnew
       {"fails after reading it all", PrintCommand("drain say \"job rejected\" exit 2"), true,
        "job rejected (printer command ended, exit status 2)", "job rejected"},
 #ifdef _WIN32
-      // cmd.exe says that it knows no such program.
-      {"cannot start", "|C:\\nonexistent\\xj-print-command", false, "exit status 1", ""},
+      // cmd.exe says, in the system's language, that it knows no such program, and exits so.
+      {"cannot start", "|C:\\nonexistent\\xj-print-command", false, "exit status 9009", ""},
 #endif
 #if XJ_HAVE_POSIX_SHELL
       {"cannot start", "|/nonexistent/xj-print-command", false, "not found", "not found"},
