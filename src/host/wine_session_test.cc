@@ -26,6 +26,8 @@ namespace fs = std::filesystem;
 
 /// How long wine may take to start a program, the first time with a fresh wine server.
 constexpr std::chrono::seconds kWineStart{60};
+/// How many seconds the tests' wine server stays after its last program.
+constexpr int kServerLingers = 10;
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -55,6 +57,11 @@ class WineSessionTest : public testing::Test {
     if (!fs::exists(wine_run_) || !fs::exists(windows_program_)) {
       GTEST_SKIP() << "no Windows build in " << windows_build << " (make windows makes it)";
     }
+    // A wine server that outlasts each program by some seconds, so that the runs of a test do
+    // not each pay wine's start; it ends by itself.
+    std::system(("WINEPREFIX='" + (windows_build / "wine").string() +
+                 "' wineserver -p" + std::to_string(kServerLingers) + " 2>/dev/null")
+                    .c_str());
   }
   /// The command line that runs the Windows program under wine with host options `args`.
   std::string Wine(const std::string& args) const {
@@ -155,6 +162,29 @@ TEST_F(WineSessionTest, TheConsoleHostRunsTheExampleLetterAsTheTerminalDoes) {
     EXPECT_EQ(wine.ReadFile(name), terminal.ReadFile(name)) << name;
   }
   EXPECT_FALSE(wine.HasFile("LETTER.003"));
+}
+
+TEST_F(WineSessionTest, CtrlCAtTheWaitingPrinterReachesTheProgramAsAKey) {
+  // The printer stays out of paper, so general print waits at its message until Ctrl-C, which
+  // the console delivers as a key (never as the end of the process).
+  TmuxSession wine(Wine("--printer-offline 1000000000 --printer PRN.OUT"),
+                   {{"M", "ab\r\n\x1A"}});
+  ASSERT_TRUE(wine.ok());
+  std::string screen;
+  ASSERT_TRUE(wine.WaitForText("请输入主文件名:", &screen, kWineStart)) << screen;
+  const std::vector<Step> steps = {
+      {"M Enter", "有无数据文件名"},
+      {"N", "请输入拷贝份数"},
+      {"2 Enter", "选择形成拷贝文件方式"},
+      {"B", "输入打印参数文件名"},
+      {"Enter", "F2"},
+      {"F2", "打印机尚未准备就绪"},
+      {"C-c", "请输入主文件名:"},
+  };
+  ASSERT_TRUE(RunSteps(wine, steps, &screen)) << screen;
+  EXPECT_EQ(wine.ExitStatus(), "0");
+  EXPECT_TRUE(wine.HasFile("M.001")) << "the copy that waited stays";
+  EXPECT_FALSE(wine.HasFile("M.002")) << "Ctrl-C stopped the copies of the run";
 }
 
 TEST_F(WineSessionTest, HeadlessRunsAgreeByteForByteWithLinux) {
