@@ -7,9 +7,9 @@
 #include <sstream>
 
 #include "app/testing/session_copies.h"
-#include "convert/testing/convert_testing.h"
 #include "convert/csv_import.h"
 #include "convert/master_scan.h"
+#include "convert/testing/convert_testing.h"
 #include "host/headless_session.h"
 
 namespace xj {

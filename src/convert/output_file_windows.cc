@@ -22,8 +22,7 @@ constexpr int kMostLinks = 40;
 /// How many names a temporary file tries before it gives up.
 constexpr int kTemporaryTries = 100;
 
-std::string FileError(const std::string& what, const std::string& path,
-                      const std::error_code& ec) {
+std::string FileError(const std::string& what, const std::string& path, const std::error_code& ec) {
   return what + " " + path + (ec ? ": " + ec.message() : std::string());
 }
 

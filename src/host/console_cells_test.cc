@@ -45,7 +45,8 @@ TEST(ConsoleRowOf, ShowsTheTitleScreensBytesAsTheDumpDoes) {
 }
 
 TEST(ConsoleStatusRow, FitsTheTextInTheRowInItsColours) {
-  const ConsoleRow row = ConsoleStatusRow(" 信件处理 | printer: PRINTER.OUT", SecondHalf::kZeroWidth);
+  const ConsoleRow row =
+      ConsoleStatusRow(" 信件处理 | printer: PRINTER.OUT", SecondHalf::kZeroWidth);
   EXPECT_EQ(row[0], (ConsoleCell{u' ', kConsoleStatusAttr}));
   EXPECT_EQ(row[1], (ConsoleCell{u'信', kConsoleStatusAttr | kConsoleLeadingHalf}));
   EXPECT_EQ(row[2], (ConsoleCell{0x200B, kConsoleStatusAttr | kConsoleTrailingHalf}));

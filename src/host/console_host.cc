@@ -105,9 +105,9 @@ ConsoleScreen::ConsoleScreen(const CellVideo& video, const Gb2312& gb)
   SetConsoleMode(input_, ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS);
   // A screen buffer of its own, as a terminal's alternate screen: the user's comes back at the
   // end.
-  HANDLE own = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE,
-                                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                         CONSOLE_TEXTMODE_BUFFER, nullptr);
+  HANDLE own =
+      CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
   if (own != INVALID_HANDLE_VALUE && SetConsoleActiveScreenBuffer(own)) {
     own_buffer_ = own;
     output_ = own;
@@ -188,8 +188,8 @@ void ConsoleScreen::Draw(bool force) {
     shape_known_ = true;
   }
   const ScreenPos at = video_.GetCursor();
-  SetConsoleCursorPosition(output_, {static_cast<SHORT>(window.left + at.col),
-                                     static_cast<SHORT>(window.top + at.row)});
+  SetConsoleCursorPosition(
+      output_, {static_cast<SHORT>(window.left + at.col), static_cast<SHORT>(window.top + at.row)});
   drawn_generation_ = video_.generation();
   dirty_ = false;
 }

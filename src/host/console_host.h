@@ -59,8 +59,8 @@ class ConsoleScreen {
   ConsoleKeyDecoder decoder_;
   const Gb2312& gb_;
   SecondHalf second_half_;
-  void* input_ = nullptr;   ///< The console's input handle.
-  void* output_ = nullptr;  ///< The screen buffer drawn on.
+  void* input_ = nullptr;       ///< The console's input handle.
+  void* output_ = nullptr;      ///< The screen buffer drawn on.
   void* own_buffer_ = nullptr;  ///< A screen buffer of the program's own, while it runs.
   void* saved_output_ = nullptr;
   unsigned long saved_input_mode_ = 0;

@@ -1,7 +1,6 @@
 // The in-process headless host.
 #include "host/headless_session.h"
 
-
 #include <filesystem>
 #include <fstream>
 #include <memory>

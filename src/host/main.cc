@@ -87,8 +87,8 @@ xj::ProgramExit RunOnScreen(Screen& screen, xj::CellVideo& video, xj::Dos& dos,
     screen.Draw();
     return PausePrinterPoll();
   };
-  auto program =
-      std::make_unique<xj::Program>(xj::Machine{video, flushing, dos, port, idle, PausePrinterPoll});
+  auto program = std::make_unique<xj::Program>(
+      xj::Machine{video, flushing, dos, port, idle, PausePrinterPoll});
   xj::ProgramExit exit = program->Run();
   video.set_bell_listener(nullptr);
   return exit;
@@ -175,7 +175,8 @@ int main(int argc, char** argv) {
     xj::ConsoleScreen screen(video, gb);
     screen.SetStatus(status);
     status_screen = &screen;
-    exit = RunOnScreen<xj::ConsoleScreen, xj::ConsoleKeyboard>(screen, video, dos, printer, offline);
+    exit =
+        RunOnScreen<xj::ConsoleScreen, xj::ConsoleKeyboard>(screen, video, dos, printer, offline);
     status_screen = nullptr;
   }
 #else

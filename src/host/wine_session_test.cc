@@ -59,8 +59,8 @@ class WineSessionTest : public testing::Test {
     }
     // A wine server that outlasts each program by some seconds, so that the runs of a test do
     // not each pay wine's start; it ends by itself.
-    std::system(("WINEPREFIX='" + (windows_build / "wine").string() +
-                 "' wineserver -p" + std::to_string(kServerLingers) + " 2>/dev/null")
+    std::system(("WINEPREFIX='" + (windows_build / "wine").string() + "' wineserver -p" +
+                 std::to_string(kServerLingers) + " 2>/dev/null")
                     .c_str());
   }
   /// The command line that runs the Windows program under wine with host options `args`.
@@ -167,18 +167,13 @@ TEST_F(WineSessionTest, TheConsoleHostRunsTheExampleLetterAsTheTerminalDoes) {
 TEST_F(WineSessionTest, CtrlCAtTheWaitingPrinterReachesTheProgramAsAKey) {
   // The printer stays out of paper, so general print waits at its message until Ctrl-C, which
   // the console delivers as a key (never as the end of the process).
-  TmuxSession wine(Wine("--printer-offline 1000000000 --printer PRN.OUT"),
-                   {{"M", "ab\r\n\x1A"}});
+  TmuxSession wine(Wine("--printer-offline 1000000000 --printer PRN.OUT"), {{"M", "ab\r\n\x1A"}});
   ASSERT_TRUE(wine.ok());
   std::string screen;
   ASSERT_TRUE(wine.WaitForText("请输入主文件名:", &screen, kWineStart)) << screen;
   const std::vector<Step> steps = {
-      {"M Enter", "有无数据文件名"},
-      {"N", "请输入拷贝份数"},
-      {"2 Enter", "选择形成拷贝文件方式"},
-      {"B", "输入打印参数文件名"},
-      {"Enter", "F2"},
-      {"F2", "打印机尚未准备就绪"},
+      {"M Enter", "有无数据文件名"}, {"N", "请输入拷贝份数"}, {"2 Enter", "选择形成拷贝文件方式"},
+      {"B", "输入打印参数文件名"},   {"Enter", "F2"},         {"F2", "打印机尚未准备就绪"},
       {"C-c", "请输入主文件名:"},
   };
   ASSERT_TRUE(RunSteps(wine, steps, &screen)) << screen;
@@ -219,9 +214,10 @@ TEST_F(WineSessionTest, HeadlessRunsAgreeByteForByteWithLinux) {
       }
       std::ofstream(dir->Path("KEYS"), std::ios::binary) << c.keys;
     }
-    const std::string args = "--keys KEYS --printer PRINTER.OUT --dump-screen SCREEN "
-                             "--dump-attrs ATTRS " +
-                             c.options;
+    const std::string args =
+        "--keys KEYS --printer PRINTER.OUT --dump-screen SCREEN "
+        "--dump-attrs ATTRS " +
+        c.options;
     const int linux_status =
         std::system(("cd '" + linux_dir.path() + "' && " + Linux(args) + " 2>ERR").c_str());
     const int wine_status =

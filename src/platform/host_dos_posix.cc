@@ -1,6 +1,4 @@
 // DOS file services over POSIX calls: open, pread, pwrite, unlink, renameat2.
-#include "platform/host_dos.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +8,8 @@
 #include <climits>
 #include <csignal>
 #include <cstdlib>
+
+#include "platform/host_dos.h"
 
 namespace xj {
 
@@ -96,7 +96,8 @@ DosResult HostDos::Open(std::string_view name, uint8_t mode) {
 HostDos::Transfer HostDos::ReadAt(const Slot& slot, std::span<uint8_t> buffer) {
   // One host read: on a file it comes back short only at the file's end.
   for (;;) {
-    ssize_t n = ::pread(static_cast<int>(slot.file), buffer.data(), buffer.size(), static_cast<off_t>(slot.position));
+    ssize_t n = ::pread(static_cast<int>(slot.file), buffer.data(), buffer.size(),
+                        static_cast<off_t>(slot.position));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return {0, errno};
     return {static_cast<size_t>(n), 0};

@@ -1,12 +1,11 @@
-// DOS file services over Win32 calls: CreateFileW, ReadFile and WriteFile at an offset, DeleteFileW,
-// MoveFileExW. Names go to the wide calls, so that Chinese names are the user's own; files are
-// binary, and shared for reading, writing and deleting as DOS shares them.
-#include "platform/host_dos.h"
-
+// DOS file services over Win32 calls: CreateFileW, ReadFile and WriteFile at an offset,
+// DeleteFileW, MoveFileExW. Names go to the wide calls, so that Chinese names are the user's own;
+// files are binary, and shared for reading, writing and deleting as DOS shares them.
 #include <windows.h>
 
 #include <string>
 
+#include "platform/host_dos.h"
 #include "platform/utf16.h"
 
 namespace xj {
@@ -64,8 +63,8 @@ DosResult HostDos::Create(std::string_view name, uint16_t attributes) {
   std::string path = HostPath(name);
   if (path.empty()) return {false, dos_error::kPathNotFound};
   const DWORD flags = (attributes & 0x01) ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
-  HANDLE file = CreateFileW(WideOfUtf8(path).c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
-                            CREATE_ALWAYS, flags, nullptr);
+  HANDLE file = CreateFileW(WideOfUtf8(path).c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll,
+                            nullptr, CREATE_ALWAYS, flags, nullptr);
   if (file == INVALID_HANDLE_VALUE) return {false, DosErrorOfWindowsError(GetLastError(), path)};
   return Adopt(reinterpret_cast<intptr_t>(file));
 }

@@ -5,12 +5,12 @@
 // PeekNamedPipe tells whether the command has read everything; Windows has no signals, so a
 // command ends with an exit status only, and a command that closes its input without reading is
 // seen only when it ends.
-#include "platform/printer_link.h"
-
 #include <windows.h>
+
+#include "platform/printer_link.h"
 // After windows.h, which they build on.
-#include <winioctl.h>
 #include <ntddpar.h>
+#include <winioctl.h>
 
 #include <algorithm>
 #include <array>
@@ -113,9 +113,9 @@ PrinterPathKind PrinterLink::Examine(const std::string& path) {
 bool PrinterLink::OpenPath(const std::string& path, bool device, bool create, std::string* error) {
   // A file is opened for appending only: every write goes to its end.
   const DWORD access = device ? GENERIC_WRITE : FILE_APPEND_DATA | SYNCHRONIZE;
-  HANDLE file = CreateFileW(WideOfUtf8(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                            nullptr, create ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                            nullptr);
+  HANDLE file =
+      CreateFileW(WideOfUtf8(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                  create ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     *error = ErrorText(GetLastError());
     return false;
@@ -162,9 +162,9 @@ bool PrinterLink::StartCommand(const std::string& command, std::string* error) {
   PROCESS_INFORMATION process = {};
   // A process group of its own: a Ctrl-C at the console is the program's key, not the command's
   // end.
-  const BOOL started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE,
-                                      CREATE_NEW_PROCESS_GROUP, nullptr, nullptr, &startup,
-                                      &process);
+  const BOOL started =
+      CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NEW_PROCESS_GROUP,
+                     nullptr, nullptr, &startup, &process);
   const DWORD start_error = GetLastError();
   CloseHandle(errors_write);
   if (null_output != INVALID_HANDLE_VALUE) CloseHandle(null_output);

@@ -183,10 +183,8 @@ TEST_F(PrinterTargetTest, ATargetThatCannotBeOpenedIsReportedAndOpenedAgainAtARe
     std::string_view reason;
   };
   const Case kCases[] = {
-      {"", "No printer target"},
-      {"|", "No printer command"},
-      {"| \t", "No printer command"},
-      {Path("folder"), "is a directory"},
+      {"", "No printer target"},      {"|", "No printer command"},
+      {"| \t", "No printer command"}, {Path("folder"), "is a directory"},
       {Path(later), kNoFolder},
   };
   for (const Case& c : kCases) {
@@ -318,9 +316,9 @@ TEST_F(FullDiskPrinterTest, AFullDiskStopsThePrinterUntilThereIsRoomAndLosesNoBy
 TEST_F(PrinterTargetTest, ACommandGetsTheBytesAFileGetsAndEachJobIsOneRunOfTheCommand) {
   const std::string stream = TestStream();
   HostPrinterPort file(Path("file.prn"), Reports());
-  HostPrinterPort command(
-      PrintCommand("copy " + Quoted(Path("piped.prn")) + " append " + Quoted(Path("jobs")) + " job"),
-      Reports());
+  HostPrinterPort command(PrintCommand("copy " + Quoted(Path("piped.prn")) + " append " +
+                                       Quoted(Path("jobs")) + " job"),
+                          Reports());
   ASSERT_TRUE(SendStream(file, stream));
   ASSERT_TRUE(SendStream(command, stream));
   EXPECT_EQ(TakeAll(command, false), PrinterTake::kTaken);
@@ -345,18 +343,18 @@ TEST_F(PrinterTargetTest, ACommandThatFailsIsReportedWithWhatItSaidAndStartsAnew
     std::string_view said;    // part of the log: what the command wrote on its standard error
   };
   const Case kCases[] = {
-      {"exits before reading", PrintCommand("exit 3"), false, "exit status 3", ""},
-      {"says why and exits", PrintCommand("say \"lp: no such queue\" exit 1"), false,
-       "lp: no such queue (printer command ended, exit status 1)", "lp: no such queue"},
-      {"fails after reading it all", PrintCommand("drain say \"job rejected\" exit 2"), true,
-       "job rejected (printer command ended, exit status 2)", "job rejected"},
+    {"exits before reading", PrintCommand("exit 3"), false, "exit status 3", ""},
+    {"says why and exits", PrintCommand("say \"lp: no such queue\" exit 1"), false,
+     "lp: no such queue (printer command ended, exit status 1)", "lp: no such queue"},
+    {"fails after reading it all", PrintCommand("drain say \"job rejected\" exit 2"), true,
+     "job rejected (printer command ended, exit status 2)", "job rejected"},
 #ifdef _WIN32
-      // cmd.exe says, in the system's language, that it knows no such program, and exits so.
-      {"cannot start", "|C:\\nonexistent\\xj-print-command", false, "exit status 9009", ""},
+    // cmd.exe says, in the system's language, that it knows no such program, and exits so.
+    {"cannot start", "|C:\\nonexistent\\xj-print-command", false, "exit status 9009", ""},
 #endif
 #if XJ_HAVE_POSIX_SHELL
-      {"cannot start", "|/nonexistent/xj-print-command", false, "not found", "not found"},
-      {"is killed", "|kill -9 $$", false, "signal 9", ""},
+    {"cannot start", "|/nonexistent/xj-print-command", false, "not found", "not found"},
+    {"is killed", "|kill -9 $$", false, "signal 9", ""},
 #endif
   };
   for (const Case& c : kCases) {

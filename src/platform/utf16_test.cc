@@ -18,7 +18,11 @@ TEST(Utf16, RoundTripsEveryPlaneAndMendsWhatIsBroken) {
       {"A.TXT", u"A.TXT", "A.TXT"},
       {"信件\\A.TXT", u"信件\\A.TXT", "信件\\A.TXT"},
       {"\xF0\x9F\x98\x80", u"\U0001F600", "\xF0\x9F\x98\x80"},  // beyond U+FFFF: a pair
-      {"a\xFF" "b", u"a\uFFFDb", "a\xEF\xBF\xBD" "b"},           // a bad byte
+      {"a\xFF"
+       "b",
+       u"a\uFFFDb",
+       "a\xEF\xBF\xBD"
+       "b"},  // a bad byte
   };
   for (const Case& c : kCases) {
     EXPECT_EQ(Utf16OfUtf8(c.utf8), c.utf16) << c.utf8;

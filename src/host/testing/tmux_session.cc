@@ -49,9 +49,8 @@ TmuxSession::TmuxSession(const std::string& command,
     if (c == '"' || c == '\\' || c == '$' || c == '`') escaped.push_back('\\');
     escaped.push_back(c);
   }
-  const std::string start = tmux_ + "new-session -d -x 80 -y 25 -s main \"cd '" + dir_ +
-                            "' && " + escaped + "; echo \\$? > '" + StatusFile() +
-                            "'; sleep 30\"";
+  const std::string start = tmux_ + "new-session -d -x 80 -y 25 -s main \"cd '" + dir_ + "' && " +
+                            escaped + "; echo \\$? > '" + StatusFile() + "'; sleep 30\"";
   ok_ = std::system(start.c_str()) == 0;
 }
 
