@@ -14,7 +14,9 @@ namespace xj {
 namespace {
 
 /// Set by the console's control handler, which runs in a thread of its own: a Ctrl-C or
-/// Ctrl-Break to deliver as a key, and the console window being closed.
+/// Ctrl-Break to deliver as a key, and the console window being closed. The handler is given no
+/// context to reach the screen through, so these are flags of the file, as the terminal's
+/// signal flags are.
 std::atomic<int> g_ctrl_c{0};
 std::atomic<bool> g_closing{false};
 

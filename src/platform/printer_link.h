@@ -108,6 +108,9 @@ class PrinterLink {
   intptr_t errors_ = kNone;   ///< The read end of the command's standard error.
   intptr_t process_ = kNone;  ///< The command's process id, or its process handle.
   intptr_t unread_ = kNone;   ///< Windows: the read end of the input pipe, for PeekNamedPipe.
+  /// Windows: writes wait while the pipe is full (the pipe itself never blocks there, as the
+  /// program's own read end would keep a write to a command that ended waiting for ever).
+  bool wait_on_writes_ = false;
   bool ended_ = false;
   int end_status_ = 0;  ///< The wait status, or the exit code on Windows.
 };

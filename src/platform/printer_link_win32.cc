@@ -2,9 +2,9 @@
 // parallel port's status from IOCTL_PAR_QUERY_INFORMATION, and a print command run by cmd.exe
 // through CreateProcessW with anonymous pipes. The command's input pipe does not block
 // (PIPE_NOWAIT), and the program keeps a handle of the pipe's read end of its own, so that
-// PeekNamedPipe tells whether the command has read everything; Windows has no signals, so a
-// command ends with an exit status only, and a command that closes its input without reading is
-// seen only when it ends.
+// PeekNamedPipe tells whether the command has read everything; a write to a full pipe looks at
+// whether the command still runs. Windows has no signals, so a command ends with an exit status
+// only, and a command that closes its input without reading is seen only when it ends.
 #include <windows.h>
 
 #include "platform/printer_link.h"
@@ -26,6 +26,8 @@ namespace {
 
 /// What the command's input pipe holds before the port is busy.
 constexpr DWORD kPipeSize = 65536;
+/// How long a write that waits for the command looks again at a full pipe.
+constexpr DWORD kFullPipeWaitMs = 10;
 
 /// The names Windows reserves for devices, in every folder and with every extension.
 constexpr std::array<std::string_view, 4> kReservedNames = {"PRN", "AUX", "NUL", "CON"};
@@ -127,6 +129,7 @@ bool PrinterLink::OpenPath(const std::string& path, bool device, bool create, st
 bool PrinterLink::StartCommand(const std::string& command, std::string* error) {
   ended_ = false;
   end_status_ = 0;
+  wait_on_writes_ = false;
   SECURITY_ATTRIBUTES inherited = {sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE input_read, input_write, errors_read, errors_write;
   if (!CreatePipe(&input_read, &input_write, &inherited, kPipeSize)) {
@@ -187,22 +190,26 @@ bool PrinterLink::StartCommand(const std::string& command, std::string* error) {
 
 LinkWrite PrinterLink::Write(const uint8_t* data, size_t size) {
   LinkWrite result;
-  DWORD written = 0;
   const DWORD chunk = static_cast<DWORD>(std::min<size_t>(size, kPipeSize));
-  if (!WriteFile(AsHandle(input_), data, chunk, &written, nullptr)) {
-    result.error = ErrorText(GetLastError());
-    return result;
-  }
-  result.written = written;
-  if (written == 0) {
-    // A full pipe; when its command has ended, nothing will ever read it.
-    if (process_ != kNone && WaitForSingleObject(AsHandle(process_), 0) == WAIT_OBJECT_0) {
-      result.error = ErrorText(ERROR_BROKEN_PIPE);
-    } else {
-      result.full = true;
+  for (;;) {
+    DWORD written = 0;
+    if (!WriteFile(AsHandle(input_), data, chunk, &written, nullptr)) {
+      result.error = ErrorText(GetLastError());
+      return result;
     }
+    result.written = written;
+    if (written > 0 || process_ == kNone) return result;
+    // A full pipe; when its command has ended, nothing will ever read it.
+    if (WaitForSingleObject(AsHandle(process_), 0) == WAIT_OBJECT_0) {
+      result.error = ErrorText(ERROR_BROKEN_PIPE);
+      return result;
+    }
+    if (!wait_on_writes_) {
+      result.full = true;
+      return result;
+    }
+    WaitForSingleObject(AsHandle(process_), kFullPipeWaitMs);
   }
-  return result;
 }
 
 DeviceStatusKind PrinterLink::DeviceStatus(uint8_t* status, std::string* error) {
@@ -230,11 +237,7 @@ bool PrinterLink::Unread() {
          PeekNamedPipe(AsHandle(unread_), nullptr, 0, nullptr, &unread, nullptr) && unread > 0;
 }
 
-void PrinterLink::WaitOnWrites() {
-  if (input_ == kNone || unread_ == kNone) return;
-  DWORD wait = PIPE_READMODE_BYTE | PIPE_WAIT;
-  SetNamedPipeHandleState(AsHandle(input_), &wait, nullptr, nullptr);
-}
+void PrinterLink::WaitOnWrites() { wait_on_writes_ = true; }
 
 void PrinterLink::CloseInput() {
   if (input_ != kNone) CloseHandle(AsHandle(input_));

@@ -403,6 +403,23 @@ TEST_F(PrinterTargetTest, ABusyCommandMakesThePrinterWaitAndNeverBlocksTheProgra
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
 }
 
+TEST_F(PrinterTargetTest, AtTheEndASlowCommandGetsAllThatIsLeftAndOneThatEndedFails) {
+  // The command starts reading late: the pipe and the port's buffer are full when the program
+  // ends, and the end waits until the command has all of it.
+  const std::string stream = TestStream() + TestStream() + TestStream();
+  HostPrinterPort slow(PrintCommand("sleep 500 copy " + Quoted(Path("out"))), Reports());
+  ASSERT_TRUE(SendStream(slow, stream));
+  EXPECT_TRUE(slow.Finish());
+  EXPECT_EQ(Get("out"), stream);
+  // One that ended without reading takes nothing more, and the end does not wait for it.
+  HostPrinterPort gone(PrintCommand("exit 0"), Reports());
+  EXPECT_FALSE(SendStream(gone, stream + stream + stream + stream));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(gone.Finish());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_TRUE(reports_.size() >= 1u);
+}
+
 TEST_F(PrinterTargetTest, ACommandThatStopsReadingFailsWithoutEndingTheProgram) {
   // Whether the pipe takes the bytes before the command closes it or not, the copy is not taken.
   HostPrinterPort port(PrintCommand("close sleep 1000"), Reports());
