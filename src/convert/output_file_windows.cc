@@ -40,8 +40,6 @@ std::string FollowLinks(const std::string& path) {
   return Utf8OfPath(current);
 }
 
-OutputFile::~OutputFile() { Discard(); }
-
 bool OutputFile::Open(const std::string& path, std::string* error) {
   if (path == kStandardStream) {
     path_ = path;
@@ -107,39 +105,16 @@ bool OutputFile::OpenTemporary(const std::string& target, std::string* error) {
   return true;
 }
 
-bool OutputFile::Commit(std::string* error) {
-  if (stream_ == &standard_output_) {
-    standard_output_.flush();
-    if (!standard_output_) {
-      *error = "writing the standard output failed";
-      return false;
-    }
-    return true;
-  }
-  file_.close();
-  if (!file_) {
-    *error = "writing " + (replaces() ? temp_path_ : path_) + " failed";
-    Discard();
-    return false;
-  }
-  if (!replaces()) return true;
+bool OutputFile::MoveIntoPlace(std::string* error) {
   std::error_code ec;
   fs::rename(PathOfUtf8(temp_path_), PathOfUtf8(path_), ec);
-  if (ec) {
-    *error = FileError("cannot rename the finished output to", path_, ec);
-    Discard();
-    return false;
-  }
-  temp_path_.clear();
-  return true;
+  if (ec) *error = FileError("cannot rename the finished output to", path_, ec);
+  return !ec;
 }
 
-void OutputFile::Discard() {
-  if (temp_path_.empty()) return;
-  if (file_.is_open()) file_.close();
+void OutputFile::RemoveTemporary() {
   std::error_code ec;
   fs::remove(PathOfUtf8(temp_path_), ec);
-  temp_path_.clear();
 }
 
 }  // namespace xj
