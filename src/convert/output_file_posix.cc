@@ -1,6 +1,4 @@
 // Temporary file and rename for the converter's output, or writing in place, on POSIX hosts.
-#include "convert/output_file.h"
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +8,8 @@
 #include <cstring>
 #include <string_view>
 #include <vector>
+
+#include "convert/output_file.h"
 
 namespace xj {
 
