@@ -7,11 +7,15 @@
 # file. `make bench` builds in Release and runs the benchmarks (no test needs them).
 # `make install` installs under PREFIX (/usr/local), below DESTDIR when given, and
 # `make uninstall` (with the same DESTDIR) removes those files again; `make deb` builds the
-# Debian package xinjian_<version>_<arch>.deb in BUILD/package/.
+# Debian package xinjian_<version>_<arch>.deb in BUILD/package/. `make windows` cross-builds
+# xinjian.exe and xinjian-convert.exe with mingw-w64 and packs them with the examples into
+# WINDOWS_BUILD/xinjian-<version>-windows-x86_64.zip; `make test-windows` builds the tests for
+# Windows too and runs them under wine (make test does, once wine is there).
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 BENCH_BUILD ?= build-bench
+WINDOWS_BUILD ?= build-windows
 PYTHON ?= python3
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Seconds of fuzzing per target: FUZZ_TIME for make fuzz, FUZZ_SMOKE_TIME for make test.
@@ -26,7 +30,7 @@ PREFIX ?= /usr/local
 DESTDIR ?=
 
 .PHONY: all deps build run test test-plain test-asan test-fuzz fuzz fuzz-build hostile format-check layer-check \
-  format bench install uninstall deb clean
+  format bench install uninstall deb clean windows test-windows
 
 all: build
 
@@ -42,7 +46,7 @@ run: build
 	@cd examples && if locale charmap 2>/dev/null | grep -qi 'utf-\?8'; then \
 	  ../$(BUILD)/xinjian; else LC_ALL=C.UTF-8 ../$(BUILD)/xinjian; fi
 
-test: format-check layer-check test-plain test-asan test-fuzz
+test: format-check layer-check test-windows test-plain test-asan test-fuzz
 
 format-check: deps
 	@sh scripts/check-format.sh
@@ -108,5 +112,15 @@ deb: build
 	@cd $(BUILD) && cpack -G DEB >/dev/null
 	@ls $(BUILD)/package/xinjian_*.deb
 
+# Windows, cross-built with mingw-w64; the tests run under wine with a wineserver kept running.
+windows: deps
+	@cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DXJ_WERROR=ON >/dev/null
+	@cmake --build $(WINDOWS_BUILD) --target windows_zip -j $(JOBS)
+	@ls $(WINDOWS_BUILD)/xinjian-*-windows-x86_64.zip
+
+test-windows: windows
+	@sh scripts/test-windows.sh $(WINDOWS_BUILD) $(JOBS)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(WINDOWS_BUILD)

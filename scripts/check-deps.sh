@@ -40,6 +40,13 @@ need cups-client command -v /usr/sbin/lpadmin
 need cups-client command -v lp
 need cups-bsd command -v lpr
 need poppler-utils command -v pdftotext
+# make windows: mingw-w64 with the posix thread model, and GoogleTest's sources to build for it;
+# make test-windows and the wine session tests run the Windows build under wine.
+need g++-mingw-w64-x86-64-posix command -v x86_64-w64-mingw32-g++-posix
+need mingw-w64-x86-64-dev have_file /usr/share/mingw-w64/include/windows.h
+need googletest have_file /usr/src/googletest/CMakeLists.txt
+need wine command -v wine
+need wine64 have_file /usr/lib/wine/wine64
 # The manual pages' check, and make deb with its package check.
 need man-db command -v man
 need groff-base command -v nroff

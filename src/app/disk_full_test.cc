@@ -1,8 +1,10 @@
 // A merge that fills a real file system: the disk-full dialogue lets the user delete a file and
-// the copy is finished intact.
+// the copy is finished intact. They need a host that can mount a small file system.
 #include <gtest/gtest.h>
+#if XJ_HAVE_MOUNT
 #include <sys/mount.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -10,7 +12,9 @@
 
 #include "app/error_messages.h"
 #include "app/testing/session_copies.h"
+#include "platform/temp_folder.h"
 
+#if XJ_HAVE_MOUNT
 namespace xj {
 namespace {
 
@@ -20,12 +24,11 @@ class FullDiskMergeTest : public testing::Test {
  protected:
   void SetUp() override {
     if (geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
-    char tmpl[] = "/tmp/xj-fulldisk-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    dir_ = MakeTempFolder("xj-fulldisk-");
+    ASSERT_FALSE(dir_.empty());
     if (::mount("tmpfs", dir_.c_str(), "tmpfs", 0, "size=128k") != 0) {
       std::string why = std::strerror(errno);
-      std::filesystem::remove(dir_);
+      RemoveFolder(dir_);
       dir_.clear();
       GTEST_SKIP() << "cannot mount a tmpfs: " << why;
     }
@@ -33,7 +36,7 @@ class FullDiskMergeTest : public testing::Test {
   }
   void TearDown() override {
     if (mounted_) ::umount(dir_.c_str());
-    if (!dir_.empty()) std::filesystem::remove(dir_);
+    if (!dir_.empty()) RemoveFolder(dir_);
   }
   std::string dir_;
   bool mounted_ = false;
@@ -118,3 +121,4 @@ TEST_F(FullDiskMergeTest, F1AtThePromptAfterARefusedMasterNameKeepsTheMaster) {
 
 }  // namespace
 }  // namespace xj
+#endif  // XJ_HAVE_MOUNT

@@ -18,6 +18,7 @@
 #include "convert/to_utf8.h"
 #include "platform/command_options.h"
 #include "platform/gb2312.h"
+#include "platform/utf16.h"
 
 namespace xj {
 
@@ -283,7 +284,7 @@ int Convert(const Command& command, std::istream& standard_input, std::ostream& 
   if (!gb.ok()) return Fail(err, "the system's iconv does not know GB2312");
   std::ifstream file;
   if (command.in != kStandardStream) {
-    file.open(command.in, std::ios::binary);
+    file.open(PathOfUtf8(command.in), std::ios::binary);
     if (!file) return Fail(err, "cannot read " + command.in + ": " + std::strerror(errno));
   }
   std::istream& in = command.in == kStandardStream ? standard_input : file;

@@ -1,12 +1,14 @@
 // Runs the built xinjian-convert as a user would: exit status, messages, files left behind, and
-// memory use on a large file.
+// memory use on a large file. The tool runs in a child process made with fork.
 #include "convert/command_line.h"
 
 #include <gtest/gtest.h>
+#if XJ_HAVE_FORK
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +18,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/temp_folder.h"
+
+#if XJ_HAVE_FORK
 namespace xj {
 namespace {
 
@@ -54,12 +59,11 @@ struct ToolRun {
 class ConvertToolTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "xj-convert-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    dir_ = MakeTempFolder("xj-convert-");
+    ASSERT_FALSE(dir_.empty());
     ASSERT_TRUE(fs::exists(ToolPath())) << ToolPath();
   }
-  void TearDown() override { fs::remove_all(dir_); }
+  void TearDown() override { RemoveFolder(dir_.string()); }
 
   // Runs the tool in the test's folder with stdout and stderr caught in files.
   ToolRun Run(const std::vector<std::string>& args) {
@@ -428,3 +432,4 @@ TEST_F(ConvertToolTest, ALargeFileConvertsInConstantMemory) {
 
 }  // namespace
 }  // namespace xj
+#endif  // XJ_HAVE_FORK

@@ -4,8 +4,11 @@
 #include <vector>
 
 #include "convert/command_line.h"
+#include "platform/command_options.h"
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+  // The files go through standard input and output byte for byte, CR and LF as they are.
+  xj::UseBinaryStandardStreams();
+  std::vector<std::string> args = xj::CommandArguments(argc, argv);
   return xj::RunConvertCommand(args, std::cin, std::cout, std::cerr);
 }

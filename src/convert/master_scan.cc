@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "convert/to_gb.h"
+#include "platform/utf16.h"
 #include "text/text_bytes.h"
 
 namespace xj {
@@ -148,7 +149,7 @@ bool LooksUnconverted(std::string_view bytes) {
 }
 
 bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(PathOfUtf8(path), std::ios::binary);
   if (!in) {
     *error = "cannot read " + path + ": " + std::strerror(errno);
     return false;

@@ -37,6 +37,10 @@ class OutputFile {
  private:
   bool OpenInPlace(const std::string& path, std::string* error);
   bool OpenTemporary(const std::string& target, std::string* error);
+  /// Renames the finished temporary file to the path, replacing what has that name.
+  bool MoveIntoPlace(std::string* error);
+  /// Removes the temporary file.
+  void RemoveTemporary();
   void Discard();
 
   std::ostream& standard_output_;

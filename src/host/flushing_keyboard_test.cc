@@ -2,15 +2,14 @@
 #include "host/flushing_keyboard.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/script_keyboard.h"
+#include "platform/temp_folder.h"
 
 namespace xj {
 namespace {
@@ -23,9 +22,9 @@ std::string FileText(const std::string& path) {
 }
 
 TEST(PrinterFlushingKeyboard, ThePrinterFileHoldsWhatWasPrintedWhenAKeyIsAwaited) {
-  char tmpl[] = "/tmp/xj-flushing-keyboard-XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  const std::string path = std::string(tmpl) + "/LPT1.PRN";
+  TempFolder folder("xj-flushing-keyboard-");
+  ASSERT_TRUE(folder.ok());
+  const std::string path = folder.Path(kDefaultPrinterTarget);
   {
     HostPrinterPort printer(path, nullptr);
     ScriptKeyboard script(std::vector<ScriptKey>{{keys::kEnter}, {keys::kEsc}});
@@ -43,7 +42,6 @@ TEST(PrinterFlushingKeyboard, ThePrinterFileHoldsWhatWasPrintedWhenAKeyIsAwaited
     EXPECT_EQ(keyboard.ReadKey(), keys::kEsc);
     EXPECT_EQ(FileText(path), "page one\r\n2");
   }
-  std::system(("rm -rf '" + std::string(tmpl) + "'").c_str());
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 // The in-process headless host.
 #include "host/headless_session.h"
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -12,6 +10,8 @@
 #include "app/error_messages.h"
 #include "host/program.h"
 #include "platform/screen_dump.h"
+#include "platform/temp_folder.h"
+#include "platform/utf16.h"
 
 namespace xj {
 
@@ -42,10 +42,7 @@ class WatchingKeyboard : public Keyboard {
 
 }  // namespace
 
-HeadlessSession::HeadlessSession() {
-  std::string tmpl = (std::filesystem::temp_directory_path() / "xinjian-session-XXXXXX").string();
-  if (char* made = mkdtemp(tmpl.data())) dir_ = made;
-}
+HeadlessSession::HeadlessSession() : dir_(MakeTempFolder("xinjian-session-")) {}
 
 HeadlessSession::HeadlessSession(std::string dir) : dir_(std::move(dir)), owns_dir_(false) {}
 
@@ -55,8 +52,7 @@ HeadlessSession::HeadlessSession(MemoryDos& disk, const Gb2312& gb)
     : owns_dir_(false), memory_(&disk), gb_(gb) {}
 
 HeadlessSession::~HeadlessSession() {
-  std::error_code ec;
-  if (owns_dir_ && !dir_.empty()) std::filesystem::remove_all(dir_, ec);
+  if (owns_dir_ && !dir_.empty()) RemoveFolder(dir_);
 }
 
 void HeadlessSession::WriteFile(const std::string& name, std::string_view bytes) {
@@ -64,7 +60,8 @@ void HeadlessSession::WriteFile(const std::string& name, std::string_view bytes)
     memory_->AddFile(name, std::string(bytes));
     return;
   }
-  std::filesystem::path path = std::filesystem::path(dir_) / name;
+  // Names are UTF-8, as the host's files take them.
+  std::filesystem::path path = PathOfUtf8(dir_) / PathOfUtf8(name);
   std::filesystem::create_directories(path.parent_path());
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -72,7 +69,7 @@ void HeadlessSession::WriteFile(const std::string& name, std::string_view bytes)
 
 std::optional<std::string> HeadlessSession::ReadFile(const std::string& name) const {
   if (memory_ != nullptr) return memory_->File(name);
-  std::ifstream in(std::filesystem::path(dir_) / name, std::ios::binary);
+  std::ifstream in(PathOfUtf8(dir_) / PathOfUtf8(name), std::ios::binary);
   if (!in) return std::nullopt;
   std::stringstream ss;
   ss << in.rdbuf();

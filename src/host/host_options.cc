@@ -57,7 +57,9 @@ std::string HostUsage() {
          "  --dump-screen FILE     at the end, write the screen to FILE as 25 lines of UTF-8\n"
          "  --dump-attrs FILE      at the end, write the 25 x 80 attribute bytes to FILE\n"
          "  --printer TARGET       printer output: a file or device (appended), or |command\n"
-         "                         (default LPT1.PRN in the working directory)\n"
+         "                         (default " +
+         std::string(kDefaultPrinterTarget) +
+         " in the working directory)\n"
          "  --printer-offline N    the printer reports out of paper for its first N status reads\n"
          "  --ambiguous-width W    the columns the terminal gives characters of ambiguous width\n"
          "                         (box drawing, Greek, many symbols): 1, 2, or auto to measure\n"

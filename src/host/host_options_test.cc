@@ -1,8 +1,9 @@
 #include "host/host_options.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
+#if XJ_HAVE_POSIX_SHELL
 #include <sys/wait.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -10,6 +11,9 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+
+#include "platform/printer_target.h"
+#include "platform/temp_folder.h"
 
 namespace xj {
 namespace {
@@ -34,7 +38,7 @@ TEST(HostOptions, DefaultsToTheLpt1File) {
   HostOptions o;
   std::string error;
   ASSERT_TRUE(ParseHostOptions({}, &o, &error));
-  EXPECT_EQ(o.printerTarget, "LPT1.PRN");
+  EXPECT_EQ(o.printerTarget, kDefaultPrinterTarget);
   EXPECT_TRUE(o.keysFile.empty());
 }
 
@@ -59,6 +63,7 @@ TEST(HostOptions, BadOptionsAreRefusedWithAReason) {
   }
 }
 
+#if XJ_HAVE_POSIX_SHELL
 // Reads a whole file, or nothing when it is missing.
 std::optional<std::string> Slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -68,6 +73,7 @@ std::optional<std::string> Slurp(const std::string& path) {
   return ss.str();
 }
 
+// Runs the program with sh's redirections.
 TEST(HeadlessHost, ExitStatusAndDumpsOfTheRealProgram) {
   const char* build = std::getenv("XJ_BUILD_DIR");
   if (!build) GTEST_SKIP() << "XJ_BUILD_DIR is not set (run through ctest)";
@@ -88,9 +94,9 @@ TEST(HeadlessHost, ExitStatusAndDumpsOfTheRealProgram) {
       {"--keys KEYS --printer-offline -3", "<F1>", 2, "--printer-offline", false},
   };
   for (const Case& c : cases) {
-    char dir_template[] = "/tmp/xj-headless-XXXXXX";
-    ASSERT_NE(mkdtemp(dir_template), nullptr);
-    const std::string dir = dir_template;
+    TempFolder folder("xj-headless-");
+    ASSERT_TRUE(folder.ok());
+    const std::string dir = folder.path();
     std::ofstream(dir + "/KEYS", std::ios::binary) << c.script;
     std::string args = c.args;
     if (size_t at = args.find("KEYS"); at != std::string::npos) args.replace(at, 4, dir + "/KEYS");
@@ -113,9 +119,9 @@ TEST(HeadlessHost, ExitStatusAndDumpsOfTheRealProgram) {
       EXPECT_EQ(std::count(screen->begin(), screen->end(), '\n'), 25) << *screen;
       EXPECT_EQ(attrs->size(), 25u * 80 * 3) << *attrs;
     }
-    std::system(("rm -rf '" + dir + "'").c_str());
   }
 }
+#endif  // XJ_HAVE_POSIX_SHELL
 
 }  // namespace
 }  // namespace xj

@@ -1,5 +1,5 @@
-// xinjian: starts the letter-merge program on a stand-in PC, in the terminal or, with --keys,
-// headless. Only wires the pieces together.
+// xinjian: starts the letter-merge program on a stand-in PC, in the terminal (the console on
+// Windows) or, with --keys, headless. Only wires the pieces together.
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -14,21 +14,26 @@
 #include "host/host_options.h"
 #include "host/program.h"
 #include "host/status_row.h"
+#ifdef _WIN32
+#include "host/console_host.h"
+#else
 #include "host/terminal_host.h"
 #include "host/terminal_info.h"
+#endif
 #include "platform/command_options.h"
 #include "platform/gb2312.h"
 #include "platform/host_dos.h"
 #include "platform/screen_dump.h"
 #include "platform/script_keyboard.h"
+#include "platform/utf16.h"
 
 namespace {
 
 bool ReadWholeFile(const std::string& path, std::string* out) {
   // A folder opens as a stream that reads as empty.
   std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return false;
-  std::ifstream in(path, std::ios::binary);
+  if (std::filesystem::is_directory(xj::PathOfUtf8(path), ec)) return false;
+  std::ifstream in(xj::PathOfUtf8(path), std::ios::binary);
   if (!in) return false;
   std::stringstream ss;
   ss << in.rdbuf();
@@ -37,7 +42,7 @@ bool ReadWholeFile(const std::string& path, std::string* out) {
 }
 
 bool WriteWholeFile(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::ofstream out(xj::PathOfUtf8(path), std::ios::binary | std::ios::trunc);
   out << text;
   return static_cast<bool>(out);
 }
@@ -71,12 +76,30 @@ void FinishPrinter(xj::HostPrinterPort& printer) {
   for (std::string line; std::getline(lines, line);) std::cerr << "xinjian: " << line << "\n";
 }
 
+// Runs the program on a screen of the user's (the terminal or the console) until it exits.
+template <typename Screen, typename ScreenKeyboard>
+xj::ProgramExit RunOnScreen(Screen& screen, xj::CellVideo& video, xj::Dos& dos,
+                            xj::HostPrinterPort& printer, xj::PrinterPort& port) {
+  video.set_bell_listener([&screen] { screen.Bell(); });
+  ScreenKeyboard keyboard(screen);
+  xj::PrinterFlushingKeyboard flushing(keyboard, printer);
+  auto idle = [&] {
+    screen.Draw();
+    return PausePrinterPoll();
+  };
+  auto program = std::make_unique<xj::Program>(
+      xj::Machine{video, flushing, dos, port, idle, PausePrinterPoll});
+  xj::ProgramExit exit = program->Run();
+  video.set_bell_listener(nullptr);
+  return exit;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   xj::HostOptions options;
   std::string error;
-  if (!xj::ParseHostOptions(std::vector<std::string>(argv + 1, argv + argc), &options, &error)) {
+  if (!xj::ParseHostOptions(xj::CommandArguments(argc, argv), &options, &error)) {
     std::cerr << xj::UsageMessage("xinjian", error);
     return xj::kUsageExitStatus;
   }
@@ -97,7 +120,11 @@ int main(int argc, char** argv) {
   xj::HostDos dos("", gb);
   // The status row of the terminal, once there is one, shows what the printer last reported
   // while it has failed.
+#ifdef _WIN32
+  xj::ConsoleScreen* status_screen = nullptr;
+#else
   xj::TerminalScreen* status_screen = nullptr;
+#endif
   const std::string status = xj::StatusRow(options.printerTarget, xj::kScreenCols);
   xj::HostPrinterPort printer(options.printerTarget, [&](const std::string& message) {
     if (status_screen != nullptr)
@@ -136,6 +163,23 @@ int main(int argc, char** argv) {
     return exit.keys_ran_out ? 3 : exit.code;
   }
 
+#ifdef _WIN32
+  std::string problem = xj::ConsoleProblem();
+  if (!problem.empty()) {
+    std::cerr << problem << "\n";  // it names the program itself
+    return 2;
+  }
+  xj::CatchConsoleEvents();
+  xj::ProgramExit exit;
+  {
+    xj::ConsoleScreen screen(video, gb);
+    screen.SetStatus(status);
+    status_screen = &screen;
+    exit =
+        RunOnScreen<xj::ConsoleScreen, xj::ConsoleKeyboard>(screen, video, dos, printer, offline);
+    status_screen = nullptr;
+  }
+#else
   // Only the terminal depends on the locale; the headless host does without loading one.
   std::setlocale(LC_ALL, "");
   const xj::TerminalInfo terminal = xj::ReadTerminalInfo();
@@ -151,20 +195,12 @@ int main(int argc, char** argv) {
         video, gb, terminal,
         xj::ChooseAmbiguousWidth(options.ambiguousWidth, std::getenv(xj::kAmbiguousWidthVariable)));
     screen.SetStatus(status);
-    video.set_bell_listener([&screen] { screen.Bell(); });
-    xj::TerminalKeyboard keyboard(screen);
-    xj::PrinterFlushingKeyboard flushing(keyboard, printer);
     status_screen = &screen;
-    auto idle = [&] {
-      screen.Draw();
-      return PausePrinterPoll();
-    };
-    auto program = std::make_unique<xj::Program>(
-        xj::Machine{video, flushing, dos, offline, idle, PausePrinterPoll});
-    exit = program->Run();
+    exit =
+        RunOnScreen<xj::TerminalScreen, xj::TerminalKeyboard>(screen, video, dos, printer, offline);
     status_screen = nullptr;
-    video.set_bell_listener(nullptr);
   }
+#endif
   FinishPrinter(printer);
   WriteDumps(options, video, gb);
   return exit.code;

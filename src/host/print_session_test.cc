@@ -1,9 +1,10 @@
 // General, page and fold print through whole runs of the built program in its headless mode:
 // a key script drives the dialog and the print menu, and the printer file that `--printer` names
-// is compared byte for byte with the stream the copies must give.
+// is compared byte for byte with the stream the copies must give. The program runs through sh.
 #include <gtest/gtest.h>
-#include <stdlib.h>
+#if XJ_HAVE_POSIX_SHELL
 #include <sys/wait.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +15,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/temp_folder.h"
+
+#if XJ_HAVE_POSIX_SHELL
 namespace xj {
 namespace {
 
@@ -95,9 +99,9 @@ TEST(PrintSession, TheCopiesReachThePrinterFileAsEachPrintWayLaysThemOut) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    char dir_template[] = "/tmp/xj-print-session-XXXXXX";
-    ASSERT_NE(mkdtemp(dir_template), nullptr);
-    const fs::path dir = dir_template;
+    TempFolder folder("xj-print-session-");
+    ASSERT_TRUE(folder.ok());
+    const fs::path dir = folder.path();
     std::ofstream(dir / "LETTER.TXT", std::ios::binary) << kMaster;
     std::ofstream(dir / "KEYS", std::ios::binary) << kDialog << c.keys;
     const std::string command = "cd '" + dir.string() + "' && '" + build +
@@ -108,9 +112,9 @@ TEST(PrintSession, TheCopiesReachThePrinterFileAsEachPrintWayLaysThemOut) {
     EXPECT_EQ(WEXITSTATUS(raw), 3) << "the keys run out at the next dialog";
     EXPECT_EQ(Slurp(dir / "err.txt").value_or("?"), "");
     EXPECT_EQ(Slurp(dir / "PRINTER.OUT").value_or(""), c.printed);
-    fs::remove_all(dir);
   }
 }
 
 }  // namespace
 }  // namespace xj
+#endif  // XJ_HAVE_POSIX_SHELL

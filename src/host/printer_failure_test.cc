@@ -1,12 +1,15 @@
 // Printer targets that fail, through whole runs of the built program in its headless mode: a
 // command that exits before or after reading, one that cannot start, a missing device, a device
 // that refuses its bytes and a printer file on a full disk. Copy way C keeps every copy that did
-// not reach the printer, and stderr says why.
+// not reach the printer, and stderr says why. The program runs through sh, with devices of /dev.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/mount.h>
+#if XJ_HAVE_POSIX_SHELL
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
+#if XJ_HAVE_MOUNT
+#include <sys/mount.h>
+#endif
 
 #include <cerrno>
 #include <cstdlib>
@@ -19,6 +22,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/temp_folder.h"
+
+#if XJ_HAVE_POSIX_SHELL
 namespace xj {
 namespace {
 
@@ -41,13 +47,11 @@ class ProgramRun {
  public:
   explicit ProgramRun(const std::string& dir = "") {
     // What the program writes besides the copies goes elsewhere: the folder may be a full disk.
-    char out[] = "/tmp/xj-printer-failure-out-XXXXXX";
-    EXPECT_NE(mkdtemp(out), nullptr);
-    out_ = out;
+    out_ = MakeTempFolder("xj-printer-failure-out-");
+    EXPECT_FALSE(out_.empty());
     if (dir.empty()) {
-      char tmpl[] = "/tmp/xj-printer-failure-XXXXXX";
-      EXPECT_NE(mkdtemp(tmpl), nullptr);
-      dir_ = tmpl;
+      dir_ = MakeTempFolder("xj-printer-failure-");
+      EXPECT_FALSE(dir_.empty());
       owned_ = true;
     } else {
       dir_ = dir;
@@ -55,9 +59,8 @@ class ProgramRun {
     std::ofstream(dir_ / "LETTER.TXT", std::ios::binary) << kMaster;
   }
   ~ProgramRun() {
-    std::error_code ec;
-    if (owned_) fs::remove_all(dir_, ec);
-    fs::remove_all(out_, ec);
+    if (owned_) RemoveFolder(dir_.string());
+    RemoveFolder(out_.string());
   }
   /// Runs the program with `keys` and the printer `target`; returns its exit status.
   int Run(std::string_view keys, const std::string& target) {
@@ -171,11 +174,11 @@ TEST_F(PrinterFailureTest, APrinterThatStaysFailedEndsAHeadlessRunWithStatus3And
   EXPECT_EQ(run.Copies(), std::vector<std::string>{"LETTER.000"}) << "the copy waits to print";
 }
 
+#if XJ_HAVE_MOUNT
 TEST_F(PrinterFailureTest, APrinterFileOnAFullDiskStopsThePrintingAndKeepsTheCopies) {
   if (geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
-  char tmpl[] = "/tmp/xj-printer-full-XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  const std::string dir = tmpl;
+  const std::string dir = MakeTempFolder("xj-printer-full-");
+  ASSERT_FALSE(dir.empty());
   if (::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=256k") != 0) {
     const std::string why = std::strerror(errno);
     fs::remove(dir);
@@ -202,6 +205,8 @@ TEST_F(PrinterFailureTest, APrinterFileOnAFullDiskStopsThePrintingAndKeepsTheCop
   ::umount(dir.c_str());
   fs::remove(dir);
 }
+#endif  // XJ_HAVE_MOUNT
 
 }  // namespace
 }  // namespace xj
+#endif  // XJ_HAVE_POSIX_SHELL

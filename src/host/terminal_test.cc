@@ -19,7 +19,9 @@
 
 #include "host/terminal_host.h"
 #include "host/terminal_painter.h"
+#include "host/testing/tmux_session.h"
 #include "host/text_columns.h"
+#include "platform/temp_folder.h"
 
 namespace xj {
 namespace {
@@ -75,106 +77,18 @@ TEST(AmbiguousWidth, TheOptionThenTheEnvironmentThenMeasuring) {
   }
 }
 
-// Runs a shell command and returns its standard output.
-std::string Capture(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
-
-// How long the tests wait for the program to show something or to end.
-constexpr std::chrono::seconds kDeadline{10};
-
 // How long an X server and an xterm may take to start on a busy machine.
 constexpr std::chrono::seconds kStartDeadline{30};
 
-// Asks `done` again and again until it holds or `wait` has passed; true when it held.
-template <typename Done>
-bool WaitUntil(Done done, std::chrono::seconds wait = kDeadline) {
-  const auto deadline = std::chrono::steady_clock::now() + wait;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
+// The real program in tmux: `build/xinjian` with host options `args`, with TERM set to `term`
+// when it is given (tmux's own otherwise).
+std::unique_ptr<TmuxSession> StartInTmux(const std::string& build, const std::string& args,
+                                         const std::string& term) {
+  // The width of ambiguous characters is never the tester's own choice.
+  const std::string env =
+      "unset XINJIAN_AMBIGUOUS_WIDTH; " + (term.empty() ? "" : "TERM=" + term + " ");
+  return std::make_unique<TmuxSession>(env + "LANG=C.UTF-8 '" + build + "/xinjian' " + args);
 }
-
-// The real program in a tmux server of its own, in a fresh working folder that also holds the
-// server's socket, so that nothing is left behind in tmux's socket folder.
-class TmuxProgram {
- public:
-  // Starts `build/xinjian` with host options `args` in an 80 x 25 window, with TERM set to
-  // `term` when it is given (tmux's own otherwise); `ok()` tells whether it could.
-  explicit TmuxProgram(const std::string& build, const std::string& args = "",
-                       const std::string& term = "") {
-    char dir_template[] = "/tmp/xj-tmux-XXXXXX";
-    if (mkdtemp(dir_template) == nullptr) return;
-    dir_ = dir_template;
-    tmux_ = "tmux -S '" + dir_ + "/socket' ";
-    // The width of ambiguous characters is never the tester's own choice.
-    const std::string env =
-        "unset XINJIAN_AMBIGUOUS_WIDTH; " + (term.empty() ? "" : "TERM=" + term + " ");
-    std::string start = tmux_ + "new-session -d -x 80 -y 25 -s main \"cd '" + dir_ + "' && " + env +
-                        "LANG=C.UTF-8 '" + build + "/xinjian' " + args + "; echo \\$? > '" +
-                        StatusFile() + "'; sleep 30\"";
-    ok_ = std::system(start.c_str()) == 0;
-  }
-  ~TmuxProgram() {
-    if (ok_) std::system((tmux_ + "kill-server 2>/dev/null").c_str());
-    if (!dir_.empty()) std::system(("rm -rf '" + dir_ + "'").c_str());
-  }
-  TmuxProgram(const TmuxProgram&) = delete;
-  TmuxProgram& operator=(const TmuxProgram&) = delete;
-
-  bool ok() const { return ok_; }
-  // Reads a file of the program's working folder; empty when there is none.
-  std::string ReadFile(const std::string& name) const {
-    std::ifstream in(dir_ + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  // True when the program's working folder holds `name`.
-  bool HasFile(const std::string& name) const { return std::ifstream(dir_ + "/" + name).good(); }
-  // Writes a file in the program's working folder.
-  void WriteFile(const std::string& name, std::string_view bytes) {
-    std::ofstream(dir_ + "/" + name, std::ios::binary) << bytes;
-  }
-
-  std::string Screen() { return Capture(tmux_ + "capture-pane -p -t main"); }
-  // The screen with its colours as escape sequences.
-  std::string ColouredScreen() { return Capture(tmux_ + "capture-pane -p -e -t main"); }
-  // The program's working folder.
-  const std::string& dir() const { return dir_; }
-  // Waits until the screen shows `text`; `screen` gets the screen as it was last seen.
-  bool WaitForText(std::string_view text, std::string* screen) {
-    return WaitUntil([&] {
-      *screen = Screen();
-      return screen->find(text) != std::string::npos;
-    });
-  }
-  void Run(const std::string& tmux_command) { std::system((tmux_ + tmux_command).c_str()); }
-  // The program's exit status once it has ended, or empty when it has not ended in time.
-  std::string ExitStatus() {
-    std::string status;
-    WaitUntil([&] {
-      std::ifstream in(StatusFile());
-      std::getline(in, status);
-      return !status.empty();
-    });
-    return status;
-  }
-
- private:
-  std::string StatusFile() const { return dir_ + "/status"; }
-
-  std::string dir_;
-  std::string tmux_;
-  bool ok_ = false;
-};
 
 // The tests that run the built program in tmux; they are skipped where that cannot be done.
 class TerminalHostTest : public testing::Test {
@@ -186,8 +100,8 @@ class TerminalHostTest : public testing::Test {
     build_ = build;
   }
   // The program started afresh, with host options `args` and TERM `term` when given.
-  std::unique_ptr<TmuxProgram> Start(const std::string& args = "", const std::string& term = "") {
-    return std::make_unique<TmuxProgram>(build_, args, term);
+  std::unique_ptr<TmuxSession> Start(const std::string& args = "", const std::string& term = "") {
+    return StartInTmux(build_, args, term);
   }
 
   std::string build_;
@@ -293,82 +207,6 @@ TEST_F(TerminalHostTest, ThePrintMenuKeysAndCtrlCAtThePrinterReachTheProgram) {
   EXPECT_EQ(parameters.substr(56, 4), "AHDR");
   program->Run("send-keys -t main F1");
   EXPECT_EQ(program->ExitStatus(), "0");
-}
-
-// One cell of a screen captured with its colours: the character that starts in it (0 in the
-// second cell of a wide character) and its colour numbers (-1 for the default).
-struct ColouredCell {
-  char32_t ch = ' ';
-  int fg = -1;
-  int bg = -1;
-};
-
-// Reads a screen captured with `capture-pane -e` into rows of cells.
-std::vector<std::vector<ColouredCell>> ParseColouredScreen(const std::string& text) {
-  std::vector<std::vector<ColouredCell>> rows(1);
-  int fg = -1;
-  int bg = -1;
-  size_t i = 0;
-  while (i < text.size()) {
-    if (text[i] == '\n') {
-      rows.emplace_back();
-      fg = bg = -1;  // tmux starts every line afresh
-      ++i;
-    } else if (text[i] == '\x1b' && i + 1 < text.size() && text[i + 1] == '[') {
-      size_t end = text.find('m', i);
-      std::vector<int> codes;
-      std::istringstream params(text.substr(i + 2, end - i - 2));
-      for (std::string code; std::getline(params, code, ';');) {
-        codes.push_back(code.empty() ? 0 : std::atoi(code.c_str()));
-      }
-      if (codes.empty()) codes.push_back(0);
-      for (size_t k = 0; k < codes.size(); ++k) {
-        int c = codes[k];
-        if (c == 0) {
-          fg = bg = -1;
-        } else if (c >= 30 && c <= 37) {
-          fg = c - 30;
-        } else if (c >= 90 && c <= 97) {
-          fg = c - 90 + 8;
-        } else if (c >= 40 && c <= 47) {
-          bg = c - 40;
-        } else if (c >= 100 && c <= 107) {
-          bg = c - 100 + 8;
-        } else if (c == 39) {
-          fg = -1;
-        } else if (c == 49) {
-          bg = -1;
-        } else if ((c == 38 || c == 48) && k + 2 < codes.size() && codes[k + 1] == 5) {
-          (c == 38 ? fg : bg) = codes[k + 2];
-          k += 2;
-        }
-      }
-      i = end + 1;
-    } else {
-      char32_t ch = NextUtf8(text, &i);
-      rows.back().push_back({ch, fg, bg});
-      if (IsWideCharacter(ch)) rows.back().push_back({0, fg, bg});
-    }
-  }
-  return rows;
-}
-
-// The cell of the first place where `text` starts in the parsed screen, or nothing.
-std::optional<ColouredCell> CellOf(const std::vector<std::vector<ColouredCell>>& rows,
-                                   std::u32string_view text) {
-  for (const auto& row : rows) {
-    std::u32string chars;
-    for (const ColouredCell& cell : row) chars.push_back(cell.ch == 0 ? U'\uFFFF' : cell.ch);
-    for (size_t at = chars.find(text[0]); at != std::u32string::npos;
-         at = chars.find(text[0], at + 1)) {
-      std::u32string found;
-      for (size_t k = at; k < chars.size() && found.size() < text.size(); ++k) {
-        if (chars[k] != U'\uFFFF') found.push_back(chars[k]);
-      }
-      if (found == text) return row[at];
-    }
-  }
-  return std::nullopt;
 }
 
 TEST_F(TerminalHostTest, TheTitlesRedAndTheEnvelopesBrownShowUnderEveryTerm) {
@@ -567,12 +405,11 @@ std::vector<char32_t> XtermColumns(const std::string& row) {
 class XtermProgram {
  public:
   explicit XtermProgram(const std::string& build) {
-    char dir_template[] = "/tmp/xj-xterm-XXXXXX";
-    if (mkdtemp(dir_template) == nullptr) {
+    dir_ = MakeTempFolder("xj-xterm-");
+    if (dir_.empty()) {
       problem_ = "no temporary folder";
       return;
     }
-    dir_ = dir_template;
     std::ofstream(dir_ + "/run.sh")
         << "unset XINJIAN_AMBIGUOUS_WIDTH; cd '" << dir_ << "' && LANG=C.UTF-8 '" << build
         << "/xinjian'; echo $? > status; sleep 30\n";
@@ -605,7 +442,7 @@ class XtermProgram {
       std::string number = ReadFile(pid);
       if (!number.empty()) std::system(("kill " + number + " 2>/dev/null").c_str());
     }
-    if (!dir_.empty()) std::system(("rm -rf '" + dir_ + "'").c_str());
+    if (!dir_.empty()) RemoveFolder(dir_);
   }
   XtermProgram(const XtermProgram&) = delete;
   XtermProgram& operator=(const XtermProgram&) = delete;

@@ -2,11 +2,13 @@
 // blocks and padding, and the disk-full dialogue on an in-memory disk and on a real full one.
 #include "merge/block_io.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#if XJ_HAVE_MOUNT
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -23,6 +25,7 @@
 #include "platform/file_services.h"
 #include "platform/host_dos.h"
 #include "platform/memory_dos.h"
+#include "platform/temp_folder.h"
 
 namespace xj {
 namespace {
@@ -360,17 +363,17 @@ TEST(BlockIoTest, AnInputFilePast4GiBEndsTheProgramWithAMessage) {
   }
 }
 
+#if XJ_HAVE_MOUNT
 /// A copy written to a real file system that is full: a small tmpfs filled by a filler file.
 class FullFileSystemTest : public testing::Test {
  protected:
   void SetUp() override {
     if (geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
-    char tmpl[] = "/tmp/xj-diskfull-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    dir_ = MakeTempFolder("xj-diskfull-");
+    ASSERT_FALSE(dir_.empty());
     if (::mount("tmpfs", dir_.c_str(), "tmpfs", 0, "size=64k") != 0) {
       std::string why = std::strerror(errno);
-      ::rmdir(dir_.c_str());
+      RemoveFolder(dir_);
       dir_.clear();
       GTEST_SKIP() << "cannot mount a tmpfs: " << why;
     }
@@ -378,7 +381,7 @@ class FullFileSystemTest : public testing::Test {
   }
   void TearDown() override {
     if (mounted_) ::umount(dir_.c_str());
-    if (!dir_.empty()) ::rmdir(dir_.c_str());
+    if (!dir_.empty()) RemoveFolder(dir_);
   }
   std::string Read(const std::string& name) {
     std::ifstream in(dir_ + "/" + name, std::ios::binary);
@@ -452,6 +455,7 @@ TEST_F(FullFileSystemTest, TheMasterFileIsRefusedUnderEveryNameThatReachesIt) {
   EXPECT_EQ(Read("a/M.TXT"), "master");
   EXPECT_EQ(Read("M.001"), CopyFileOf(text));
 }
+#endif  // XJ_HAVE_MOUNT
 
 }  // namespace
 }  // namespace xj

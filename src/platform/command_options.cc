@@ -3,8 +3,40 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cstdio>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+// After windows.h, which it builds on.
+#include <shellapi.h>
+
+#include "platform/utf16.h"
+#endif
 
 namespace xj {
+
+std::vector<std::string> CommandArguments(int argc, char** argv) {
+#ifdef _WIN32
+  // argv holds the words in the ANSI code page, which has no room for most names.
+  int count = 0;
+  if (LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
+    std::vector<std::string> args;
+    for (int i = 1; i < count; ++i) args.push_back(Utf8OfWide(wide[i]));
+    LocalFree(wide);
+    return args;
+  }
+#endif
+  return std::vector<std::string>(argv + 1, argv + argc);
+}
+
+void UseBinaryStandardStreams() {
+#ifdef _WIN32
+  _setmode(_fileno(stdin), _O_BINARY);
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
+}
 
 CommandOptions::CommandOptions() : app_(std::make_unique<CLI::App>()) {
   // The tools write their own help and their own messages.

@@ -43,6 +43,14 @@ class CommandOptions {
   std::vector<std::string> operands_;
 };
 
+/// The words of a tool's command line after its name, in UTF-8: `argv` as it is, or on Windows
+/// the wide command line, so that names in any language come through.
+std::vector<std::string> CommandArguments(int argc, char** argv);
+
+/// Makes standard input and output carry bytes as they are: on Windows they would turn LF into
+/// CR LF and stop at the byte 0x1A; elsewhere they do neither, and nothing changes.
+void UseBinaryStandardStreams();
+
 /// What a tool prints on standard error for bad usage: its name with the problem, and where its
 /// help is.
 std::string UsageMessage(std::string_view program, std::string_view problem);

@@ -1,8 +1,6 @@
 #include "platform/file_services.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -13,6 +11,7 @@
 
 #include "platform/host_dos.h"
 #include "platform/memory_dos.h"
+#include "platform/temp_folder.h"
 
 namespace xj {
 namespace {
@@ -116,8 +115,7 @@ class DiskFile {
       memory->AddFile("F", contents);
       dos_ = std::move(memory);
     } else {
-      char tmpl[] = "/tmp/xj-records-XXXXXX";
-      dir_ = mkdtemp(tmpl);
+      dir_ = MakeTempFolder("xj-records-");
       std::ofstream(dir_ + "/F", std::ios::binary) << contents;
       dos_ = std::make_unique<HostDos>(dir_, gb_);
     }
@@ -125,7 +123,7 @@ class DiskFile {
   }
   ~DiskFile() {
     dos_.reset();
-    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+    if (!dir_.empty()) RemoveFolder(dir_);
   }
   Dos& dos() { return *dos_; }
   uint16_t handle() const { return handle_; }

@@ -1,10 +1,13 @@
 // DOS file services on the host's file system: DOS names become host paths (`\` as `/`, GB2312
 // names as UTF-8, relative names under a base folder) and host errors become DOS error codes.
-// Transfers are positioned (pread/pwrite at the handle's DOS file position).
+// Transfers are positioned (pread/pwrite, or ReadFile/WriteFile with an offset on Windows, at the
+// handle's DOS file position). host_dos.cc holds what every host shares, host_dos_posix.cc and
+// host_dos_win32.cc the host's own calls.
 #ifndef XJ_PLATFORM_HOST_DOS_H_
 #define XJ_PLATFORM_HOST_DOS_H_
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "platform/dos.h"
@@ -12,8 +15,13 @@
 
 namespace xj {
 
+#ifndef _WIN32
 /// Maps a host `errno` of an open, create or delete of `path` to a DOS error code.
 uint16_t DosErrorOfErrno(int err, const std::string& path);
+#else
+/// Maps a Windows error code of a call on `path` to a DOS error code: most are DOS's own.
+uint16_t DosErrorOfWindowsError(unsigned long err, const std::string& path);
+#endif
 
 /// Files on the host's file system.
 class HostDos : public Dos {
@@ -25,8 +33,8 @@ class HostDos : public Dos {
   HostDos& operator=(const HostDos&) = delete;
 
   DosResult Create(std::string_view name, uint16_t attributes) override;
-  /// One host open with O_CREAT | O_EXCL, which fails on any name that exists, a dangling
-  /// symbolic link included.
+  /// One host open with O_CREAT | O_EXCL (CREATE_NEW on Windows), which fails on any name that
+  /// exists, a dangling symbolic link included.
   DosResult CreateNew(std::string_view name, uint16_t attributes) override;
   DosResult Open(std::string_view name, uint8_t mode) override;
   DosResult Close(uint16_t handle) override;
@@ -45,14 +53,16 @@ class HostDos : public Dos {
   [[noreturn]] void Terminate(int code) override;
   std::string Identify(std::string_view name) override;
 
-  /// The host path a DOS name maps to, or empty when the name cannot be a host path.
+  /// The host path a DOS name maps to (UTF-8), or empty when the name cannot be a host path.
   std::string HostPath(std::string_view name) const;
 
  private:
   static constexpr int kFirstHandle = 5;
   static constexpr int kHandleSlots = 32;
+  /// A slot without a host file: neither a file descriptor nor a Windows handle has this value.
+  static constexpr intptr_t kNoFile = -1;
   struct Slot {
-    int fd = -1;
+    intptr_t file = kNoFile;  ///< The file descriptor, or the Windows HANDLE.
     uint32_t position = 0;
   };
   /// How a positioned transfer went: the bytes moved, and the host error that stopped it.
@@ -66,7 +76,12 @@ class HostDos : public Dos {
   /// Writes at the handle's position until all is written, the disk is full or the host fails
   /// otherwise (a full disk is no error: the count is short).
   static Transfer WriteAt(const Slot& slot, std::span<const uint8_t> bytes);
-  DosResult Adopt(int fd);
+  /// Gives a host file a handle; closes it when all handles are taken.
+  DosResult Adopt(intptr_t file);
+  /// Closes a host file.
+  static void CloseHostFile(intptr_t file);
+  /// Whether a host path names a place from the root (not under the base folder).
+  static bool IsAbsoluteHostPath(std::string_view path);
 
   std::string base_dir_;
   const Gb2312& gb_;

@@ -1,44 +1,60 @@
 #include "platform/host_dos.h"
 
 #include <gtest/gtest.h>
+#if XJ_HAVE_MOUNT
 #include <sys/mount.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
+#endif
+#if XJ_HAVE_RLIMIT
+#include <sys/resource.h>
+#endif
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
+#include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string_view>
 #include <vector>
 
+#include "platform/temp_folder.h"
+#include "platform/utf16.h"
+
 namespace xj {
 namespace {
 
+namespace fs = std::filesystem;
+
 class HostDosTest : public testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/xj-hostdos-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+  void SetUp() override { ASSERT_TRUE(folder_.ok()); }
   void Put(const std::string& name, const std::string& data) {
-    std::ofstream(dir_ + "/" + name, std::ios::binary) << data;
+    std::ofstream(PathOfUtf8(dir_ + "/" + name), std::ios::binary) << data;
   }
   std::string Get(const std::string& name) {
-    std::ifstream in(dir_ + "/" + name, std::ios::binary);
+    std::ifstream in(PathOfUtf8(dir_ + "/" + name), std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
   }
-  std::string dir_;
+  void MakeFolder(const std::string& name) { fs::create_directory(PathOfUtf8(dir_ + "/" + name)); }
+  // Makes a symbolic link where the host lets the test make one.
+  bool MakeLink(const std::string& target, const std::string& name) {
+    std::error_code ec;
+    fs::create_symlink(PathOfUtf8(target), PathOfUtf8(dir_ + "/" + name), ec);
+    return !ec;
+  }
+  TempFolder folder_{"xj-hostdos-"};
+  std::string dir_ = folder_.path();
   Gb2312 gb_;
 };
 
 TEST_F(HostDosTest, OpenFailuresGiveDosErrorCodes) {
   HostDos dos(dir_, gb_);
-  mkdir((dir_ + "/sub").c_str(), 0755);
+  MakeFolder("sub");
   struct Case {
     std::string_view name;
     uint16_t error;
@@ -60,8 +76,8 @@ TEST_F(HostDosTest, OpenFailuresGiveDosErrorCodes) {
 
 TEST_F(HostDosTest, CreateNewMakesOnlyFilesWhoseNameIsFree) {
   Put("taken", "old");
-  mkdir((dir_ + "/sub").c_str(), 0755);
-  ASSERT_EQ(symlink("target", (dir_ + "/link").c_str()), 0);
+  MakeFolder("sub");
+  const bool linked = MakeLink("target", "link");
   HostDos dos(dir_, gb_);
   struct Case {
     std::string_view name;
@@ -75,6 +91,7 @@ TEST_F(HostDosTest, CreateNewMakesOnlyFilesWhoseNameIsFree) {
       {"", dos_error::kPathNotFound},
   };
   for (const Case& c : cases) {
+    if (c.name == "link" && !linked) continue;  // the host makes no symbolic links here
     DosResult r = dos.CreateNew(c.name, 0);
     EXPECT_EQ(r.ok, c.error == 0) << c.name;
     if (!r.ok) {
@@ -100,7 +117,7 @@ TEST_F(HostDosTest, CreateNewMakesOnlyFilesWhoseNameIsFree) {
 
 TEST_F(HostDosTest, BackslashNamesAndGb2312NamesMapToHostPaths) {
   HostDos dos(dir_, gb_);
-  mkdir((dir_ + "/信件").c_str(), 0755);
+  MakeFolder("信件");
   DosResult h = dos.Create(std::string("\xD0\xC5\xBC\xFE\\A.TXT\0junk", 15), 0);
   ASSERT_TRUE(h.ok);
   uint8_t data[3] = {'a', 'b', 'c'};
@@ -132,13 +149,14 @@ TEST_F(HostDosTest, ReadsAndWritesAtTheSeekPosition) {
 
 TEST_F(HostDosTest, DeleteRemovesFilesButNotFolders) {
   Put("gone", "x");
-  mkdir((dir_ + "/d").c_str(), 0755);
+  MakeFolder("d");
   HostDos dos(dir_, gb_);
   EXPECT_TRUE(dos.Delete("gone").ok);
   EXPECT_FALSE(dos.Open("gone", 2).ok);
   EXPECT_EQ(dos.Delete("d").value, dos_error::kAccessDenied);
 }
 
+#if XJ_HAVE_RLIMIT && XJ_HAVE_FORK
 /// A write of `n` bytes at `pos` that should write `count` of them.
 struct SizeLimitCase {
   uint32_t pos;
@@ -195,16 +213,19 @@ TEST_F(HostDosTest, ARunOfRecordsPastTheHostsFileSizeLimitComesBackShort) {
   EXPECT_EXIT(WriteRecordsUnderASizeLimit(dir_, gb_), testing::ExitedWithCode(0), "");
   EXPECT_EQ(Get("big"), std::string(1000, 'r'));
 }
+#endif  // XJ_HAVE_RLIMIT && XJ_HAVE_FORK
 
 TEST_F(HostDosTest, NamesOfOneFileIdentifyAlike) {
-  mkdir((dir_ + "/a").c_str(), 0755);
-  mkdir((dir_ + "/b").c_str(), 0755);
+  MakeFolder("a");
+  MakeFolder("b");
   Put("a/M.TXT", "master");
   Put("a/N.TXT", "other");
-  ASSERT_EQ(symlink("a/M.TXT", (dir_ + "/LINK").c_str()), 0);
+  const bool linked = MakeLink("a/M.TXT", "LINK");
   // The folder a seen a second time as b, where that can be arranged.
-  bool bound = geteuid() == 0 &&
-               mount((dir_ + "/a").c_str(), (dir_ + "/b").c_str(), nullptr, MS_BIND, nullptr) == 0;
+  bool bound = false;
+#if XJ_HAVE_MOUNT
+  bound = geteuid() == 0 &&
+          mount((dir_ + "/a").c_str(), (dir_ + "/b").c_str(), nullptr, MS_BIND, nullptr) == 0;
   struct Unbind {
     bool bound;
     std::string path;
@@ -212,19 +233,26 @@ TEST_F(HostDosTest, NamesOfOneFileIdentifyAlike) {
       if (bound) umount(path.c_str());
     }
   } unbind{bound, dir_ + "/b"};
+#endif
   HostDos dos(dir_, gb_);
   struct Case {
     std::string_view other;
     bool same;
     bool needs_bind;
+    bool needs_link;
   } cases[] = {
-      {"a\\.\\M.TXT", true, false}, {"b/../a/M.TXT", true, false}, {"LINK", true, false},
-      {"b\\M.TXT", true, true},     {"a/N.TXT", false, false},
+      {"a\\.\\M.TXT", true, false, false}, {"b/../a/M.TXT", true, false, false},
+      {"LINK", true, false, true},         {"b\\M.TXT", true, true, false},
+      {"a/N.TXT", false, false, false},    {"A/m.txt", true, false, false},
   };
   const std::string master = dos.Identify("a/M.TXT");
   ASSERT_FALSE(master.empty());
+  // Only a host whose names ignore case finds the file under another case.
+  const bool ignores_case = fs::exists(PathOfUtf8(dir_ + "/A/m.txt"));
   for (const Case& c : cases) {
     if (c.needs_bind && !bound) continue;
+    if (c.needs_link && !linked) continue;
+    if (c.other == "A/m.txt" && !ignores_case) continue;
     EXPECT_EQ(dos.Identify(c.other) == master, c.same) << c.other;
   }
 }
@@ -240,12 +268,31 @@ TEST_F(HostDosTest, TerminateThrowsTheExitType) {
   }
 }
 
+#ifndef _WIN32
 TEST(DosErrorOfErrno, MapsHostErrors) {
   EXPECT_EQ(DosErrorOfErrno(EACCES, "/x"), dos_error::kAccessDenied);
   EXPECT_EQ(DosErrorOfErrno(EMFILE, "/x"), dos_error::kTooManyOpenFiles);
   EXPECT_EQ(DosErrorOfErrno(ENOENT, "/no/such/dir/x"), dos_error::kPathNotFound);
   EXPECT_EQ(DosErrorOfErrno(ENOENT, "/tmp/x"), dos_error::kFileNotFound);
 }
+#else
+TEST(DosErrorOfWindowsError, MapsHostErrors) {
+  struct Case {
+    DWORD error;
+    uint16_t dos;
+  } cases[] = {
+      {ERROR_FILE_NOT_FOUND, dos_error::kFileNotFound},
+      {ERROR_PATH_NOT_FOUND, dos_error::kPathNotFound},
+      {ERROR_INVALID_NAME, dos_error::kPathNotFound},
+      {ERROR_TOO_MANY_OPEN_FILES, dos_error::kTooManyOpenFiles},
+      {ERROR_ACCESS_DENIED, dos_error::kAccessDenied},
+      {ERROR_SHARING_VIOLATION, dos_error::kAccessDenied},
+      {ERROR_INVALID_HANDLE, dos_error::kInvalidHandle},
+      {ERROR_ALREADY_EXISTS, dos_error::kFileExists},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DosErrorOfWindowsError(c.error, "x"), c.dos) << c.error;
+}
+#endif
 
 }  // namespace
 }  // namespace xj

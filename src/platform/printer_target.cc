@@ -1,20 +1,8 @@
 // Printer targets on the host: files, printer devices and commands, with their status, the end of
-// their jobs and their retries.
+// their jobs and their retries. The host's own calls are behind PrinterLink.
 #include "platform/printer_target.h"
 
-#include <fcntl.h>
-#include <linux/lp.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <utility>
 
 namespace xj {
@@ -30,55 +18,12 @@ constexpr size_t kErrorLineLimit = 400;
 /// command to end.
 constexpr int kErrorPollMs = 100;
 
-std::string ErrnoText(int err) { return std::strerror(err); }
-
-/// write() that cannot raise SIGPIPE: the signal is blocked in this thread for the call, and a
-/// SIGPIPE that the call raised is taken back before it is unblocked. Keeps the program's own
-/// signal handling as it was.
-ssize_t WriteWithoutSigpipe(int fd, const uint8_t* data, size_t size) {
-  sigset_t pipe_set;
-  sigemptyset(&pipe_set);
-  sigaddset(&pipe_set, SIGPIPE);
-  sigset_t pending;
-  sigpending(&pending);
-  const bool already_pending = sigismember(&pending, SIGPIPE) == 1;
-  sigset_t old_mask;
-  pthread_sigmask(SIG_BLOCK, &pipe_set, &old_mask);
-  ssize_t written;
-  do {
-    written = write(fd, data, size);
-  } while (written < 0 && errno == EINTR);
-  const int err = errno;
-  if (written < 0 && err == EPIPE && !already_pending) {
-    const timespec no_wait{0, 0};
-    while (sigtimedwait(&pipe_set, nullptr, &no_wait) < 0 && errno == EINTR) {
-    }
-  }
-  pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
-  errno = err;
-  return written;
-}
-
-std::string ExitText(int wait_status) {
-  return WIFEXITED(wait_status) ? "exit status " + std::to_string(WEXITSTATUS(wait_status))
-                                : "signal " + std::to_string(WTERMSIG(wait_status));
-}
-
-void SetNonBlocking(int fd, bool on) {
-  const int flags = fcntl(fd, F_GETFL);
-  if (flags >= 0) fcntl(fd, F_SETFL, on ? flags | O_NONBLOCK : flags & ~O_NONBLOCK);
-}
-
 }  // namespace
 
 PrinterTargetKind KindOfPrinterTarget(std::string_view target) {
   if (!target.empty() && target[0] == '|') return PrinterTargetKind::kCommand;
   if (target.empty()) return PrinterTargetKind::kFile;
-  std::error_code ec;
-  std::filesystem::path path = std::filesystem::absolute(std::filesystem::path(target), ec);
-  if (ec) path = std::filesystem::path(target);
-  const std::string normal = path.lexically_normal().string();
-  return normal.starts_with("/dev/") ? PrinterTargetKind::kDevice : PrinterTargetKind::kFile;
+  return IsPrinterDeviceName(target) ? PrinterTargetKind::kDevice : PrinterTargetKind::kFile;
 }
 
 HostPrinterPort::HostPrinterPort(std::string target, PrinterReport report)
@@ -126,13 +71,18 @@ uint8_t HostPrinterPort::Status() {
   // A device is written through: it is asked for its status with nothing left to send.
   if (!HandOn()) return printer_status::kFailed;
   if (!reportsStatus_) return printer_status::kReady;
-  int lp_status = 0;
-  if (ioctl(fd_, LPGETSTATUS, &lp_status) == 0) return BiosStatusOfLpStatus(lp_status);
-  if (errno == ENOTTY || errno == EINVAL) {
-    reportsStatus_ = false;
-    return printer_status::kReady;
+  uint8_t status = printer_status::kReady;
+  std::string error;
+  switch (link_.DeviceStatus(&status, &error)) {
+    case DeviceStatusKind::kStatus:
+      return status;
+    case DeviceStatusKind::kNoStatus:
+      reportsStatus_ = false;
+      return printer_status::kReady;
+    case DeviceStatusKind::kFailed:
+      break;
   }
-  Fail("Printer " + target_ + ": " + ErrnoText(errno));
+  Fail("Printer " + target_ + ": " + error);
   return printer_status::kFailed;
 }
 
@@ -151,16 +101,16 @@ PrinterTake HostPrinterPort::TakeAll(bool end_job) {
     return PrinterTake::kTaken;
   }
   // A command that closed its input without reading has lost what the pipe held.
-  pollfd input{fd_, POLLOUT, 0};
-  if (poll(&input, 1, 0) == 1 && (input.revents & POLLERR) != 0) {
+  if (link_.InputAbandoned()) {
     Fail(CommandEnded() ? CommandEnd()
                         : "The printer command stopped reading its input: " + command_);
     return PrinterTake::kFailed;
   }
-  int unread = 0;
-  if (used_ > 0 || (ioctl(fd_, FIONREAD, &unread) == 0 && unread > 0)) {
+  if (used_ > 0 || link_.Unread()) {
     if (!CommandEnded()) return PrinterTake::kPending;
-    Fail(CommandEnd());
+    // A command that ended well without reading all of its input stopped reading it.
+    Fail(link_.EndedWell() ? "The printer command stopped reading its input: " + command_
+                           : CommandEnd());
     return PrinterTake::kFailed;
   }
   if (!end_job) {
@@ -169,14 +119,12 @@ PrinterTake HostPrinterPort::TakeAll(bool end_job) {
     return PrinterTake::kFailed;
   }
   if (!inputClosed_) {
-    close(fd_);
-    fd_ = -1;
+    link_.CloseInput();
     inputClosed_ = true;
   }
   ReadCommandErrors();
   if (!CommandEnded()) return PrinterTake::kPending;
-  const bool ended_well = WIFEXITED(waitStatus_) && WEXITSTATUS(waitStatus_) == 0;
-  if (!ended_well) {
+  if (!link_.EndedWell()) {
     Fail(CommandEnd());
     return PrinterTake::kFailed;
   }
@@ -195,8 +143,7 @@ PrinterRetry HostPrinterPort::Retry() {
     return PrinterRetry::kRestarted;
   }
   // A file or device is opened again and gets the bytes it did not take, unless some were lost.
-  if (fd_ >= 0) close(fd_);
-  fd_ = -1;
+  link_.CloseInput();
   const bool lost = lost_;
   if (lost) {
     used_ = 0;
@@ -225,11 +172,10 @@ bool HostPrinterPort::Finish() {
     return false;
   }
   // At the end the command gets the rest of its input however long it takes to read it.
-  if (kind_ == PrinterTargetKind::kCommand && fd_ >= 0) SetNonBlocking(fd_, false);
+  if (kind_ == PrinterTargetKind::kCommand) link_.WaitOnWrites();
   bool ok = HandOn() && !lost_;
   Close();
-  if (kind_ == PrinterTargetKind::kCommand && ok &&
-      !(WIFEXITED(waitStatus_) && WEXITSTATUS(waitStatus_) == 0)) {
+  if (kind_ == PrinterTargetKind::kCommand && ok && !link_.EndedWell()) {
     Fail(CommandEnd());
     ok = false;
   }
@@ -250,25 +196,21 @@ bool HostPrinterPort::OpenPath() {
     Fail("No printer target named");
     return false;
   }
-  struct stat st;
-  const bool exists = stat(target_.c_str(), &st) == 0;
-  if (exists && S_ISDIR(st.st_mode)) {
+  const PrinterPathKind what = PrinterLink::Examine(target_);
+  if (what == PrinterPathKind::kFolder) {
     Fail("Printer target " + target_ + " is a directory");
     return false;
   }
   // A device that is missing is a printer that is not connected: it is never made a file.
-  if (!exists && kind_ == PrinterTargetKind::kDevice) {
+  if (what == PrinterPathKind::kMissing && kind_ == PrinterTargetKind::kDevice) {
     Fail("Printer device " + target_ + " does not exist: is the printer connected and on?");
     return false;
   }
-  device_ = exists && S_ISCHR(st.st_mode);
+  device_ = what == PrinterPathKind::kDevice;
   reportsStatus_ = device_;
-  int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY;
-  if (!device_) flags |= O_APPEND;
-  if (kind_ == PrinterTargetKind::kFile) flags |= O_CREAT;
-  fd_ = open(target_.c_str(), flags, 0666);
-  if (fd_ < 0) {
-    Fail("Cannot open printer target " + target_ + ": " + ErrnoText(errno));
+  std::string error;
+  if (!link_.OpenPath(target_, device_, kind_ == PrinterTargetKind::kFile, &error)) {
+    Fail("Cannot open printer target " + target_ + ": " + error);
     return false;
   }
   return true;
@@ -279,109 +221,54 @@ bool HostPrinterPort::OpenCommand() {
     Fail("No printer command after |");
     return false;
   }
-  int input[2];
-  int errors[2];
-  if (pipe2(input, O_CLOEXEC) != 0) {
-    Fail("Cannot make a pipe for the printer command: " + ErrnoText(errno));
+  std::string error;
+  if (!link_.StartCommand(command_, &error)) {
+    Fail(error);
     return false;
   }
-  if (pipe2(errors, O_CLOEXEC) != 0) {
-    Fail("Cannot make a pipe for the printer command: " + ErrnoText(errno));
-    close(input[0]);
-    close(input[1]);
-    return false;
-  }
-  // The command's output would land on the program's screen, so it goes nowhere; what it says on
-  // its standard error is kept and shown.
-  const int null_fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
-  if (null_fd >= 0) posix_spawn_file_actions_adddup2(&actions, null_fd, STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t no_signals;
-  sigemptyset(&no_signals);
-  posix_spawnattr_setsigmask(&attributes, &no_signals);
-  sigset_t default_signals;
-  sigemptyset(&default_signals);
-  sigaddset(&default_signals, SIGPIPE);
-  posix_spawnattr_setsigdefault(&attributes, &default_signals);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-  std::string sh = "sh", dash_c = "-c", text = command_;
-  char* argv[] = {sh.data(), dash_c.data(), text.data(), nullptr};
-  pid_t pid = -1;
-  const int spawn_error = posix_spawn(&pid, "/bin/sh", &actions, &attributes, argv, environ);
-  posix_spawnattr_destroy(&attributes);
-  posix_spawn_file_actions_destroy(&actions);
-  close(input[0]);
-  close(errors[1]);
-  if (null_fd >= 0) close(null_fd);
-  if (spawn_error != 0) {
-    close(input[1]);
-    close(errors[0]);
-    Fail("Printer command could not start: " + ErrnoText(spawn_error));
-    return false;
-  }
-  SetNonBlocking(input[1], true);
-  SetNonBlocking(errors[0], true);
-  fd_ = input[1];
-  errorFd_ = errors[0];
-  pid_ = pid;
   lastErrorLine_.clear();
   errorLine_.clear();
   return true;
 }
 
 void HostPrinterPort::Close() {
-  if (fd_ >= 0) close(fd_);
-  fd_ = -1;
+  link_.CloseInput();
   inputClosed_ = true;
-  if (pid_ > 0) {
+  if (link_.has_command()) {
     // The command is waited for while what it says is taken, so that it never blocks on a full
     // error pipe.
     while (!CommandEnded()) {
       ReadCommandErrors();
-      if (errorFd_ >= 0) {
-        pollfd p{errorFd_, POLLIN, 0};
-        poll(&p, 1, kErrorPollMs);
+      if (link_.errors_open()) {
+        link_.WaitForErrors(kErrorPollMs);
       } else {
-        int wait_status;
-        while (waitpid(pid_, &wait_status, 0) < 0 && errno == EINTR) {
-        }
-        waitStatus_ = wait_status;
-        reaped_ = true;
+        link_.WaitForCommand();
       }
     }
   }
   ReadCommandErrors();
   TakeErrorLine();
-  if (errorFd_ >= 0) close(errorFd_);
-  errorFd_ = -1;
-  pid_ = -1;
+  link_.Close();
 }
 
 bool HostPrinterPort::HandOn() {
-  if (fd_ < 0) return state_ != State::kFailed;
+  if (!link_.input_open()) return state_ != State::kFailed;
   size_t done = 0;
   bool ok = true;
   while (done < used_) {
-    const ssize_t n = WriteWithoutSigpipe(fd_, buffer_.data() + done, used_ - done);
-    if (n > 0) {
-      done += static_cast<size_t>(n);
+    const LinkWrite write = link_.Write(buffer_.data() + done, used_ - done);
+    if (write.written > 0) {
+      done += write.written;
       continue;
     }
-    const int err = n < 0 ? errno : EIO;
-    if (err == EAGAIN || err == EWOULDBLOCK) break;  // a full pipe: the rest waits
+    if (write.full) break;  // a full pipe: the rest waits
     ok = false;
     if (kind_ != PrinterTargetKind::kCommand) {
-      Fail("Printer " + target_ + ": " + ErrnoText(err));
+      Fail("Printer " + target_ + ": " + write.error);
     } else if (CommandEnded()) {
       Fail(CommandEnd());
     } else {
-      Fail("The printer command stopped reading its input (" + ErrnoText(err) + "): " + command_);
+      Fail("The printer command stopped reading its input (" + write.error + "): " + command_);
     }
     break;
   }
@@ -394,19 +281,11 @@ bool HostPrinterPort::HandOn() {
 }
 
 void HostPrinterPort::ReadCommandErrors() {
-  if (errorFd_ < 0) return;
   char chunk[512];
-  for (;;) {
-    const ssize_t n = read(errorFd_, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return;
-    if (n == 0) {
-      // The command closed its standard error: nothing more can come.
-      close(errorFd_);
-      errorFd_ = -1;
-      return;
-    }
-    for (ssize_t i = 0; i < n; ++i) {
+  while (link_.errors_open()) {
+    const size_t n = link_.ReadErrors(chunk, sizeof chunk);
+    if (n == 0) return;
+    for (size_t i = 0; i < n; ++i) {
       const char c = chunk[i];
       if (c == '\n') {
         TakeErrorLine();
@@ -426,14 +305,8 @@ void HostPrinterPort::TakeErrorLine() {
 }
 
 bool HostPrinterPort::CommandEnded() {
-  if (reaped_ || pid_ <= 0) return true;
-  int wait_status = 0;
-  pid_t r;
-  do {
-    r = waitpid(pid_, &wait_status, WNOHANG);
-  } while (r < 0 && errno == EINTR);
-  if (r == pid_ || r < 0) {
-    waitStatus_ = r == pid_ ? wait_status : 0;
+  if (reaped_ || !link_.has_command()) return true;
+  if (link_.CommandEnded()) {
     reaped_ = true;
     // What the command said before it ended is in its pipe by now: its last line tells why.
     ReadCommandErrors();
@@ -443,7 +316,7 @@ bool HostPrinterPort::CommandEnded() {
 }
 
 std::string HostPrinterPort::CommandEnd() const {
-  const std::string how = ExitText(waitStatus_);
+  const std::string how = link_.EndText();
   if (lastErrorLine_.empty()) return "Printer command ended (" + how + "): " + command_;
   return lastErrorLine_ + " (printer command ended, " + how + ")";
 }
@@ -459,13 +332,6 @@ void HostPrinterPort::Log(const std::string& line) {
   log_ += line;
   log_ += '\n';
   if (log_.size() >= kLogLimit) log_ += "(the rest is not kept)\n";
-}
-
-uint8_t BiosStatusOfLpStatus(int lp_status) {
-  uint8_t status = lp_status & (LP_PBUSY | LP_POUTPA | LP_PSELECD);
-  if ((lp_status & LP_PERRORP) == 0) status |= printer_status::kIoError;
-  if ((lp_status & LP_PACK) == 0) status |= printer_status::kAcknowledge;
-  return status;
 }
 
 }  // namespace xj

@@ -5,25 +5,30 @@
 #ifndef XJ_PLATFORM_PRINTER_TARGET_H_
 #define XJ_PLATFORM_PRINTER_TARGET_H_
 
-#include <sys/types.h>
-
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "platform/printer_link.h"
 #include "platform/printer_port.h"
 
 namespace xj {
 
-/// The target the host prints to when the user names none: a file in the working directory.
+/// The target the host prints to when the user names none: a file in the working directory. On
+/// Windows LPT1.PRN would be the printer port itself (LPT1 is a device name whatever extension
+/// follows it, LPT1.OUT too), so there the file is PRINTER.OUT.
+#ifdef _WIN32
+inline constexpr char kDefaultPrinterTarget[] = "PRINTER.OUT";
+#else
 inline constexpr char kDefaultPrinterTarget[] = "LPT1.PRN";
+#endif
 
 /// The kinds of printer target a name stands for.
 enum class PrinterTargetKind {
   kFile,     ///< A file the bytes are appended to, created when missing.
-  kDevice,   ///< A path under /dev: written to, never created.
-  kCommand,  ///< `|command`: the bytes go into the input of `/bin/sh -c command`.
+  kDevice,   ///< A device (`IsPrinterDeviceName`): written to, never created.
+  kCommand,  ///< `|command`: the bytes go into the input of `/bin/sh -c command` (`cmd.exe /c`).
 };
 
 /// The kind of target `target` names; a command's text is what follows the `|`.
@@ -37,7 +42,7 @@ PrinterTargetKind KindOfPrinterTarget(std::string_view target);
 ///   feed, at `Flush` and at the end of every copy; a write that fails makes it not ready with
 ///   the reason reported, and the bytes it did not take stay for the retry.
 /// - A device is written at every status read, and reports its own status where it has one (the
-///   parallel-port status of `/dev/lp*`).
+///   parallel-port status of `/dev/lp*`, or of a Windows parallel port).
 /// - A command takes its input through a pipe that never blocks the program: while the pipe is
 ///   full the port is busy. Its standard error is kept; its end, and its exit status, are
 ///   reported. A copy is taken once the command has read all of it, and a job once the command
@@ -96,7 +101,7 @@ class HostPrinterPort : public PrinterPort {
   void ReadCommandErrors();
   /// Takes the line of standard error gathered so far as a line of its own.
   void TakeErrorLine();
-  /// Whether the command has ended; its exit status then goes into `waitStatus_`.
+  /// Whether the command has ended; once it has, what it said last is taken.
   bool CommandEnded();
   /// How the command ended, with its last line of standard error.
   std::string CommandEnd() const;
@@ -109,10 +114,8 @@ class HostPrinterPort : public PrinterPort {
   PrinterTargetKind kind_;
   PrinterReport report_;
   State state_ = State::kClosed;
-  int fd_ = -1;
-  int errorFd_ = -1;
-  pid_t pid_ = -1;
-  int waitStatus_ = 0;
+  /// The host's side: the open file, device or command.
+  PrinterLink link_;
   bool reaped_ = false;
   bool inputClosed_ = false;
   /// The path is a character device: it is written through and asked for its status.
@@ -126,10 +129,6 @@ class HostPrinterPort : public PrinterPort {
   std::string lastErrorLine_;
   std::string log_;
 };
-
-/// Turns a parallel-port status as the host's printer device reports it (busy inverted, error and
-/// acknowledge active low) into BIOS printer status bits.
-uint8_t BiosStatusOfLpStatus(int lp_status);
 
 /// A printer that is out of paper and off line for its first status reads, and then the printer
 /// behind it.

@@ -3,10 +3,14 @@
 #include "platform/printer_target.h"
 
 #include <gtest/gtest.h>
+#if XJ_HAVE_MOUNT
 #include <sys/mount.h>
+#endif
+#if XJ_HAVE_DEV_NODES
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <chrono>
@@ -17,22 +21,45 @@
 #include <thread>
 #include <vector>
 
+#include "platform/temp_folder.h"
+
 namespace xj {
 namespace {
 
 namespace fs = std::filesystem;
 
+/// A printer file's name: the default, which is a file on every system.
+constexpr std::string_view kPrinterFile = kDefaultPrinterTarget;
+
+/// What the host says of a file in a folder that does not exist; Windows says it in the words of
+/// its own language, so there only that the file did not open is certain.
+#ifdef _WIN32
+constexpr std::string_view kNoFolder = "Cannot open printer target";
+#else
+constexpr std::string_view kNoFolder = "No such file or directory";
+#endif
+
+/// The print command of the tests (testing/print_command.cc), built beside them, with its steps.
+std::string PrintCommand(const std::string& steps) {
+  const std::string path = (fs::current_path() / "print_command").string();
+#ifdef _WIN32
+  return "|\"" + path + "\" " + steps;
+#else
+  // The shell gives way to it, so that the command is the only one to hold the pipe.
+  return "|exec '" + path + "' " + steps;
+#endif
+}
+
+/// A path quoted as a step's operand.
+std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
+
 class PrinterTargetTest : public testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/xj-printer-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    dir_ = MakeTempFolder("xj-printer-");
+    ASSERT_FALSE(dir_.empty());
   }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  void TearDown() override { RemoveFolder(dir_); }
 
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
   std::string Get(const std::string& name) const {
@@ -96,33 +123,46 @@ TEST(KindOfPrinterTarget, TellsCommandsDevicesAndFiles) {
     std::string_view target;
     PrinterTargetKind kind;
   };
+  // Devices have names of their own on each system.
   const Case kCases[] = {
       {"|lp", PrinterTargetKind::kCommand},
+      {kDefaultPrinterTarget, PrinterTargetKind::kFile},
+      {"", PrinterTargetKind::kFile},
+#ifdef _WIN32
+      {"LPT1.PRN", PrinterTargetKind::kDevice},
+      {"\\\\.\\USB001", PrinterTargetKind::kDevice},
+      {"//./LPT1", PrinterTargetKind::kDevice},
+      {"C:\\letters\\lpt2.txt", PrinterTargetKind::kDevice},
+      {"prn", PrinterTargetKind::kDevice},
+      {"LPT10.PRN", PrinterTargetKind::kFile},
+      {"PRINTER.PRN", PrinterTargetKind::kFile},
+#else
       {"LPT1.PRN", PrinterTargetKind::kFile},
       {"/dev/usb/lp0", PrinterTargetKind::kDevice},
       {"/dev/../tmp/x.prn", PrinterTargetKind::kFile},
       {"//dev//lp0", PrinterTargetKind::kDevice},
       {"/tmp/dev/lp0", PrinterTargetKind::kFile},
-      {"", PrinterTargetKind::kFile},
+#endif
   };
   for (const Case& c : kCases) EXPECT_EQ(KindOfPrinterTarget(c.target), c.kind) << c.target;
 }
 
 TEST_F(PrinterTargetTest, AFileIsAppendedToAndHoldsEveryByteOnceTaken) {
-  std::ofstream(Path("LPT1.PRN"), std::ios::binary) << "earlier";
+  const std::string file(kPrinterFile);
+  std::ofstream(Path(file), std::ios::binary) << "earlier";
   const std::string stream = TestStream();
-  HostPrinterPort port(Path("LPT1.PRN"), Reports());
+  HostPrinterPort port(Path(file), Reports());
   ASSERT_TRUE(SendStream(port, stream));
-  EXPECT_LT(Get("LPT1.PRN").size(), 7 + stream.size()) << "the tail waits in the buffer";
+  EXPECT_LT(Get(file).size(), 7 + stream.size()) << "the tail waits in the buffer";
   EXPECT_EQ(TakeAll(port, false), PrinterTake::kTaken);
-  EXPECT_EQ(Get("LPT1.PRN"), "earlier" + stream);
+  EXPECT_EQ(Get(file), "earlier" + stream);
   // The next job opens the file again and appends to it.
   EXPECT_EQ(TakeAll(port, true), PrinterTake::kTaken);
   ASSERT_TRUE(SendStream(port, "x\f"));
-  EXPECT_EQ(Get("LPT1.PRN"), "earlier" + stream + "x\f") << "a page is out at its form feed";
+  EXPECT_EQ(Get(file), "earlier" + stream + "x\f") << "a page is out at its form feed";
   port.Send('y');
   EXPECT_TRUE(port.Finish());
-  EXPECT_EQ(Get("LPT1.PRN"), "earlier" + stream + "x\fy");
+  EXPECT_EQ(Get(file), "earlier" + stream + "x\fy");
   EXPECT_TRUE(reports_.empty());
   EXPECT_EQ(port.log(), "");
 }
@@ -136,17 +176,16 @@ TEST_F(PrinterTargetTest, AFileIsCreatedWhenMissing) {
 }
 
 TEST_F(PrinterTargetTest, ATargetThatCannotBeOpenedIsReportedAndOpenedAgainAtARetry) {
-  mkdir(Path("folder").c_str(), 0755);
+  fs::create_directory(Path("folder"));
+  const std::string later = "later/" + std::string(kPrinterFile);
   struct Case {
     std::string target;
     std::string_view reason;
   };
   const Case kCases[] = {
-      {"", "No printer target"},
-      {"|", "No printer command"},
-      {"| \t", "No printer command"},
-      {Path("folder"), "is a directory"},
-      {Path("later/LPT1.PRN"), "No such file or directory"},
+      {"", "No printer target"},      {"|", "No printer command"},
+      {"| \t", "No printer command"}, {Path("folder"), "is a directory"},
+      {Path(later), kNoFolder},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.target);
@@ -158,25 +197,30 @@ TEST_F(PrinterTargetTest, ATargetThatCannotBeOpenedIsReportedAndOpenedAgainAtARe
     EXPECT_NE(port.log().find(c.reason), std::string::npos);
   }
   // A folder made after the failure lets the retry open the file; nothing sent before is lost.
-  HostPrinterPort port(Path("later/LPT1.PRN"), Reports());
+  HostPrinterPort port(Path(later), Reports());
   port.Send('a');
   EXPECT_EQ(port.Status(), printer_status::kFailed);
-  mkdir(Path("later").c_str(), 0755);
+  fs::create_directory(Path("later"));
   EXPECT_EQ(port.Retry(), PrinterRetry::kResumed);
   EXPECT_EQ(port.Status(), printer_status::kReady);
   port.Send('b');
   EXPECT_EQ(TakeAll(port, true), PrinterTake::kTaken);
-  EXPECT_EQ(Get("later/LPT1.PRN"), "ab");
+  EXPECT_EQ(Get(later), "ab");
 }
 
 TEST_F(PrinterTargetTest, AMissingDeviceIsNeverCreatedAndIsOpenedOnceItIsThere) {
+#ifdef _WIN32
+  const std::string device = "\\\\.\\XJTESTPRINTER";
+#else
   const std::string device = "/dev/xj-test-printer-" + std::to_string(getpid());
+#endif
   HostPrinterPort port(device, Reports());
   EXPECT_EQ(port.Status(), printer_status::kFailed);
   EXPECT_TRUE(Reported(device + " does not exist"));
   EXPECT_FALSE(fs::exists(device)) << "the device path became a file";
   port.Send('a');
   EXPECT_FALSE(fs::exists(device));
+#if XJ_HAVE_DEV_NODES
   // The printer is plugged in: a device node that takes the bytes (the one of /dev/null).
   if (mknod(device.c_str(), S_IFCHR | 0600, makedev(1, 3)) != 0) {
     GTEST_SKIP() << "cannot make a device node to plug in: " << std::strerror(errno);
@@ -185,8 +229,10 @@ TEST_F(PrinterTargetTest, AMissingDeviceIsNeverCreatedAndIsOpenedOnceItIsThere) 
   EXPECT_EQ(port.Status(), printer_status::kReady);
   EXPECT_EQ(TakeAll(port, true), PrinterTake::kTaken);
   unlink(device.c_str());
+#endif
 }
 
+#if XJ_HAVE_DEV_NODES
 TEST_F(PrinterTargetTest, ADeviceIsWrittenThroughAndFailsWhenItRefusesTheBytes) {
   if (access("/dev/null", W_OK) != 0 || access("/dev/full", W_OK) != 0) {
     GTEST_SKIP() << "/dev/null and /dev/full are needed";
@@ -205,7 +251,19 @@ TEST_F(PrinterTargetTest, ADeviceIsWrittenThroughAndFailsWhenItRefusesTheBytes) 
   EXPECT_EQ(full.Status(), printer_status::kFailed);
   EXPECT_EQ(reports_.size(), 2u) << "the retry failed again, and says so";
 }
+#endif  // XJ_HAVE_DEV_NODES
 
+#ifdef _WIN32
+TEST_F(PrinterTargetTest, ADeviceThatIsThereTakesTheBytes) {
+  // NUL is a device on every Windows: it takes everything and reports no status of its own.
+  HostPrinterPort port("NUL", Reports());
+  ASSERT_TRUE(SendStream(port, TestStream()));
+  EXPECT_EQ(TakeAll(port, true), PrinterTake::kTaken);
+  EXPECT_TRUE(reports_.empty()) << reports_[0];
+}
+#endif
+
+#if XJ_HAVE_MOUNT
 class FullDiskPrinterTest : public PrinterTargetTest {
  protected:
   void SetUp() override {
@@ -253,11 +311,13 @@ TEST_F(FullDiskPrinterTest, AFullDiskStopsThePrinterUntilThereIsRoomAndLosesNoBy
     EXPECT_EQ(Get("LPT1.PRN"), stream);
   }
 }
+#endif  // XJ_HAVE_MOUNT
 
 TEST_F(PrinterTargetTest, ACommandGetsTheBytesAFileGetsAndEachJobIsOneRunOfTheCommand) {
   const std::string stream = TestStream();
   HostPrinterPort file(Path("file.prn"), Reports());
-  HostPrinterPort command("|cat >> '" + Path("piped.prn") + "'; echo job >> '" + Path("jobs") + "'",
+  HostPrinterPort command(PrintCommand("copy " + Quoted(Path("piped.prn")) + " append " +
+                                       Quoted(Path("jobs")) + " job"),
                           Reports());
   ASSERT_TRUE(SendStream(file, stream));
   ASSERT_TRUE(SendStream(command, stream));
@@ -283,18 +343,24 @@ TEST_F(PrinterTargetTest, ACommandThatFailsIsReportedWithWhatItSaidAndStartsAnew
     std::string_view said;    // part of the log: what the command wrote on its standard error
   };
   const Case kCases[] = {
-      {"exits before reading", "exit 3", false, "exit status 3", ""},
-      {"cannot start", "/nonexistent/xj-print-command", false, "not found", "not found"},
-      {"says why and exits", "echo 'lp: no such queue' >&2; exit 1", false,
-       "lp: no such queue (printer command ended, exit status 1)", "lp: no such queue"},
-      {"fails after reading it all", "cat > /dev/null; echo 'job rejected' >&2; exit 2", true,
-       "job rejected (printer command ended, exit status 2)", "job rejected"},
-      {"is killed", "kill -9 $$", false, "signal 9", ""},
+    {"exits before reading", PrintCommand("exit 3"), false, "exit status 3", ""},
+    {"says why and exits", PrintCommand("say \"lp: no such queue\" exit 1"), false,
+     "lp: no such queue (printer command ended, exit status 1)", "lp: no such queue"},
+    {"fails after reading it all", PrintCommand("drain say \"job rejected\" exit 2"), true,
+     "job rejected (printer command ended, exit status 2)", "job rejected"},
+#ifdef _WIN32
+    // cmd.exe says, in the system's language, that it knows no such program, and exits so.
+    {"cannot start", "|C:\\nonexistent\\xj-print-command", false, "exit status 9009", ""},
+#endif
+#if XJ_HAVE_POSIX_SHELL
+    {"cannot start", "|/nonexistent/xj-print-command", false, "not found", "not found"},
+    {"is killed", "|kill -9 $$", false, "signal 9", ""},
+#endif
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     reports_.clear();
-    HostPrinterPort port("|" + c.command, Reports());
+    HostPrinterPort port(c.command, Reports());
     bool all_sent = SendStream(port, "Dear sir\r\n");
     EXPECT_EQ(all_sent ? TakeAll(port, c.end_job) : port.TakeAll(c.end_job), PrinterTake::kFailed);
     EXPECT_EQ(port.Status(), printer_status::kFailed);
@@ -307,7 +373,7 @@ TEST_F(PrinterTargetTest, ACommandThatFailsIsReportedWithWhatItSaidAndStartsAnew
 TEST_F(PrinterTargetTest, ACommandThatRecoversIsStartedAnewAndGetsTheWholeCopy) {
   // The command fails until a flag file exists, as a queue that was not yet set up.
   const std::string flag = Path("queue-ready");
-  HostPrinterPort port("|test -e '" + flag + "' || exit 1; cat >> '" + Path("out") + "'",
+  HostPrinterPort port(PrintCommand("require " + Quoted(flag) + " copy " + Quoted(Path("out"))),
                        Reports());
   ASSERT_TRUE(SendStream(port, "first try\r\n"));
   EXPECT_EQ(TakeAll(port, true), PrinterTake::kFailed);
@@ -320,7 +386,7 @@ TEST_F(PrinterTargetTest, ACommandThatRecoversIsStartedAnewAndGetsTheWholeCopy) 
 
 TEST_F(PrinterTargetTest, ABusyCommandMakesThePrinterWaitAndNeverBlocksTheProgram) {
   // The command reads nothing for a while: its pipe fills, and the printer is busy meanwhile.
-  HostPrinterPort port("|sleep 1; cat > '" + Path("out") + "'", Reports());
+  HostPrinterPort port(PrintCommand("sleep 1000 copy " + Quoted(Path("out"))), Reports());
   const std::string stream = TestStream() + TestStream() + TestStream() + TestStream();
   int busy = 0;
   const auto start = std::chrono::steady_clock::now();
@@ -337,18 +403,35 @@ TEST_F(PrinterTargetTest, ABusyCommandMakesThePrinterWaitAndNeverBlocksTheProgra
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
 }
 
+TEST_F(PrinterTargetTest, AtTheEndASlowCommandGetsAllThatIsLeftAndOneThatEndedFails) {
+  // The command starts reading late: the pipe and the port's buffer are full when the program
+  // ends, and the end waits until the command has all of it.
+  const std::string stream = TestStream() + TestStream() + TestStream();
+  HostPrinterPort slow(PrintCommand("sleep 500 copy " + Quoted(Path("out"))), Reports());
+  ASSERT_TRUE(SendStream(slow, stream));
+  EXPECT_TRUE(slow.Finish());
+  EXPECT_EQ(Get("out"), stream);
+  // One that ended without reading takes nothing more, and the end does not wait for it.
+  HostPrinterPort gone(PrintCommand("exit 0"), Reports());
+  EXPECT_FALSE(SendStream(gone, stream + stream + stream + stream));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(gone.Finish());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_TRUE(reports_.size() >= 1u);
+}
+
 TEST_F(PrinterTargetTest, ACommandThatStopsReadingFailsWithoutEndingTheProgram) {
   // Whether the pipe takes the bytes before the command closes it or not, the copy is not taken.
-  HostPrinterPort port("|exec 0<&-; sleep 1", Reports());
+  HostPrinterPort port(PrintCommand("close sleep 1000"), Reports());
   if (SendStream(port, TestStream())) {
     EXPECT_EQ(TakeAll(port, false), PrinterTake::kFailed);
   }
   EXPECT_EQ(port.Status(), printer_status::kFailed);
-  EXPECT_TRUE(Reported("stopped reading its input"));
+  EXPECT_TRUE(Reported("stopped reading its input")) << port.log();
 }
 
 TEST_F(PrinterTargetTest, AJobGivenUpStartsAFreshOneAtTheNextByte) {
-  HostPrinterPort port("|cat >> '" + Path("out") + "'; exit 1", Reports());
+  HostPrinterPort port(PrintCommand("copy " + Quoted(Path("out")) + " exit 1"), Reports());
   ASSERT_TRUE(SendStream(port, "lost"));
   EXPECT_EQ(TakeAll(port, true), PrinterTake::kFailed);
   port.Abandon();
