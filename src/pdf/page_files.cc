@@ -11,7 +11,7 @@
 namespace xj {
 
 std::string PngPageName(const std::string& prefix, int64_t number) {
-  char digits[24];
+  char digits[32];  // a '-', a sign and 19 digits at most, ".png"
   std::snprintf(digits, sizeof(digits), "-%03lld.png", static_cast<long long>(number));
   return prefix + digits;
 }

@@ -31,13 +31,12 @@ constexpr int kPairWithFiller = 3;
 
 std::optional<uint16_t> ParsePageNumber(std::string_view typed) {
   if (typed.size() > kPageNumberField) return std::nullopt;
-  std::array<uint8_t, kPageNumberField> field;
-  field.fill(' ');
-  std::copy(typed.begin(), typed.end(), field.end() - static_cast<std::ptrdiff_t>(typed.size()));
+  // The answer stands right-aligned in the field, blanks before it.
+  const int blanks = kPageNumberField - static_cast<int>(typed.size());
   bool inDigits = false;
   uint16_t value = 0;
   for (int i = 0; i < kPageNumberField; ++i) {
-    uint8_t b = field[i];
+    uint8_t b = i < blanks ? ' ' : static_cast<uint8_t>(typed[i - blanks]);
     if (!inDigits && b == ' ') {
       b = '0';
     } else {
