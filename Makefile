@@ -1,8 +1,9 @@
 # Wraps CMake: `make run` builds and starts the program in examples/, `make test` checks the
-# formatting, builds with warnings as errors and runs every test, once normally and once under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and runs every fuzz target over its seed corpus
-# and a short fuzzing run. `make fuzz` fuzzes each target for FUZZ_TIME seconds, or for
-# FUZZ_RUNS executions shared among FUZZ_WORKERS processes (FUZZ_TARGETS: only those);
+# formatting, the layers and the documentation's links, builds with warnings as errors and runs
+# every test, once normally and once under AddressSanitizer and UndefinedBehaviorSanitizer, and
+# runs every fuzz target over its seed corpus and a short fuzzing run. `make fuzz` fuzzes each
+# target for FUZZ_TIME seconds, or for FUZZ_RUNS executions shared among FUZZ_WORKERS processes
+# (FUZZ_TARGETS: only those);
 # `make hostile` runs the program on files of 50 MB and 1 GB. `make format` formats every source
 # file. `make bench` builds in Release and runs the benchmarks (no test needs them).
 # `make install` installs under PREFIX (/usr/local), below DESTDIR when given, and
@@ -30,7 +31,7 @@ PREFIX ?= /usr/local
 DESTDIR ?=
 
 .PHONY: all deps build run test test-plain test-asan test-fuzz fuzz fuzz-build hostile format-check layer-check \
-  format bench install uninstall deb clean windows test-windows
+  link-check format bench install uninstall deb clean windows test-windows
 
 all: build
 
@@ -46,7 +47,7 @@ run: build
 	@cd examples && if locale charmap 2>/dev/null | grep -qi 'utf-\?8'; then \
 	  ../$(BUILD)/xinjian; else LC_ALL=C.UTF-8 ../$(BUILD)/xinjian; fi
 
-test: format-check layer-check test-windows test-plain test-asan test-fuzz
+test: format-check layer-check link-check test-windows test-plain test-asan test-fuzz
 
 format-check: deps
 	@sh scripts/check-format.sh
@@ -54,6 +55,10 @@ format-check: deps
 # The include graph of src/ against the layer table of DEVELOPERS.md.
 layer-check: deps
 	@python3 scripts/check-layers.py
+
+# The relative links and anchors of the Markdown files: README.md, DEVELOPERS.md, docs/, man/.
+link-check: deps
+	@python3 scripts/check-links.py --self-test
 
 format: deps
 	@sh scripts/check-format.sh --fix

@@ -198,7 +198,7 @@ class XinjianQueueTest : public InstalledTest {
     if (!cupsd_.Start(setup, &why_not)) GTEST_SKIP() << "no private cupsd: " << why_not;
     std::string error;
     ASSERT_TRUE(printer_.Start(&error)) << error;
-    // The one lpadmin line the README gives, with the loopback printer's URI.
+    // The one lpadmin line docs/installing.md gives, with the loopback printer's URI.
     ASSERT_TRUE(cupsd_.AddQueue("XINJIAN", printer_.DeviceUri(),
                                 "-P " + Quote((prefix_ / "share/ppd/xinjian/xinjian.ppd").string()),
                                 &error))

@@ -31,6 +31,9 @@ usr/local/share/man/man1/xinjian.1.gz
 usr/local/share/ppd/xinjian/xinjian.ppd
 usr/share/cups/mime/xinjian.convs
 usr/share/cups/mime/xinjian.types'
+# The manuals of docs/ and their pictures, whichever there are.
+manuals=$(cd "$source/docs" && ls *.md *.png | sed 's|^|usr/local/share/doc/xinjian/docs/|')
+expected=$(printf '%s\n%s\n' "$expected" "$manuals" | LC_ALL=C sort)
 found=$(cd "$root" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort)
 if [ "$found" != "$expected" ]; then
   fail "the installed files differ from the expected ones (< expected, > installed):"
@@ -47,6 +50,10 @@ grep -q "^xinjian_pdf='/usr/local/bin/xinjian-pdf'$" "$root/usr/lib/cups/filter/
 for example in LETTER.TXT ADDRESS.DAT; do
   cmp -s "$source/examples/$example" "$root/usr/local/share/doc/xinjian/examples/$example" ||
     fail "the installed $example differs from examples/$example"
+done
+for manual in $(cd "$source/docs" && ls *.md); do
+  cmp -s "$source/docs/$manual" "$root/usr/local/share/doc/xinjian/docs/$manual" ||
+    fail "the installed docs/$manual differs from the source's"
 done
 gzip -dc "$root/usr/local/share/man/man1/xinjian.1.gz" | cmp -s - "$source/man/xinjian.1" ||
   fail "the installed xinjian.1.gz is not man/xinjian.1"

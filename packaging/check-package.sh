@@ -51,6 +51,9 @@ usr/share/man/man1/xinjian-convert.1.gz
 usr/share/man/man1/xinjian-pdf.1.gz
 usr/share/man/man1/xinjian.1.gz
 usr/share/ppd/xinjian/xinjian.ppd'
+# The manuals of docs/ and their pictures, whichever there are.
+manuals=$(cd "$source/docs" && ls *.md *.png | sed 's|^|usr/share/doc/xinjian/docs/|')
+expected=$(printf '%s\n%s\n' "$expected" "$manuals" | LC_ALL=C sort)
 contents=$(dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }' |
   LC_ALL=C sort)
 if [ "$contents" != "$expected" ]; then

@@ -1,6 +1,6 @@
 #!/bin/sh
-# Takes the README's pictures of the program in a real terminal: xterm on a virtual X display
-# (Xvfb), 80 x 25, TERM=xterm-256color, run on a copy of examples/. Writes
+# Takes the pictures of the program in a real terminal that the README and docs/ show: xterm on
+# a virtual X display (Xvfb), 80 x 25, TERM=xterm-256color, run on a copy of examples/. Writes
 # docs/title-screen.png and docs/print-menu.png.
 #
 #   sh scripts/screenshots.sh [BUILD_DIR]
