@@ -19,4 +19,12 @@ trap 'wineserver -k 2>/dev/null' EXIT INT TERM
 # The first run makes the prefix; the tests' discovery and the tests then find it ready.
 wine cmd /c exit >/dev/null 2>&1
 cmake --build "$build" -j "$jobs" || exit 1
-cd "$build" && ctest --output-on-failure -j "$jobs"
+cd "$build" || exit 1
+ctest --output-on-failure -j "$jobs" && exit 0
+# Now and then, with many tests at a time, wine fails to start a test program at all: it ends at
+# once, with no output. The tests that failed run once more, one at a time, and say so; a test
+# that fails again fails the run.
+echo "test-windows: running the failed tests again, one at a time:"
+sed 's/^[0-9]*://' Testing/Temporary/LastTestsFailed.log | tr '\n' ' '
+echo
+ctest --rerun-failed --output-on-failure -j 1
