@@ -18,11 +18,8 @@
 #include "fuzz_check.h"
 #include "merge/block_io.h"
 #include "merge/data_reader.h"
-#include "merge/merge_messages.h"
-#include "merge/run_files.h"
+#include "merge/testing/data_reader_rig.h"
 #include "merge/testing/scripted_merge_ui.h"
-#include "platform/gb2312.h"
-#include "platform/memory_dos.h"
 
 namespace {
 
@@ -72,16 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     }
   }
 
-  static const Gb2312 gb;
-  ScriptedMergeUi ui{gb};
-  ui.enterAtMessages = true;
-  MemoryDos dos;
-  RunFiles files{dos};
-  MergeMessages messages{ui, files};
-  BlockIo io{messages};
-  DataReader reader{io, messages};
-  dos.AddFile("D.DAT", data);
-  files.OpenData("D.DAT");
+  DataReaderRig rig{data};
+  ScriptedMergeUi& ui = rig.ui;
+  BlockIo& io = rig.io;
+  DataReader& reader = rig.reader;
   if (io.StartDataInput()) return 0;  // an empty data file ends the run before any copy
 
   ByRecord shown;

@@ -13,11 +13,7 @@
 #include "fuzz_check.h"
 #include "merge/block_io.h"
 #include "merge/data_reader.h"
-#include "merge/merge_messages.h"
-#include "merge/run_files.h"
-#include "merge/testing/scripted_merge_ui.h"
-#include "platform/gb2312.h"
-#include "platform/memory_dos.h"
+#include "merge/testing/data_reader_rig.h"
 
 namespace {
 
@@ -49,16 +45,9 @@ std::optional<std::vector<std::string>> PlainFields(std::string_view data) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   const std::string data(reinterpret_cast<const char*>(bytes), size);
-  static const Gb2312 gb;
-  ScriptedMergeUi ui{gb};
-  ui.enterAtMessages = true;
-  MemoryDos dos;
-  RunFiles files{dos};
-  MergeMessages messages{ui, files};
-  BlockIo io{messages};
-  DataReader reader{io, messages};
-  dos.AddFile("D.DAT", data);
-  files.OpenData("D.DAT");
+  DataReaderRig rig{data};
+  BlockIo& io = rig.io;
+  DataReader& reader = rig.reader;
   if (io.StartDataInput()) return 0;  // an empty data file ends the run before any copy
 
   // Every field ends at a comma or a record end, so a file has at most that many fields plus

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <optional>
-#include <sstream>
 
 #include "platform/printer_target.h"
 #include "platform/temp_folder.h"
@@ -64,15 +63,6 @@ TEST(HostOptions, BadOptionsAreRefusedWithAReason) {
 }
 
 #if XJ_HAVE_POSIX_SHELL
-// Reads a whole file, or nothing when it is missing.
-std::optional<std::string> Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 // Runs the program with sh's redirections.
 TEST(HeadlessHost, ExitStatusAndDumpsOfTheRealProgram) {
   const char* build = std::getenv("XJ_BUILD_DIR");
@@ -105,14 +95,14 @@ TEST(HeadlessHost, ExitStatusAndDumpsOfTheRealProgram) {
     const int raw = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(raw)) << c.args;
     EXPECT_EQ(WEXITSTATUS(raw), c.status) << c.args << " " << c.script;
-    const std::string err = Slurp(dir + "/err.txt").value_or("");
+    const std::string err = ReadWholeFile(dir + "/err.txt").value_or("");
     if (c.error_part.empty()) {
       EXPECT_EQ(err, "") << c.args;
     } else {
       EXPECT_NE(err.find(c.error_part), std::string::npos) << c.args << ": " << err;
     }
-    const std::optional<std::string> screen = Slurp(dir + "/screen.txt");
-    const std::optional<std::string> attrs = Slurp(dir + "/attrs.txt");
+    const std::optional<std::string> screen = ReadWholeFile(dir + "/screen.txt");
+    const std::optional<std::string> attrs = ReadWholeFile(dir + "/attrs.txt");
     EXPECT_EQ(screen.has_value(), c.dumps) << c.args << " " << c.script;
     EXPECT_EQ(attrs.has_value(), c.dumps) << c.args << " " << c.script;
     if (screen && attrs) {

@@ -8,12 +8,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 
 #include "host/private_cupsd.h"
+#include "platform/temp_folder.h"
 
 namespace xj {
 namespace {
@@ -28,14 +27,6 @@ constexpr std::string_view kMaster = "@2 name\r\nDear ^name^\r\nline two\r\n\x1A
 constexpr std::string_view kTwoRuns =
     "LETTER.TXT<Enter>n2<Enter>c<Enter><F2>张伟<Enter>李娜<Enter>"
     "LETTER.TXT<Enter>n1<Enter>c<Enter><F3>王芳<Enter><Enter><Enter>";
-
-std::optional<std::string> Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 class LpPrintingTest : public testing::Test {
  protected:
@@ -74,9 +65,9 @@ class LpPrintingTest : public testing::Test {
 
 TEST_F(LpPrintingTest, EachPrintRunIsOneJobWithTheBytesOfAPrinterFile) {
   ASSERT_EQ(Run(kTwoRuns, "LETTERS.PRN"), 3);
-  const std::string file = Slurp(dir_ / "LETTERS.PRN").value_or("?");
+  const std::string file = ReadWholeFile(dir_ / "LETTERS.PRN").value_or("?");
   ASSERT_EQ(Run(kTwoRuns, "|lp -d RAW"), 3);
-  EXPECT_EQ(Slurp(dir_ / "ERR").value_or("?"), "");
+  EXPECT_EQ(ReadWholeFile(dir_ / "ERR").value_or("?"), "");
   std::string first;
   std::string second;
   ASSERT_TRUE(printer_.NextJob(&first, kJobTimeout)) << cupsd_.Log();
@@ -92,15 +83,16 @@ TEST_F(LpPrintingTest, EachPrintRunIsOneJobWithTheBytesOfAPrinterFile) {
 TEST_F(LpPrintingTest, AQueueThatDoesNotExistIsShownAndTheCopyIsKept) {
   // The keys run out at the printer's message, with lp's own words on stderr.
   ASSERT_EQ(Run("LETTER.TXT<Enter>n1<Enter>c<Enter><F2>张伟<Enter>", "|lp -d NOPE"), 3);
-  const std::string err = Slurp(dir_ / "ERR").value_or("?");
+  const std::string err = ReadWholeFile(dir_ / "ERR").value_or("?");
   EXPECT_NE(err.find("The printer or class does not exist"), std::string::npos) << err;
   EXPECT_NE(err.find("exit status 1"), std::string::npos) << err;
-  EXPECT_NE(Slurp(dir_ / "SCREEN").value_or("").find("打印机尚未准备就绪"), std::string::npos);
+  EXPECT_NE(ReadWholeFile(dir_ / "SCREEN").value_or("").find("打印机尚未准备就绪"),
+            std::string::npos);
   EXPECT_TRUE(fs::exists(dir_ / "LETTER.000"));
   // Ctrl-C gives the copy up: it is kept under its own number.
   ASSERT_EQ(Run("LETTER.TXT<Enter>n1<Enter>c<Enter><F2>张伟<Enter><C-c><Space>", "|lp -d NOPE"), 3);
   EXPECT_TRUE(fs::exists(dir_ / "LETTER.001"));
-  EXPECT_NE(Slurp(dir_ / "LETTER.001").value_or("").find("Dear \xD5\xC5\xCE\xB0"),
+  EXPECT_NE(ReadWholeFile(dir_ / "LETTER.001").value_or("").find("Dear \xD5\xC5\xCE\xB0"),
             std::string::npos);
 }
 

@@ -9,8 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,14 +65,6 @@ std::string FoldCopy(int width) {
   return s + "\n\n\r\r" + Repeat("\n\r\r", 5);
 }
 
-std::optional<std::string> Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 TEST(PrintSession, TheCopiesReachThePrinterFileAsEachPrintWayLaysThemOut) {
   const char* build = std::getenv("XJ_BUILD_DIR");
   if (!build) GTEST_SKIP() << "XJ_BUILD_DIR is not set (run through ctest)";
@@ -110,8 +100,8 @@ TEST(PrintSession, TheCopiesReachThePrinterFileAsEachPrintWayLaysThemOut) {
     const int raw = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(raw));
     EXPECT_EQ(WEXITSTATUS(raw), 3) << "the keys run out at the next dialog";
-    EXPECT_EQ(Slurp(dir / "err.txt").value_or("?"), "");
-    EXPECT_EQ(Slurp(dir / "PRINTER.OUT").value_or(""), c.printed);
+    EXPECT_EQ(ReadWholeFile(dir / "err.txt").value_or("?"), "");
+    EXPECT_EQ(ReadWholeFile(dir / "PRINTER.OUT").value_or(""), c.printed);
   }
 }
 

@@ -34,14 +34,6 @@ constexpr std::string_view kMaster = "Dear sir\r\nline two\r\n\x1A";
 // Two copies by copy way C and general print.
 constexpr std::string_view kDialog = "LETTER.TXT<Enter>n2<Enter>c<Enter><F2>";
 
-std::optional<std::string> Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 /// A run of the program in a folder of its own.
 class ProgramRun {
  public:
@@ -73,9 +65,9 @@ class ProgramRun {
     const int raw = std::system(command.c_str());
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   }
-  std::string Err() const { return Slurp(out_ / "ERR").value_or("?"); }
+  std::string Err() const { return ReadWholeFile(out_ / "ERR").value_or("?"); }
   std::string ScreenRow(int row) const {
-    std::istringstream lines(Slurp(out_ / "SCREEN").value_or(""));
+    std::istringstream lines(ReadWholeFile(out_ / "SCREEN").value_or(""));
     std::string line;
     for (int i = 0; i <= row && std::getline(lines, line); ++i) {
     }
@@ -155,13 +147,13 @@ TEST_F(PrinterFailureTest, CtrlCAtAFailedTargetKeepsTheCopyAndStderrSaysWhy) {
 TEST_F(PrinterFailureTest, AKeyAtTheMessageStartsTheCommandAnewAndPrintsTheCopyWhole) {
   ProgramRun reference;
   ASSERT_EQ(reference.Run(kDialog, "REF.PRN"), 3);
-  const std::string expected = Slurp(reference.dir() / "REF.PRN").value_or("?");
+  const std::string expected = ReadWholeFile(reference.dir() / "REF.PRN").value_or("?");
   ProgramRun run;
   // The command fails the first time it runs, before it reads, and prints the second time.
   const std::string command = "|if [ -e TRIED ]; then cat >> OUT.PRN; else touch TRIED; exit 1; fi";
   EXPECT_EQ(run.Run(std::string(kDialog) + "<Space>", command), 3);
   EXPECT_TRUE(run.Copies().empty()) << run.Copies()[0];
-  EXPECT_EQ(Slurp(run.dir() / "OUT.PRN").value_or("<missing>"), expected);
+  EXPECT_EQ(ReadWholeFile(run.dir() / "OUT.PRN").value_or("<missing>"), expected);
   EXPECT_NE(run.Err().find("Printer command ended (exit status 1)"), std::string::npos)
       << run.Err();
 }
@@ -199,7 +191,7 @@ TEST_F(PrinterFailureTest, APrinterFileOnAFullDiskStopsThePrintingAndKeepsTheCop
     EXPECT_NE(run.Err().find("Printer LPT1.PRN: No space left on device"), std::string::npos)
         << run.Err();
     EXPECT_EQ(run.Copies(), std::vector<std::string>{"LETTER.001"}) << "the first copy did not fit";
-    const std::string kept = Slurp(fs::path(dir) / "LETTER.001").value_or("");
+    const std::string kept = ReadWholeFile(fs::path(dir) / "LETTER.001").value_or("");
     EXPECT_EQ(kept.substr(0, master.size()), master) << "the copy kept is whole";
   }
   ::umount(dir.c_str());

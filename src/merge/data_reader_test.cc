@@ -9,29 +9,13 @@
 #include <string_view>
 #include <vector>
 
+#include "merge/testing/data_reader_rig.h"
 #include "merge/testing/data_spelling.h"
-#include "merge/testing/scripted_merge_ui.h"
-#include "platform/memory_dos.h"
 
 namespace xj {
 namespace {
 
-/// A data file opened for a run, with the reader on it; every message is answered with Enter.
-struct Rig {
-  explicit Rig(const std::string& data) {
-    ui.enterAtMessages = true;
-    dos.AddFile("D.DAT", data);
-    files.OpenData("D.DAT");
-  }
-  Gb2312 gb;
-  ScriptedMergeUi ui{gb};
-  MemoryDos dos;
-  RunFiles files{dos};
-  MergeMessages messages{ui, files};
-  BlockIo io{messages};
-  DataReader reader{io, messages};
-};
-
+using Rig = DataReaderRig;
 using testing_support::Spell;
 
 struct Case {

@@ -2,6 +2,8 @@
 #include "platform/temp_folder.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <system_error>
 
@@ -36,6 +38,12 @@ bool RemoveFolder(const std::string& path) {
   std::error_code ec;
   std::filesystem::remove_all(PathOfUtf8(path), ec);
   return !ec;
+}
+
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace xj

@@ -1,8 +1,10 @@
 // Temporary folders made and removed through std::filesystem, on every system alike: for the
-// headless host's working folder and for tests.
+// headless host's working folder and for tests, which also read back the files left in them.
 #ifndef XJ_PLATFORM_TEMP_FOLDER_H_
 #define XJ_PLATFORM_TEMP_FOLDER_H_
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +16,9 @@ std::string MakeTempFolder(std::string_view prefix);
 
 /// Removes a folder with everything in it; false when some of it is left.
 bool RemoveFolder(const std::string& path);
+
+/// The bytes of the file at `path`, or none when it cannot be read.
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 
 /// A temporary folder of its own, removed with everything in it when it goes.
 class TempFolder {
