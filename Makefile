@@ -1,7 +1,8 @@
 # Wraps CMake: `make run` builds and starts the program in examples/, `make test` checks the
-# formatting, the layers and the documentation's links, builds with warnings as errors and runs
-# every test, once normally and once under AddressSanitizer and UndefinedBehaviorSanitizer, and
-# runs every fuzz target over its seed corpus and a short fuzzing run. `make fuzz` fuzzes each
+# formatting, the layers, the documentation's links and that no test goes on after a skip, builds
+# with warnings as errors and runs every test, once normally and once under AddressSanitizer and
+# UndefinedBehaviorSanitizer, runs every fuzz target over its seed corpus and a short fuzzing run,
+# and sums up the skipped tests with their reasons. `make fuzz` fuzzes each
 # target for FUZZ_TIME seconds, or for FUZZ_RUNS executions shared among FUZZ_WORKERS processes
 # (FUZZ_TARGETS: only those);
 # `make hostile` runs the program on files of 50 MB and 1 GB. `make format` formats every source
@@ -31,7 +32,7 @@ PREFIX ?= /usr/local
 DESTDIR ?=
 
 .PHONY: all deps build run test test-plain test-asan test-fuzz fuzz fuzz-build hostile format-check layer-check \
-  link-check format bench install uninstall deb clean windows test-windows
+  link-check skip-check format bench install uninstall deb clean windows test-windows
 
 all: build
 
@@ -47,7 +48,8 @@ run: build
 	@cd examples && if locale charmap 2>/dev/null | grep -qi 'utf-\?8'; then \
 	  ../$(BUILD)/xinjian; else LC_ALL=C.UTF-8 ../$(BUILD)/xinjian; fi
 
-test: format-check layer-check link-check test-windows test-plain test-asan test-fuzz
+test: format-check layer-check link-check skip-check test-windows test-plain test-asan test-fuzz
+	@$(PYTHON) scripts/skipped-tests.py $(BUILD) $(ASAN_BUILD) $(WINDOWS_BUILD)
 
 format-check: deps
 	@sh scripts/check-format.sh
@@ -60,17 +62,25 @@ layer-check: deps
 link-check: deps
 	@python3 scripts/check-links.py --self-test
 
+# No test goes on after it skipped; the rule of the Windows tests' one retry and the sum of the
+# skipped tests check themselves first.
+skip-check: deps
+	@$(PYTHON) scripts/check-skips.py --self-test
+	@$(PYTHON) scripts/wine-retry.py --self-test
+	@$(PYTHON) scripts/skipped-tests.py --self-test
+
 format: deps
 	@sh scripts/check-format.sh --fix
 
 test-plain: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --output-junit "$$PWD/Testing/junit.xml"
 
 test-asan: deps
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DXJ_SANITIZE=ON -DXJ_WERROR=ON >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS) \
+	  --output-junit "$$PWD/Testing/junit.xml"
 
 # The fuzz targets, built with clang and libFuzzer in a build folder of their own.
 fuzz-build: deps

@@ -44,7 +44,8 @@ class Scratch {
 
 class PrivateCupsdTest : public testing::Test {
  protected:
-  /// Starts the scheduler and the printer, or skips the test where cupsd cannot run.
+  /// Starts the scheduler and the printer, or skips the test where cupsd cannot run; the test
+  /// returns at once after it when it skipped or failed.
   void StartOrSkip(const CupsdSetup& setup = {}) {
     std::string why_not;
     if (!cupsd_.Start(setup, &why_not)) GTEST_SKIP() << "no private cupsd: " << why_not;
@@ -68,6 +69,7 @@ class PrivateCupsdTest : public testing::Test {
 
 TEST_F(PrivateCupsdTest, ARawQueueHandsTheListenerTheExactBytesOfEachJob) {
   StartOrSkip();
+  if (IsSkipped() || HasFatalFailure()) return;
   std::string error;
   ASSERT_TRUE(cupsd_.AddQueue("RAW", printer_.DeviceUri(), "", &error)) << error;
   std::string every_byte;
@@ -117,6 +119,7 @@ TEST_F(PrivateCupsdTest, AddedFiltersTypesAndDriversAreUsedWithTheFilterRunningA
       "*cupsVersion: 2.4\n"
       "*cupsFilter2: \"application/vnd.xj-test application/vnd.cups-raw 0 xjtesttomark\"\n"));
   StartOrSkip(setup);
+  if (IsSkipped() || HasFatalFailure()) return;
   std::string error;
   ASSERT_TRUE(cupsd_.AddQueue("MARK", printer_.DeviceUri(), "-m xjtest.ppd", &error)) << error;
   const std::string file = scratch_.Write("job", "payload\r\n");

@@ -268,6 +268,7 @@ class FullDiskPrinterTest : public PrinterTargetTest {
  protected:
   void SetUp() override {
     PrinterTargetTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     if (geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
     if (::mount("tmpfs", dir_.c_str(), "tmpfs", 0, "size=256k") != 0) {
       GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(errno);
