@@ -4,7 +4,8 @@
 # where lintian is installed, and an install into a fresh root (dpkg --root) whose xinjian makes
 # the example letter's copies, and whose removal leaves no file.
 #   check-package.sh BUILD SOURCE SANITIZED
-# Exits 77 (skipped) for a sanitizer build, whose programs are not the ones to ship.
+# Exits 77 (skipped) for a sanitizer build, whose programs are not the ones to ship, and, after
+# the checks that need no root, for a user other than root, for whom dpkg installs nowhere.
 build=$1 source=$2 sanitized=$3
 case $sanitized in
   ON|On|on|TRUE|True|true|YES|Yes|yes|1)
@@ -87,15 +88,23 @@ fi
 
 # A fresh root: an empty dpkg database, nothing else. The libraries the programs need are the
 # machine's own, so they run from there.
+# dpkg installs into a root only for root; another user unpacks the package there instead, so
+# that its programs are still tried, and the test says what it left out.
 root=$tmp/root
 mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
 : >"$root/var/lib/dpkg/status"
-if ! dpkg --root="$root" --force-depends --log=/dev/null -i "$deb" >"$tmp/dpkg.log" 2>&1; then
-  cat "$tmp/dpkg.log"
-  fail "dpkg --root could not install the package"
+as_root=no
+[ "$(id -u)" = 0 ] && as_root=yes
+if [ $as_root = yes ]; then
+  if ! dpkg --root="$root" --force-depends --log=/dev/null -i "$deb" >"$tmp/dpkg.log" 2>&1; then
+    cat "$tmp/dpkg.log"
+    fail "dpkg --root could not install the package"
+  fi
+  dpkg --root="$root" -s xinjian 2>/dev/null | grep -q '^Status: install ok installed$' ||
+    fail "the package is not installed in the fresh root"
+else
+  dpkg-deb -x "$deb" "$root" || fail "dpkg-deb could not unpack the package"
 fi
-dpkg --root="$root" -s xinjian 2>/dev/null | grep -q '^Status: install ok installed$' ||
-  fail "the package is not installed in the fresh root"
 work=$tmp/work
 mkdir -p "$work"
 cp "$root/usr/share/doc/xinjian/examples/"* "$work/"
@@ -108,6 +117,11 @@ status=$?
 grep -q '张伟' "$work/copy.txt" 2>/dev/null || fail "the copy does not name its addressee"
 "$root/usr/bin/xinjian-pdf" --paper a4 "$work/LETTER.001" "$work/copy.pdf" 2>/dev/null ||
   fail "the installed xinjian-pdf could not print the copy"
+if [ $as_root = no ]; then
+  [ "$failed" = 0 ] || exit 1
+  echo "SKIP: dpkg installs into a fresh root only as root (the files, dependencies, lint and the unpacked programs were checked)"
+  exit 77
+fi
 dpkg --root="$root" --log=/dev/null -r xinjian >"$tmp/dpkg.log" 2>&1 || {
   cat "$tmp/dpkg.log"
   fail "dpkg --root could not remove the package"
