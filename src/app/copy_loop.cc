@@ -1,6 +1,8 @@
 // The copy loop and copy-file naming.
 #include "app/copy_loop.h"
 
+#include <string>
+
 #include "app/screen_layout.h"
 #include "app/screen_texts.h"
 #include "console/prompt_editor.h"
@@ -137,26 +139,104 @@ CopyLoop::Step CopyLoop::NameAndCreate(const CopyRun& run) {
   return Step::kGoOn;
 }
 
-CopyLoop::Step CopyLoop::KeepUnprintedCopy(const CopyRun& run) {
+bool CopyLoop::KeepCopy(const CopyRun& run, bool printed) {
   RunFiles& files = engine_.files();
   std::array<char, 64> name;
-  Step step = Step::kEndRun;
   for (uint32_t counter = defaultCounter_; counter < defaultCounter_ + kKeptNameTries; ++counter) {
-    std::string_view free_name =
-        FormDefaultCopyName(run.masterName, static_cast<uint16_t>(counter), false, &name);
-    FileResult renamed = files.RenameCopy(free_name);
+    const auto number = static_cast<uint16_t>(counter);
+    FileResult renamed =
+        files.RenameCopy(FormDefaultCopyName(run.masterName, number, false, &name));
     if (renamed.ok) {
-      step = Step::kGoOn;
-      break;
+      copyUnkept_ = false;
+      if (jobCopyCount_ < jobCopies_.size()) jobCopies_[jobCopyCount_++] = {number, printed, false};
+      return true;
     }
     // A name that is taken is passed over; any other failure keeps the copy where it is.
     if (renamed.error != dos_error::kAccessDenied) break;
   }
-  if (screen_.ShowUnprintedCopyKept(files.copyName())) files.Exit(RunEnd::kF1AtMessage);
+  return false;
+}
+
+CopyLoop::Step CopyLoop::TellKept(const CopyRun& run, bool show) {
+  std::array<char, 64> first_name;
+  std::array<char, 64> last_name;
+  std::string_view first;
+  std::string_view last;
+  for (size_t i = 0; i < jobCopyCount_; ++i) {
+    JobCopy& copy = jobCopies_[i];
+    if (copy.told) continue;
+    copy.told = true;
+    last = FormDefaultCopyName(run.masterName, copy.counter, false, &last_name);
+    if (first.empty())
+      first = FormDefaultCopyName(run.masterName, copy.counter, false, &first_name);
+  }
+  if (first.empty()) return Step::kGoOn;
+  if (note_) {
+    note_(first == last ? "The copy " + std::string(first) + " was not printed and is kept"
+                        : "The copies " + std::string(first) + " to " + std::string(last) +
+                              " were not printed and are kept");
+  }
+  if (show && screen_.ShowUnprintedCopiesKept(first, last)) return Step::kExit;
+  return Step::kGoOn;
+}
+
+CopyLoop::Step CopyLoop::EndJob(const CopyRun& run, JobEnd job, bool show) {
+  if (!run.printOnly) return Step::kGoOn;
+  // The copies printed in a job that was accepted (or in one that never had to be sent) go; the
+  // others stay, every one of them under a name of its own.
+  const bool printed = job == JobEnd::kAccepted || job == JobEnd::kEmpty;
+  size_t kept = 0;
+  std::array<char, 64> name;
+  for (size_t i = 0; i < jobCopyCount_; ++i) {
+    const JobCopy& copy = jobCopies_[i];
+    if (printed && copy.printed) {
+      DeleteFile(engine_.files().dos(),
+                 FormDefaultCopyName(run.masterName, copy.counter, false, &name));
+    } else {
+      jobCopies_[kept++] = copy;
+    }
+  }
+  jobCopyCount_ = kept;
+  const Step step = TellKept(run, show);
+  jobCopyCount_ = 0;
   return step;
 }
 
+void CopyLoop::EndAtExit(const CopyRun& run, bool wait) {
+  RunFiles& files = engine_.files();
+  if (copyUnkept_) {
+    files.CloseCopy();
+    KeepCopy(run, false);
+  }
+  const JobEnd job = wait ? print_.EndPrintRun() : print_.AbandonPrintRun();
+  EndJob(run, job, false);
+}
+
 LoopEnd CopyLoop::RunCopyLoop(const CopyRun& run) {
+  jobCopyCount_ = 0;
+  copyUnkept_ = false;
+  // However the program ends during the run, no copy of way C is left under its name with 000:
+  // an exit from a question of the run ends the print job first, and an end in between (the
+  // keys run out, the terminal goes) gives it up.
+  struct AtExit {
+    CopyLoop& loop;
+    const CopyRun& run;
+    bool done = false;
+    ~AtExit() {
+      if (!done) loop.EndAtExit(run, false);
+    }
+  } at_exit{*this, run};
+  engine_.files().set_exit_hook([this, &run] { EndAtExit(run, true); });
+  LoopEnd end = MakeCopies(run);
+  engine_.files().set_exit_hook(nullptr);
+  at_exit.done = true;
+  if (run.printing && EndJob(run, print_.EndPrintRun(), true) == Step::kExit) {
+    engine_.files().Exit(RunEnd::kF1AtMessage);
+  }
+  return end;
+}
+
+LoopEnd CopyLoop::MakeCopies(const CopyRun& run) {
   if (run.copies == 0) return LoopEnd::kEndOfRun;
   defaultCounter_ = 0;
   nameTyped_ = false;
@@ -177,6 +257,7 @@ LoopEnd CopyLoop::RunCopyLoop(const CopyRun& run) {
       case Step::kExit:
         return LoopEnd::kExit;
     }
+    copyUnkept_ = run.printOnly;
     if (!engine_.WriteCopy()) return LoopEnd::kEndOfRun;
     RunFiles& files = engine_.files();
     if (run.printing) {
@@ -185,12 +266,24 @@ LoopEnd CopyLoop::RunCopyLoop(const CopyRun& run) {
       console_.ClearWindow({kMessageRow, 0}, {kMessageRow, kAfterPrintCol}, kClearAttr);
       console_.SetCursor({kMessageRow, kAfterPrintCol});
       files.CloseCopy();
-      // Copy way C removes a copy only once the printer has taken all of it.
-      if (run.printOnly && printed.taken) files.DeleteCopy();
-      if (run.printOnly && !printed.taken && KeepUnprintedCopy(run) != Step::kGoOn) {
+      // A copy of way C stays until its print job has been accepted, under a name of its own;
+      // one that cannot get one ends the run, so that the next copy does not write over it.
+      if (run.printOnly && !KeepCopy(run, printed.printed)) {
+        if (screen_.ShowUnprintedCopiesKept(files.copyName(), files.copyName())) {
+          files.Exit(RunEnd::kF1AtMessage);
+        }
         return LoopEnd::kEndOfRun;
       }
-      if (printed.stopped) return LoopEnd::kEndOfRun;
+      Step step = Step::kGoOn;
+      if (printed.job != JobEnd::kOpen) {
+        step = EndJob(run, printed.job, true);
+      } else if (!printed.printed) {
+        // A copy that page print stopped is not printed: it is named at once, and the run goes
+        // on.
+        step = TellKept(run, true);
+      }
+      if (step == Step::kExit) files.Exit(RunEnd::kF1AtMessage);
+      if (printed.stopped || printed.job != JobEnd::kOpen) return LoopEnd::kEndOfRun;
     } else {
       files.CloseCopy();
     }

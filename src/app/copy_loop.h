@@ -1,13 +1,19 @@
 // The copy loop: makes the copies of one run, one after another. For each copy the engine reads
 // the master file afresh; the loop names and creates the copy file (a default name from the
 // master name and a hexadecimal counter, or a name the user types when that one is taken), lets
-// the engine write it, and hands it to the print module for the copy ways with printing.
+// the engine write it, and hands it to the print module for the copy ways with printing. The
+// copies of a run make one print job: a copy of way C is deleted only once that job has been
+// accepted; until then, and for good when it is not, it is kept under the name copy way B would
+// give it, also when the program ends in the middle of the run.
 #ifndef XJ_APP_COPY_LOOP_H_
 #define XJ_APP_COPY_LOOP_H_
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string_view>
+#include <utility>
 
 #include "console/console.h"
 #include "merge/merge_engine.h"
@@ -32,10 +38,13 @@ class CopyLoopScreen {
   virtual void ShowCopyCounter(uint16_t counter) = 0;
   /// Shows the copy file's name on the COPY FILE line.
   virtual void ShowCopyFileName(std::string_view name) = 0;
-  /// Says that a copy of way C that was not printed is kept under `name`, and waits for a key;
-  /// true when it was F1.
-  virtual bool ShowUnprintedCopyKept(std::string_view name) = 0;
+  /// Says that copies of way C that were not printed are kept under the names from `first` to
+  /// `last` (one copy: the same name), and waits for a key; true when it was F1.
+  virtual bool ShowUnprintedCopiesKept(std::string_view first, std::string_view last) = 0;
 };
+
+/// Takes a line for standard error at the end of the program.
+using EndNote = std::function<void(std::string_view line)>;
 
 /// The copies a run makes, as the dialogue settled them.
 struct CopyRun {
@@ -56,11 +65,19 @@ enum class LoopEnd {
 class CopyLoop {
  public:
   /// Asks on `console`, makes the copies with `engine`, prints them with `print` and shows its
-  /// progress on `screen`; all must outlive the loop.
-  CopyLoop(Console& console, MergeEngine& engine, PrintModule& print, CopyLoopScreen& screen)
-      : console_(console), engine_(engine), print_(print), screen_(screen) {}
+  /// progress on `screen`; all must outlive the loop. `note` takes what is told on standard
+  /// error when the program ends.
+  CopyLoop(Console& console, MergeEngine& engine, PrintModule& print, CopyLoopScreen& screen,
+           EndNote note = {})
+      : console_(console),
+        engine_(engine),
+        print_(print),
+        screen_(screen),
+        note_(std::move(note)) {}
 
-  /// Runs the loop; returns when the run ends (the copy file closed).
+  /// Runs the loop; returns when the run ends (the copy file closed and the print job ended).
+  /// When the program ends in the middle of the run, a copy of way C that was not printed is
+  /// kept under a name of copy way B all the same.
   LoopEnd RunCopyLoop(const CopyRun& run);
 
   /// The number used in default names; 0 when the loop starts.
@@ -79,19 +96,45 @@ class CopyLoop {
   Step AskNextCopyName();
   /// Reads one key until Y, y, N or n; others beep. Returns true for Y.
   bool AskYesNoStrict();
-  /// Keeps a copy of way C that the printer did not take, under the name copy way B would have
-  /// given it or the next free one, and says so; ends the run when it cannot be renamed, so that
-  /// the next copy does not write over it.
-  Step KeepUnprintedCopy(const CopyRun& run);
+  /// Makes the copies; the print job may still be open when it returns.
+  LoopEnd MakeCopies(const CopyRun& run);
+  /// Gives a closed copy of way C the name copy way B would have given it, or the next free one,
+  /// and keeps it with the print job; false when it cannot be renamed (it stays as it is).
+  bool KeepCopy(const CopyRun& run, bool printed);
+  /// What the end of the print job means for its copies of way C: those printed in a job that was
+  /// accepted go; the others stay and are named on the screen (`show`) and on standard error.
+  /// Returns what the key at the message asks.
+  Step EndJob(const CopyRun& run, JobEnd job, bool show);
+  /// Says which kept copies were not named yet; F1 at the message is `Step::kExit`.
+  Step TellKept(const CopyRun& run, bool show);
+  /// The program ends in the middle of the run: the copy being made is kept under a name of copy
+  /// way B, the print job is given up or, when `wait`, waited for, and the kept copies are told on
+  /// standard error.
+  void EndAtExit(const CopyRun& run, bool wait);
+
+  /// The most copies a run makes.
+  static constexpr size_t kMaxCopies = 0xFFFF;
+  /// A copy of way C kept with the open print job, by the counter of its name.
+  struct JobCopy {
+    uint16_t counter = 0;
+    bool printed = false;  ///< Printed to its end into the job: it goes once the job is accepted.
+    bool told = false;     ///< Named on the screen as kept.
+  };
 
   Console& console_;
   MergeEngine& engine_;
   PrintModule& print_;
   CopyLoopScreen& screen_;
+  EndNote note_;
   uint16_t defaultCounter_ = 0;
   bool nameTyped_ = false;
   bool exitRequested_ = false;
   PromptBuffer copyName_;
+  /// The copy file of way C made last still has the name ending in 000.
+  bool copyUnkept_ = false;
+  /// The copies of way C of the open print job.
+  std::array<JobCopy, kMaxCopies> jobCopies_;
+  size_t jobCopyCount_ = 0;
 };
 
 }  // namespace xj

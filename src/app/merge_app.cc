@@ -1,6 +1,8 @@
 // Start-up, the main dialog and the end of a run.
 #include "app/merge_app.h"
 
+#include <utility>
+
 #include "app/screen_layout.h"
 #include "app/screen_texts.h"
 #include "console/prompt_editor.h"
@@ -39,13 +41,13 @@ constexpr uint16_t kFirstCopy = 1;
 
 }  // namespace
 
-MergeApp::MergeApp(Console& console, Dos& dos, PrintModule& print)
+MergeApp::MergeApp(Console& console, Dos& dos, PrintModule& print, EndNote note)
     : console_(console),
       print_(print),
       errors_(console),
       ui_(console, errors_),
       engine_(dos, ui_),
-      copyLoop_(console, engine_, print, *this) {}
+      copyLoop_(console, engine_, print, *this, std::move(note)) {}
 
 void MergeApp::RunMerge() {
   for (;;) {
@@ -89,10 +91,14 @@ void MergeApp::ShowCopyFileName(std::string_view name) {
   console_.WriteDollarString(name);
 }
 
-bool MergeApp::ShowUnprintedCopyKept(std::string_view name) {
+bool MergeApp::ShowUnprintedCopiesKept(std::string_view first, std::string_view last) {
   console_.ClearWindow({kCopyQuestionRow, 0}, {kCopyQuestionRow, kScreenCols - 1}, kScreenAttr);
   console_.WriteStringAt(texts::kUnprintedCopyName, {kCopyQuestionRow, kDialogCol}, kPromptAttr);
-  console_.WriteDollarString(name);
+  console_.WriteDollarString(first);
+  if (last != first) {
+    console_.WriteDollarString(texts::kUnprintedCopiesTo);
+    console_.WriteDollarString(last);
+  }
   return errors_.ShowText(texts::kUnprintedCopyKept);
 }
 
@@ -112,9 +118,6 @@ void MergeApp::RunOnce() {
     copies_.masterName = masterName_.text();
     if (copyLoop_.RunCopyLoop(copies_) == LoopEnd::kExit) exitRequested_ = true;
   }
-  // The run's printing has ended: a print command gets the end of its input, so that its job
-  // goes out now.
-  if (copies_.printing) print_.EndPrintRun();
   engine_.files().End(RunEnd::kEndOfRun);
 }
 

@@ -21,8 +21,8 @@ namespace xj {
 class MergeApp : private CopyLoopScreen {
  public:
   /// Asks on `console`, merges on the files of `dos` and prints with `print`; all must outlive
-  /// the application.
-  MergeApp(Console& console, Dos& dos, PrintModule& print);
+  /// the application. `note` takes what is told on standard error when the program ends.
+  MergeApp(Console& console, Dos& dos, PrintModule& print, EndNote note = {});
   MergeApp(const MergeApp&) = delete;
   MergeApp& operator=(const MergeApp&) = delete;
 
@@ -39,8 +39,8 @@ class MergeApp : private CopyLoopScreen {
   void ShowCopyCounter(uint16_t counter) override;
   /// Shows the name on row 14.
   void ShowCopyFileName(std::string_view name) override;
-  /// Names the copy kept on row 16 and says so on the message row.
-  bool ShowUnprintedCopyKept(std::string_view name) override;
+  /// Names the copies kept on row 16 and says so on the message row.
+  bool ShowUnprintedCopiesKept(std::string_view first, std::string_view last) override;
 
   /// One run, from the title screen to the end of the run (files closed).
   void RunOnce();

@@ -74,6 +74,7 @@ const std::string_view kTypedNameExists = "磁盘上有与此文件同名的文�
 const std::string_view kAskNextCopyName = "请输入下一拷贝文件名:$";
 const std::string_view kCounterLimit = "磁盘上默认文件个数超限,是否重新开始计数(Y/N)?$";
 const std::string_view kUnprintedCopyName = "未打印完的拷贝文件存为: $";
+const std::string_view kUnprintedCopiesTo = " 至 $";
 const std::string_view kUnprintedCopyKept = "拷贝文件没有全部打印,已保存在磁盘上,请按任一键继续$";
 
 }  // namespace xj::texts

@@ -28,6 +28,7 @@ extern const std::string_view kTypedNameExists;    ///< A typed copy name exists
 extern const std::string_view kAskNextCopyName;    ///< Asks for another copy name.
 extern const std::string_view kCounterLimit;       ///< The counter-limit question.
 extern const std::string_view kUnprintedCopyName;  ///< Names a copy of way C kept unprinted.
+extern const std::string_view kUnprintedCopiesTo;  ///< Between the first and last of several.
 extern const std::string_view kUnprintedCopyKept;  ///< Says so on the message row.
 
 }  // namespace xj::texts

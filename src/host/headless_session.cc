@@ -5,6 +5,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <thread>
 #include <utility>
 
 #include "app/error_messages.h"
@@ -101,7 +102,14 @@ SessionResult HeadlessSession::Run(std::string_view script) {
     if (keyboard_.remaining() == 0) throw ProgramExit{0, true};
     return PrinterWait::kKeepWaiting;
   };
-  auto program = std::make_unique<Program>(Machine{video_, watching, *dos, printer_, idle, {}});
+  // A printer that is busy is waited for with a pause, as on the host, never by spinning.
+  auto pause = [] {
+    std::this_thread::yield();
+    return PrinterWait::kKeepWaiting;
+  };
+  auto note = [this](std::string_view line) { notes_.emplace_back(line); };
+  auto program =
+      std::make_unique<Program>(Machine{video_, watching, *dos, printer_, idle, pause, note});
   ProgramExit exit = program->Run();
   result.keysRanOut = exit.keys_ran_out;
   result.status = exit.keys_ran_out ? 3 : 0;

@@ -71,6 +71,8 @@ class HeadlessSession {
   const std::vector<int>& messages() const { return messages_; }
   /// What the host's status row shows: the printer's last report, or nothing.
   const std::string& statusRow() const { return statusRow_; }
+  /// What the program told for standard error, in order.
+  const std::vector<std::string>& notes() const { return notes_; }
   /// Called whenever the program is about to take a key, to look at the screen then.
   void set_on_key_read(std::function<void(const CellVideo&)> hook) {
     on_key_read_ = std::move(hook);
@@ -86,6 +88,7 @@ class HeadlessSession {
   RecordingPrinterPort printer_;
   std::vector<int> messages_;
   std::string statusRow_;
+  std::vector<std::string> notes_;
   std::function<void(const CellVideo&)> on_key_read_;
 };
 

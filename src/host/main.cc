@@ -9,8 +9,8 @@
 #include <sstream>
 #include <thread>
 #include <utility>
+#include <vector>
 
-#include "host/flushing_keyboard.h"
 #include "host/host_options.h"
 #include "host/program.h"
 #include "host/status_row.h"
@@ -23,6 +23,7 @@
 #include "platform/command_options.h"
 #include "platform/gb2312.h"
 #include "platform/host_dos.h"
+#include "platform/printer_target.h"
 #include "platform/screen_dump.h"
 #include "platform/script_keyboard.h"
 #include "platform/utf16.h"
@@ -69,26 +70,35 @@ xj::PrinterWait PausePrinterPoll() {
   return xj::PrinterWait::kKeepWaiting;
 }
 
-// Ends the printer's job and tells on stderr what went wrong with it during the run.
-void FinishPrinter(xj::HostPrinterPort& printer) {
+// What the program tells on standard error when it ends.
+using Notes = std::vector<std::string>;
+
+// Gives up a print job the program did not end, and tells on stderr what went wrong with the
+// printer during the run and what the program noted.
+void FinishPrinter(xj::HostPrinterPort& printer, const Notes& notes) {
   printer.Finish();
   std::istringstream lines(printer.log());
   for (std::string line; std::getline(lines, line);) std::cerr << "xinjian: " << line << "\n";
+  for (const std::string& note : notes) std::cerr << "xinjian: " << note << "\n";
+}
+
+// Keeps a line for stderr.
+xj::EndNote NoteInto(Notes& notes) {
+  return [&notes](std::string_view line) { notes.emplace_back(line); };
 }
 
 // Runs the program on a screen of the user's (the terminal or the console) until it exits.
 template <typename Screen, typename ScreenKeyboard>
 xj::ProgramExit RunOnScreen(Screen& screen, xj::CellVideo& video, xj::Dos& dos,
-                            xj::HostPrinterPort& printer, xj::PrinterPort& port) {
+                            xj::PrinterPort& port, Notes& notes) {
   video.set_bell_listener([&screen] { screen.Bell(); });
   ScreenKeyboard keyboard(screen);
-  xj::PrinterFlushingKeyboard flushing(keyboard, printer);
   auto idle = [&] {
     screen.Draw();
     return PausePrinterPoll();
   };
   auto program = std::make_unique<xj::Program>(
-      xj::Machine{video, flushing, dos, port, idle, PausePrinterPoll});
+      xj::Machine{video, keyboard, dos, port, idle, PausePrinterPoll, NoteInto(notes)});
   xj::ProgramExit exit = program->Run();
   video.set_bell_listener(nullptr);
   return exit;
@@ -126,10 +136,14 @@ int main(int argc, char** argv) {
   xj::TerminalScreen* status_screen = nullptr;
 #endif
   const std::string status = xj::StatusRow(options.printerTarget, xj::kScreenCols);
+  // A long report loses characters from its middle, so that its end (the exit status) stays.
   xj::HostPrinterPort printer(options.printerTarget, [&](const std::string& message) {
-    if (status_screen != nullptr)
-      status_screen->SetStatus(message.empty() ? status : " " + message);
+    if (status_screen != nullptr) {
+      status_screen->SetStatus(message.empty() ? status
+                                               : xj::FitMiddle(" ", message, "", xj::kScreenCols));
+    }
   });
+  Notes notes;
   xj::OfflinePrinterPort offline(printer, options.printerOfflineReads);
 
   if (!options.keysFile.empty()) {
@@ -145,7 +159,6 @@ int main(int argc, char** argv) {
     }
     std::string().swap(script);  // the keys hold all that the run needs of the script
     xj::ScriptKeyboard keyboard(std::move(keys));
-    xj::PrinterFlushingKeyboard flushing(keyboard, printer);
     xj::ProgramExit exit;
     {
       // The printer-not-ready message waits for a key like every other wait: with every key of
@@ -155,10 +168,10 @@ int main(int argc, char** argv) {
         return PausePrinterPoll();
       };
       auto program = std::make_unique<xj::Program>(
-          xj::Machine{video, flushing, dos, offline, idle, PausePrinterPoll});
+          xj::Machine{video, keyboard, dos, offline, idle, PausePrinterPoll, NoteInto(notes)});
       exit = program->Run();
     }
-    FinishPrinter(printer);
+    FinishPrinter(printer, notes);
     WriteDumps(options, video, gb);
     return exit.keys_ran_out ? 3 : exit.code;
   }
@@ -175,8 +188,7 @@ int main(int argc, char** argv) {
     xj::ConsoleScreen screen(video, gb);
     screen.SetStatus(status);
     status_screen = &screen;
-    exit =
-        RunOnScreen<xj::ConsoleScreen, xj::ConsoleKeyboard>(screen, video, dos, printer, offline);
+    exit = RunOnScreen<xj::ConsoleScreen, xj::ConsoleKeyboard>(screen, video, dos, offline, notes);
     status_screen = nullptr;
   }
 #else
@@ -197,11 +209,11 @@ int main(int argc, char** argv) {
     screen.SetStatus(status);
     status_screen = &screen;
     exit =
-        RunOnScreen<xj::TerminalScreen, xj::TerminalKeyboard>(screen, video, dos, printer, offline);
+        RunOnScreen<xj::TerminalScreen, xj::TerminalKeyboard>(screen, video, dos, offline, notes);
     status_screen = nullptr;
   }
 #endif
-  FinishPrinter(printer);
+  FinishPrinter(printer, notes);
   WriteDumps(options, video, gb);
   return exit.code;
 }

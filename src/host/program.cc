@@ -8,7 +8,7 @@ Program::Program(const Machine& machine)
       driver_(machine.printer, machine.printerPause),
       print_({console_, machine.dos, driver_, machine.printer},
              {machine.printerIdle, machine.printerPause}),
-      app_(console_, machine.dos, print_) {}
+      app_(console_, machine.dos, print_, machine.note) {}
 
 ProgramExit Program::Run() {
   try {

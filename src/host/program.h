@@ -27,6 +27,8 @@ struct Machine {
   /// Asked between two status reads of a printer that is busy, and while it takes a copy: a
   /// pause that gives up the processor.
   PrinterIdle printerPause;
+  /// Takes what the program tells on standard error when it ends.
+  EndNote note;
 };
 
 /// The whole program, created once at start-up.

@@ -2,6 +2,7 @@
 #include "merge/run_files.h"
 
 #include <string>
+#include <utility>
 
 namespace xj {
 
@@ -100,6 +101,8 @@ void RunFiles::End(RunEnd end) {
 
 void RunFiles::Exit(RunEnd end) {
   End(end);
+  // The hook runs once: an exit from within it ends the program at once.
+  if (std::function<void()> hook = std::exchange(exitHook_, nullptr)) hook();
   ExitToDos(dos_, kReturnCode);
 }
 

@@ -7,7 +7,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string_view>
+#include <utility>
 
 #include "merge/file_name.h"
 #include "platform/dos.h"
@@ -75,8 +77,11 @@ class RunFiles {
 
   /// Closes every run file still open, deleting the copy file where `kRunEndEffects` says so.
   void End(RunEnd end);
-  /// `End`, then the program exits to DOS with return code 0.
+  /// `End`, then the exit hook, then the program exits to DOS with return code 0.
   [[noreturn]] void Exit(RunEnd end);
+  /// Sets what `Exit` does once the run's files are closed and before the program ends (the
+  /// owner of the copies being printed ends their print job there); empty: nothing.
+  void set_exit_hook(std::function<void()> hook) { exitHook_ = std::move(hook); }
 
   /// True while the master file is open.
   bool masterOpen() const { return masterOpen_; }
@@ -99,6 +104,7 @@ class RunFiles {
   FileResult KeepCopy(FileResult file, std::string_view name);
 
   Dos& dos_;
+  std::function<void()> exitHook_;
   FileName masterName_;
   FileName dataName_;
   FileName copyName_;

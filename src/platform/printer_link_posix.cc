@@ -1,18 +1,24 @@
-// Printer targets over POSIX calls: open, ioctl(LPGETSTATUS), posix_spawn of /bin/sh with pipes,
-// poll and waitpid.
+// Printer targets over POSIX calls: the spool in an unlinked temporary file, open with O_NONBLOCK,
+// flock, ioctl(LPGETSTATUS) and FIONREAD, posix_spawn of /bin/sh in a process group of its own
+// with pipes, poll, waitpid and kill of the group.
 #include <fcntl.h>
 #include <linux/lp.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/printer_link.h"
 #include "platform/printer_port.h"
@@ -20,6 +26,11 @@
 namespace xj {
 
 namespace {
+
+/// The name of the variable that tells a print command the fold width of its job.
+constexpr char kFoldVariable[] = "XINJIAN_FOLD";
+/// How long a command that was asked to end gets before it is killed.
+constexpr int kEndGraceMs = 300;
 
 std::string ErrnoText(int err) { return std::strerror(err); }
 
@@ -57,6 +68,21 @@ void SetNonBlocking(int fd, bool on) {
 
 int Fd(intptr_t handle) { return static_cast<int>(handle); }
 
+void SleepMs(int ms) {
+  const timespec pause{0, static_cast<long>(ms) * 1000000L};
+  nanosleep(&pause, nullptr);
+}
+
+/// The folder for temporary files: TMPDIR when it names one, /tmp otherwise.
+std::string TemporaryFolder() {
+  const char* tmp = std::getenv("TMPDIR");
+  if (tmp != nullptr && *tmp != '\0') {
+    struct stat st;
+    if (stat(tmp, &st) == 0 && S_ISDIR(st.st_mode)) return tmp;
+  }
+  return "/tmp";
+}
+
 }  // namespace
 
 bool IsPrinterDeviceName(std::string_view target) {
@@ -73,29 +99,100 @@ uint8_t BiosStatusOfLpStatus(int lp_status) {
   return status;
 }
 
+SpoolFile::~SpoolFile() {
+  if (file_ != kNone) close(Fd(file_));
+}
+
+bool SpoolFile::Open(std::string* error) {
+  if (file_ != kNone) return true;
+  std::string name = TemporaryFolder() + "/xinjian-job-XXXXXX";
+  const int fd = mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) {
+    *error = "Cannot make a spool file in " + TemporaryFolder() + ": " + ErrnoText(errno);
+    return false;
+  }
+  // Nobody else can open it, and it is gone with the program.
+  unlink(name.c_str());
+  file_ = fd;
+  size_ = 0;
+  return true;
+}
+
+bool SpoolFile::Append(const uint8_t* data, size_t size, std::string* error) {
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = pwrite(Fd(file_), data + done, size - done, static_cast<off_t>(size_ + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      *error = ErrnoText(n < 0 ? errno : ENOSPC);
+      // What did not go in whole is taken back, so that a retry writes it again in its place.
+      if (ftruncate(Fd(file_), static_cast<off_t>(size_)) != 0) {
+      }
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  size_ += size;
+  return true;
+}
+
+size_t SpoolFile::ReadAt(uint64_t offset, uint8_t* data, size_t size, std::string* error) {
+  for (;;) {
+    const ssize_t n = pread(Fd(file_), data, size, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      *error = n < 0 ? ErrnoText(errno) : "the spool file ended early";
+      return 0;
+    }
+    return static_cast<size_t>(n);
+  }
+}
+
+void SpoolFile::Clear() {
+  if (file_ != kNone && ftruncate(Fd(file_), 0) != 0) {
+  }
+  size_ = 0;
+}
+
 PrinterLink::~PrinterLink() { Close(); }
 
 PrinterPathKind PrinterLink::Examine(const std::string& path) {
   struct stat st;
   if (stat(path.c_str(), &st) != 0) return PrinterPathKind::kMissing;
   if (S_ISDIR(st.st_mode)) return PrinterPathKind::kFolder;
+  if (S_ISFIFO(st.st_mode)) return PrinterPathKind::kFifo;
   return S_ISCHR(st.st_mode) ? PrinterPathKind::kDevice : PrinterPathKind::kFile;
 }
 
-bool PrinterLink::OpenPath(const std::string& path, bool device, bool create, std::string* error) {
-  int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY;
-  if (!device) flags |= O_APPEND;
-  if (create) flags |= O_CREAT;
+LinkOpen PrinterLink::OpenPath(const std::string& path, PrinterPathKind kind, std::string* error) {
+  int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  if (kind == PrinterPathKind::kFile) flags |= O_APPEND | O_CREAT;
   const int fd = open(path.c_str(), flags, 0666);
   if (fd < 0) {
-    *error = ErrnoText(errno);
-    return false;
+    const int err = errno;
+    // A named pipe that nobody reads opens once somebody does.
+    if (err == ENXIO && kind == PrinterPathKind::kFifo) {
+      *error = "nobody reads the named pipe yet";
+      return LinkOpen::kWaiting;
+    }
+    *error = ErrnoText(err);
+    return LinkOpen::kFailed;
+  }
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int err = errno;
+    close(fd);
+    if (err == EWOULDBLOCK) {
+      *error = "in use by another run";
+      return LinkOpen::kWaiting;
+    }
+    *error = "cannot lock it: " + ErrnoText(err);
+    return LinkOpen::kFailed;
   }
   input_ = fd;
-  return true;
+  return LinkOpen::kOpened;
 }
 
-bool PrinterLink::StartCommand(const std::string& command, std::string* error) {
+bool PrinterLink::StartCommand(const std::string& command, char fold, std::string* error) {
   ended_ = false;
   end_status_ = 0;
   int input[2];
@@ -110,6 +207,19 @@ bool PrinterLink::StartCommand(const std::string& command, std::string* error) {
     close(input[1]);
     return false;
   }
+  // The command's environment: the program's own, with the fold width of the job.
+  std::string fold_entry = std::string(kFoldVariable) + "=" + fold;
+  std::vector<char*> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string_view text(*entry);
+    if (text.starts_with(kFoldVariable) && text.size() > sizeof kFoldVariable - 1 &&
+        text[sizeof kFoldVariable - 1] == '=') {
+      continue;
+    }
+    environment.push_back(*entry);
+  }
+  if (fold != 0) environment.push_back(fold_entry.data());
+  environment.push_back(nullptr);
   // The command's output would land on the program's screen, so it goes nowhere; what it says on
   // its standard error is kept and shown.
   const int null_fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
@@ -126,13 +236,20 @@ bool PrinterLink::StartCommand(const std::string& command, std::string* error) {
   sigset_t default_signals;
   sigemptyset(&default_signals);
   sigaddset(&default_signals, SIGPIPE);
+  sigaddset(&default_signals, SIGTERM);
+  sigaddset(&default_signals, SIGHUP);
   posix_spawnattr_setsigdefault(&attributes, &default_signals);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  // A process group of its own: giving up the job ends the command and all it started, and the
+  // terminal's signals are the program's, not the command's.
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setflags(&attributes,
+                           POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
 
   std::string sh = "sh", dash_c = "-c", text = command;
   char* argv[] = {sh.data(), dash_c.data(), text.data(), nullptr};
   pid_t pid = -1;
-  const int spawn_error = posix_spawn(&pid, "/bin/sh", &actions, &attributes, argv, environ);
+  const int spawn_error =
+      posix_spawn(&pid, "/bin/sh", &actions, &attributes, argv, environment.data());
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   close(input[0]);
@@ -168,6 +285,24 @@ LinkWrite PrinterLink::Write(const uint8_t* data, size_t size) {
   return result;
 }
 
+uint64_t PrinterLink::FileLength() {
+  struct stat st;
+  if (input_ == kNone || fstat(Fd(input_), &st) != 0) return 0;
+  return static_cast<uint64_t>(st.st_size);
+}
+
+bool PrinterLink::TruncateFile(uint64_t length) {
+  return input_ != kNone && ftruncate(Fd(input_), static_cast<off_t>(length)) == 0;
+}
+
+bool PrinterLink::SyncFile(std::string* error) {
+  if (input_ == kNone || fsync(Fd(input_)) == 0) return true;
+  // A file system that cannot sync has taken the bytes all the same.
+  if (errno == EINVAL || errno == EROFS) return true;
+  *error = ErrnoText(errno);
+  return false;
+}
+
 DeviceStatusKind PrinterLink::DeviceStatus(uint8_t* status, std::string* error) {
   int lp_status = 0;
   if (ioctl(Fd(input_), LPGETSTATUS, &lp_status) == 0) {
@@ -179,7 +314,7 @@ DeviceStatusKind PrinterLink::DeviceStatus(uint8_t* status, std::string* error) 
   return DeviceStatusKind::kFailed;
 }
 
-bool PrinterLink::InputAbandoned() {
+bool PrinterLink::ReaderGone() {
   pollfd input{Fd(input_), POLLOUT, 0};
   return poll(&input, 1, 0) == 1 && (input.revents & POLLERR) != 0;
 }
@@ -187,10 +322,6 @@ bool PrinterLink::InputAbandoned() {
 bool PrinterLink::Unread() {
   int unread = 0;
   return ioctl(Fd(input_), FIONREAD, &unread) == 0 && unread > 0;
-}
-
-void PrinterLink::WaitOnWrites() {
-  if (input_ != kNone) SetNonBlocking(Fd(input_), false);
 }
 
 void PrinterLink::CloseInput() {
@@ -213,12 +344,6 @@ size_t PrinterLink::ReadErrors(char* buffer, size_t size) {
   }
 }
 
-void PrinterLink::WaitForErrors(int ms) {
-  if (errors_ == kNone) return;
-  pollfd p{Fd(errors_), POLLIN, 0};
-  poll(&p, 1, ms);
-}
-
 bool PrinterLink::CommandEnded() {
   if (ended_ || process_ == kNone) return true;
   int wait_status = 0;
@@ -233,15 +358,24 @@ bool PrinterLink::CommandEnded() {
   return ended_;
 }
 
-void PrinterLink::WaitForCommand() {
-  if (ended_ || process_ == kNone) return;
-  int wait_status = 0;
-  pid_t r;
-  do {
-    r = waitpid(static_cast<pid_t>(process_), &wait_status, 0);
-  } while (r < 0 && errno == EINTR);
-  end_status_ = r < 0 ? 0 : wait_status;
-  ended_ = true;
+void PrinterLink::EndCommand() {
+  if (process_ == kNone) return;
+  const pid_t group = static_cast<pid_t>(process_);
+  CloseInput();
+  // The whole group is asked to end, also what the shell started and what outlived the shell,
+  // and whatever has not ended after a short while is killed.
+  kill(-group, SIGTERM);
+  for (int waited = 0; !CommandEnded() && waited < kEndGraceMs; waited += 10) SleepMs(10);
+  kill(-group, SIGKILL);
+  if (!ended_) {
+    int wait_status = 0;
+    pid_t r;
+    do {
+      r = waitpid(group, &wait_status, 0);
+    } while (r < 0 && errno == EINTR);
+    end_status_ = r < 0 ? 0 : wait_status;
+    ended_ = true;
+  }
 }
 
 bool PrinterLink::EndedWell() const {
@@ -254,6 +388,7 @@ std::string PrinterLink::EndText() const {
 }
 
 void PrinterLink::Close() {
+  if (process_ != kNone && !CommandEnded()) EndCommand();
   CloseInput();
   if (errors_ != kNone) close(Fd(errors_));
   errors_ = kNone;

@@ -1,6 +1,7 @@
-// Printer targets over Win32 calls: CreateFileW for files and ports (\\.\LPT1, \\.\USB001), the
-// parallel port's status from IOCTL_PAR_QUERY_INFORMATION, and a print command run by cmd.exe
-// through CreateProcessW with anonymous pipes. The command's input pipe does not block
+// Printer targets over Win32 calls: the spool in a temporary file deleted on close, CreateFileW for
+// files and ports (\\.\LPT1, \\.\USB001) with LockFileEx for the job, the parallel port's status
+// from IOCTL_PAR_QUERY_INFORMATION, and a print command run by cmd.exe through CreateProcessW in a
+// job object of its own, with anonymous pipes. The command's input pipe does not block
 // (PIPE_NOWAIT), and the program keeps a handle of the pipe's read end of its own, so that
 // PeekNamedPipe tells whether the command has read everything; a write to a full pipe looks at
 // whether the command still runs. Windows has no signals, so a command ends with an exit status
@@ -16,6 +17,9 @@
 #include <array>
 #include <cctype>
 #include <cstdio>
+#include <cwchar>
+#include <string>
+#include <string_view>
 
 #include "platform/printer_port.h"
 #include "platform/utf16.h"
@@ -26,8 +30,10 @@ namespace {
 
 /// What the command's input pipe holds before the port is busy.
 constexpr DWORD kPipeSize = 65536;
-/// How long a write that waits for the command looks again at a full pipe.
-constexpr DWORD kFullPipeWaitMs = 10;
+/// The exit code of a command that the program ended because its job was given up.
+constexpr UINT kEndedExitCode = 1;
+/// The name of the variable that tells a print command the fold width of its job.
+constexpr std::wstring_view kFoldVariable = L"XINJIAN_FOLD";
 
 /// The names Windows reserves for devices, in every folder and with every extension.
 constexpr std::array<std::string_view, 4> kReservedNames = {"PRN", "AUX", "NUL", "CON"};
@@ -74,6 +80,32 @@ uint8_t BiosStatusOfParallelStatus(UCHAR status) {
   return bios;
 }
 
+/// The program's environment for a print command, with XINJIAN_FOLD set to `fold` (none when 0),
+/// as CreateProcessW takes it: NUL-terminated entries, and one NUL more at the end.
+std::wstring CommandEnvironment(char fold) {
+  std::wstring environment;
+  wchar_t* strings = GetEnvironmentStringsW();
+  for (const wchar_t* entry = strings; entry != nullptr && *entry != L'\0';) {
+    const std::wstring_view text(entry);
+    const bool is_fold = text.size() > kFoldVariable.size() && text[kFoldVariable.size()] == L'=' &&
+                         _wcsnicmp(entry, kFoldVariable.data(), kFoldVariable.size()) == 0;
+    if (!is_fold) {
+      environment += text;
+      environment += L'\0';
+    }
+    entry += text.size() + 1;
+  }
+  if (strings != nullptr) FreeEnvironmentStringsW(strings);
+  if (fold != 0) {
+    environment += kFoldVariable;
+    environment += L'=';
+    environment += static_cast<wchar_t>(fold);
+    environment += L'\0';
+  }
+  environment += L'\0';
+  return environment;
+}
+
 }  // namespace
 
 bool IsPrinterDeviceName(std::string_view target) {
@@ -94,6 +126,79 @@ bool IsPrinterDeviceName(std::string_view target) {
   return false;
 }
 
+SpoolFile::~SpoolFile() {
+  if (file_ != kNone) CloseHandle(AsHandle(file_));
+}
+
+bool SpoolFile::Open(std::string* error) {
+  if (file_ != kNone) return true;
+  wchar_t folder[MAX_PATH + 1];
+  const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
+  wchar_t name[MAX_PATH + 1];
+  if (length == 0 || length > MAX_PATH || GetTempFileNameW(folder, L"xjj", 0, name) == 0) {
+    *error = "Cannot make a spool file: " + ErrorText(GetLastError());
+    return false;
+  }
+  // Nobody else can open it, and it is gone when it is closed.
+  HANDLE file = CreateFileW(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    *error = "Cannot make a spool file in " + Utf8OfWide(folder) + ": " + ErrorText(GetLastError());
+    DeleteFileW(name);
+    return false;
+  }
+  file_ = FromHandle(file);
+  size_ = 0;
+  return true;
+}
+
+bool SpoolFile::Append(const uint8_t* data, size_t size, std::string* error) {
+  size_t done = 0;
+  while (done < size) {
+    OVERLAPPED at = {};
+    const uint64_t offset = size_ + done;
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD written = 0;
+    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(size - done, 1u << 20));
+    if (!WriteFile(AsHandle(file_), data + done, chunk, &written, &at) || written == 0) {
+      *error = ErrorText(GetLastError());
+      // What did not go in whole is taken back, so that a retry writes it again in its place.
+      LARGE_INTEGER end;
+      end.QuadPart = static_cast<LONGLONG>(size_);
+      SetFilePointerEx(AsHandle(file_), end, nullptr, FILE_BEGIN);
+      SetEndOfFile(AsHandle(file_));
+      return false;
+    }
+    done += written;
+  }
+  size_ += size;
+  return true;
+}
+
+size_t SpoolFile::ReadAt(uint64_t offset, uint8_t* data, size_t size, std::string* error) {
+  OVERLAPPED at = {};
+  at.Offset = static_cast<DWORD>(offset);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  DWORD got = 0;
+  if (!ReadFile(AsHandle(file_), data, static_cast<DWORD>(std::min<size_t>(size, 1u << 20)), &got,
+                &at) ||
+      got == 0) {
+    *error = got == 0 ? "the spool file ended early" : ErrorText(GetLastError());
+    return 0;
+  }
+  return got;
+}
+
+void SpoolFile::Clear() {
+  if (file_ != kNone) {
+    LARGE_INTEGER start = {};
+    SetFilePointerEx(AsHandle(file_), start, nullptr, FILE_BEGIN);
+    SetEndOfFile(AsHandle(file_));
+  }
+  size_ = 0;
+}
+
 PrinterLink::~PrinterLink() { Close(); }
 
 PrinterPathKind PrinterLink::Examine(const std::string& path) {
@@ -112,24 +217,40 @@ PrinterPathKind PrinterLink::Examine(const std::string& path) {
   return PrinterPathKind::kFile;
 }
 
-bool PrinterLink::OpenPath(const std::string& path, bool device, bool create, std::string* error) {
-  // A file is opened for appending only: every write goes to its end.
-  const DWORD access = device ? GENERIC_WRITE : FILE_APPEND_DATA | SYNCHRONIZE;
+LinkOpen PrinterLink::OpenPath(const std::string& path, PrinterPathKind kind, std::string* error) {
+  const bool device = kind == PrinterPathKind::kDevice;
   HANDLE file =
-      CreateFileW(WideOfUtf8(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                  create ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+      CreateFileW(WideOfUtf8(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, device ? OPEN_EXISTING : OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     *error = ErrorText(GetLastError());
-    return false;
+    return LinkOpen::kFailed;
+  }
+  if (!device) {
+    // One run at a time: the lock covers the whole file, also what the job will add.
+    OVERLAPPED whole = {};
+    if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
+                    MAXDWORD, &whole)) {
+      const DWORD err = GetLastError();
+      CloseHandle(file);
+      if (err == ERROR_LOCK_VIOLATION || err == ERROR_IO_PENDING) {
+        *error = "in use by another run";
+        return LinkOpen::kWaiting;
+      }
+      *error = "cannot lock it: " + ErrorText(err);
+      return LinkOpen::kFailed;
+    }
+    // Every write goes to the file's end.
+    LARGE_INTEGER end = {};
+    SetFilePointerEx(file, end, nullptr, FILE_END);
   }
   input_ = FromHandle(file);
-  return true;
+  return LinkOpen::kOpened;
 }
 
-bool PrinterLink::StartCommand(const std::string& command, std::string* error) {
+bool PrinterLink::StartCommand(const std::string& command, char fold, std::string* error) {
   ended_ = false;
   end_status_ = 0;
-  wait_on_writes_ = false;
   SECURITY_ATTRIBUTES inherited = {sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE input_read, input_write, errors_read, errors_write;
   if (!CreatePipe(&input_read, &input_write, &inherited, kPipeSize)) {
@@ -162,12 +283,21 @@ bool PrinterLink::StartCommand(const std::string& command, std::string* error) {
   std::wstring line = L"\"";
   line += shell_size > 0 && shell_size < MAX_PATH ? std::wstring(shell, shell_size) : L"cmd.exe";
   line += L"\" /d /s /c \"" + WideOfUtf8(command) + L"\"";
+  const std::wstring environment = CommandEnvironment(fold);
+  // A job object holds the command and everything it starts, so that giving up the job ends them
+  // all; a process group of its own, so that a Ctrl-C at the console is the program's key, not
+  // the command's end.
+  HANDLE group = CreateJobObjectW(nullptr, nullptr);
+  if (group != nullptr) {
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    SetInformationJobObject(group, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+  }
   PROCESS_INFORMATION process = {};
-  // A process group of its own: a Ctrl-C at the console is the program's key, not the command's
-  // end.
   const BOOL started =
-      CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NEW_PROCESS_GROUP,
-                     nullptr, nullptr, &startup, &process);
+      CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE,
+                     CREATE_NEW_PROCESS_GROUP | CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT,
+                     const_cast<wchar_t*>(environment.c_str()), nullptr, &startup, &process);
   const DWORD start_error = GetLastError();
   CloseHandle(errors_write);
   if (null_output != INVALID_HANDLE_VALUE) CloseHandle(null_output);
@@ -175,9 +305,15 @@ bool PrinterLink::StartCommand(const std::string& command, std::string* error) {
     CloseHandle(input_read);
     CloseHandle(input_write);
     CloseHandle(errors_read);
+    if (group != nullptr) CloseHandle(group);
     *error = "Printer command could not start: " + ErrorText(start_error);
     return false;
   }
+  if (group != nullptr && !AssignProcessToJobObject(group, process.hProcess)) {
+    CloseHandle(group);
+    group = nullptr;
+  }
+  ResumeThread(process.hThread);
   CloseHandle(process.hThread);
   // The program's own handle of the read end only looks at what the command has not read.
   SetHandleInformation(input_read, HANDLE_FLAG_INHERIT, 0);
@@ -185,31 +321,47 @@ bool PrinterLink::StartCommand(const std::string& command, std::string* error) {
   unread_ = FromHandle(input_read);
   errors_ = FromHandle(errors_read);
   process_ = FromHandle(process.hProcess);
+  group_ = group != nullptr ? FromHandle(group) : kNone;
   return true;
 }
 
 LinkWrite PrinterLink::Write(const uint8_t* data, size_t size) {
   LinkWrite result;
   const DWORD chunk = static_cast<DWORD>(std::min<size_t>(size, kPipeSize));
-  for (;;) {
-    DWORD written = 0;
-    if (!WriteFile(AsHandle(input_), data, chunk, &written, nullptr)) {
-      result.error = ErrorText(GetLastError());
-      return result;
-    }
-    result.written = written;
-    if (written > 0 || process_ == kNone) return result;
-    // A full pipe; when its command has ended, nothing will ever read it.
-    if (WaitForSingleObject(AsHandle(process_), 0) == WAIT_OBJECT_0) {
-      result.error = ErrorText(ERROR_BROKEN_PIPE);
-      return result;
-    }
-    if (!wait_on_writes_) {
-      result.full = true;
-      return result;
-    }
-    WaitForSingleObject(AsHandle(process_), kFullPipeWaitMs);
+  DWORD written = 0;
+  if (!WriteFile(AsHandle(input_), data, chunk, &written, nullptr)) {
+    result.error = ErrorText(GetLastError());
+    return result;
   }
+  result.written = written;
+  if (written > 0 || process_ == kNone) return result;
+  // A full pipe; when its command has ended, nothing will ever read it.
+  if (WaitForSingleObject(AsHandle(process_), 0) == WAIT_OBJECT_0) {
+    result.error = ErrorText(ERROR_BROKEN_PIPE);
+    return result;
+  }
+  result.full = true;
+  return result;
+}
+
+uint64_t PrinterLink::FileLength() {
+  LARGE_INTEGER size = {};
+  if (input_ == kNone || !GetFileSizeEx(AsHandle(input_), &size)) return 0;
+  return static_cast<uint64_t>(size.QuadPart);
+}
+
+bool PrinterLink::TruncateFile(uint64_t length) {
+  if (input_ == kNone) return false;
+  LARGE_INTEGER at;
+  at.QuadPart = static_cast<LONGLONG>(length);
+  return SetFilePointerEx(AsHandle(input_), at, nullptr, FILE_BEGIN) &&
+         SetEndOfFile(AsHandle(input_));
+}
+
+bool PrinterLink::SyncFile(std::string* error) {
+  if (input_ == kNone || FlushFileBuffers(AsHandle(input_))) return true;
+  *error = ErrorText(GetLastError());
+  return false;
 }
 
 DeviceStatusKind PrinterLink::DeviceStatus(uint8_t* status, std::string* error) {
@@ -226,7 +378,7 @@ DeviceStatusKind PrinterLink::DeviceStatus(uint8_t* status, std::string* error) 
   return DeviceStatusKind::kStatus;
 }
 
-bool PrinterLink::InputAbandoned() {
+bool PrinterLink::ReaderGone() {
   // The program holds the read end itself, so the pipe never breaks while it runs.
   return false;
 }
@@ -236,8 +388,6 @@ bool PrinterLink::Unread() {
   return unread_ != kNone &&
          PeekNamedPipe(AsHandle(unread_), nullptr, 0, nullptr, &unread, nullptr) && unread > 0;
 }
-
-void PrinterLink::WaitOnWrites() { wait_on_writes_ = true; }
 
 void PrinterLink::CloseInput() {
   if (input_ != kNone) CloseHandle(AsHandle(input_));
@@ -262,15 +412,6 @@ size_t PrinterLink::ReadErrors(char* buffer, size_t size) {
   return got;
 }
 
-void PrinterLink::WaitForErrors(int ms) {
-  // Anonymous pipes cannot be waited on: the wait ends early when the command ends.
-  if (process_ != kNone) {
-    WaitForSingleObject(AsHandle(process_), static_cast<DWORD>(ms));
-  } else {
-    Sleep(static_cast<DWORD>(ms));
-  }
-}
-
 bool PrinterLink::CommandEnded() {
   if (ended_ || process_ == kNone) return true;
   const DWORD waited = WaitForSingleObject(AsHandle(process_), 0);
@@ -283,8 +424,14 @@ bool PrinterLink::CommandEnded() {
   return true;
 }
 
-void PrinterLink::WaitForCommand() {
-  if (ended_ || process_ == kNone) return;
+void PrinterLink::EndCommand() {
+  if (process_ == kNone) return;
+  CloseInput();
+  if (group_ != kNone) {
+    TerminateJobObject(AsHandle(group_), kEndedExitCode);
+  } else {
+    TerminateProcess(AsHandle(process_), kEndedExitCode);
+  }
   WaitForSingleObject(AsHandle(process_), INFINITE);
   CommandEnded();
 }
@@ -303,8 +450,9 @@ std::string PrinterLink::EndText() const {
 }
 
 void PrinterLink::Close() {
+  if (process_ != kNone && !CommandEnded()) EndCommand();
   CloseInput();
-  for (intptr_t* handle : {&unread_, &errors_, &process_}) {
+  for (intptr_t* handle : {&unread_, &errors_, &process_, &group_}) {
     if (*handle != kNone) CloseHandle(AsHandle(*handle));
     *handle = kNone;
   }

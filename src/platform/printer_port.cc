@@ -14,7 +14,7 @@ void RecordingPrinterPort::Send(uint8_t byte) {
     }
   }
   if (failing_) {
-    if (recovery_ == FaultRecovery::kResumes) refused_.push_back(static_cast<char>(byte));
+    refused_.push_back(static_cast<char>(byte));
     return;
   }
   sent.push_back(static_cast<char>(byte));
@@ -34,38 +34,41 @@ PrinterTake RecordingPrinterPort::TakeAll(bool end_job) {
   if (faultArmed_ && !failAtJobEnd_ && takenBeforeFault_ == 0) Fail();
   if (!failing_ && end_job && faultArmed_ && failAtJobEnd_) Fail();
   if (failing_) return PrinterTake::kFailed;
-  if (end_job) ++jobs_ended;
+  if (end_job) {
+    ++jobs_ended;
+    job_ends.push_back(sent.size());
+  }
   return PrinterTake::kTaken;
 }
 
-PrinterRetry RecordingPrinterPort::Retry() {
+void RecordingPrinterPort::Retry() {
   ++retries;
-  if (!failing_) return PrinterRetry::kResumed;
-  if (--retriesToClear_ > 0)
-    return recovery_ == FaultRecovery::kResumes ? PrinterRetry::kResumed : PrinterRetry::kRestarted;
+  if (!failing_ || --retriesToClear_ > 0) return;
   failing_ = false;
   if (report) report("");
-  if (recovery_ == FaultRecovery::kRestarts) return PrinterRetry::kRestarted;
   sent += refused_;
   refused_.clear();
-  return PrinterRetry::kResumed;
 }
 
-void RecordingPrinterPort::FailAfter(size_t taken, FaultRecovery recovery, int retries_to_clear,
-                                     std::string message) {
+void RecordingPrinterPort::Abandon() {
+  ++jobs_abandoned;
+  failing_ = false;
+  faultArmed_ = false;
+  refused_.clear();
+  if (report) report("");
+}
+
+void RecordingPrinterPort::FailAfter(size_t taken, int retries_to_clear, std::string message) {
   faultArmed_ = true;
   failAtJobEnd_ = false;
   takenBeforeFault_ = taken;
-  recovery_ = recovery;
   retriesToClear_ = retries_to_clear;
   message_ = std::move(message);
 }
 
-void RecordingPrinterPort::FailAtJobEnd(FaultRecovery recovery, int retries_to_clear,
-                                        std::string message) {
+void RecordingPrinterPort::FailAtJobEnd(int retries_to_clear, std::string message) {
   faultArmed_ = true;
   failAtJobEnd_ = true;
-  recovery_ = recovery;
   retriesToClear_ = retries_to_clear;
   message_ = std::move(message);
 }

@@ -1,6 +1,7 @@
 // The first parallel printer port of the stand-in PC: one byte out, one status byte in (BIOS
-// printer services 00h and 02h on printer 0), and what a printer on the host adds to them: whether
-// it has taken the bytes of a copy, the end of a print job, and trying again a printer that failed.
+// printer services 00h and 02h on printer 0), and what a printer on the host adds to them: the end
+// of a print job and whether it was accepted, trying again a printer that failed, and giving up a
+// job.
 #ifndef XJ_PLATFORM_PRINTER_PORT_H_
 #define XJ_PLATFORM_PRINTER_PORT_H_
 
@@ -9,6 +10,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace xj {
 
@@ -30,6 +32,9 @@ constexpr uint8_t kFailed = kIoError;
 /// The status of a printer that is busy with the bytes it has and takes no more for now: busy,
 /// not selected, no error.
 constexpr uint8_t kBusy = 0x00;
+/// The status of a printer that is off line and comes back by itself (a printer file another run
+/// is printing to, a named pipe nobody reads yet): not busy, not selected, no error.
+constexpr uint8_t kOffLine = kNotBusy;
 }  // namespace printer_status
 
 /// Whether a printer status reports a fault the user has to see: an I/O error or no paper. A
@@ -40,21 +45,24 @@ constexpr bool ReportsFault(uint8_t status) {
 
 /// How far a printer has got with the bytes sent to it.
 enum class PrinterTake {
-  kTaken,    ///< It took every byte (and, at the end of a job, the job ended well).
+  kTaken,    ///< It took every byte (and, at the end of a job, accepted the whole job).
   kPending,  ///< It is still taking them: ask again.
-  kFailed,   ///< It will not take them; it stays failed until it is tried again.
+  kFailed,   ///< It will not take them now: its status says whether a retry is needed.
 };
 
-/// What trying a failed printer again did.
-enum class PrinterRetry {
-  kResumed,    ///< It goes on with the first byte it did not take; nothing sent was lost.
-  kRestarted,  ///< It began a new job: what it was sent since its last job ended is lost.
+/// What a print job is, for a printer that passes it on to a command.
+struct PrintJobInfo {
+  /// The fold-print width letter of the job ('A' to 'D'), or 0 when the job is not folded.
+  char foldLetter = 0;
 };
 
-/// Receives a one-line message about a printer that failed or what its command said.
+/// Receives a one-line message about a printer that failed or what its command said, and an
+/// empty one when the printer is no longer failed.
 using PrinterReport = std::function<void(const std::string& message)>;
 
-/// The printer port.
+/// The printer port. The bytes between two ends of a job (`TakeAll(true)`) are one print job: a
+/// printer on the host passes the job on as a whole when it ends and accepts it only when its
+/// target took all of it; a printer of the stand-in PC takes every byte as it is sent.
 class PrinterPort {
  public:
   virtual ~PrinterPort() = default;
@@ -62,25 +70,23 @@ class PrinterPort {
   virtual void Send(uint8_t byte) = 0;
   /// Reads the printer status (printer 02h).
   virtual uint8_t Status() = 0;
-  /// Hands on every byte sent so far and tells whether the printer has taken them; with
-  /// `end_job` it also ends the print job (a print command's input is closed and its exit
-  /// status awaited), and the next byte starts a new one. A printer of the stand-in PC takes
-  /// every byte as it is sent.
+  /// Tells whether the printer holds every byte sent so far; with `end_job` it also ends the
+  /// print job and tells whether the job was accepted in full (a print command read all of it
+  /// and exited with status 0, a file or device took every byte), and the next byte starts a
+  /// new job.
   virtual PrinterTake TakeAll(bool end_job) {
     (void)end_job;
     return PrinterTake::kTaken;
   }
-  /// Tries a printer that failed again: reopens it, or starts its command anew.
-  virtual PrinterRetry Retry() { return PrinterRetry::kResumed; }
-  /// Gives up the job of a printer that failed: the bytes it has not taken are dropped and it is
-  /// closed, so that the next byte starts a new job.
+  /// Tries a printer that failed again. A printer that failed in the middle of a job goes on
+  /// with the first byte it did not take; one whose job failed at its end is handed the whole
+  /// job again.
+  virtual void Retry() {}
+  /// Gives up the job: as far as the printer can, nothing of it is printed; the next byte starts
+  /// a new job.
   virtual void Abandon() {}
-};
-
-/// How a printer that failed comes back when it is tried again.
-enum class FaultRecovery {
-  kResumes,   ///< As a file on a full disk that got room: the bytes it refused go out then.
-  kRestarts,  ///< As a print command that ended: a new job starts, the refused bytes are lost.
+  /// Says what the job being printed is, before its end.
+  virtual void DescribeJob(const PrintJobInfo& info) { (void)info; }
 };
 
 /// Keeps every byte sent, and answers status reads from a script, so tests can compare streams
@@ -90,17 +96,16 @@ class RecordingPrinterPort : public PrinterPort {
   void Send(uint8_t byte) override;
   uint8_t Status() override;
   PrinterTake TakeAll(bool end_job) override;
-  PrinterRetry Retry() override;
-  void Abandon() override { refused_.clear(); }
+  void Retry() override;
+  void Abandon() override;
+  void DescribeJob(const PrintJobInfo& info) override { job = info; }
 
   /// Makes the printer fail once `taken` more bytes have been sent; the fault is reported with
-  /// `message` and clears at the `retries`-th retry.
-  void FailAfter(size_t taken, FaultRecovery recovery, int retries = 1,
-                 std::string message = "printer failed");
+  /// `message` and clears at the `retries`-th retry, when the bytes it refused go out.
+  void FailAfter(size_t taken, int retries = 1, std::string message = "printer failed");
   /// Makes the next job fail at its end, as a command that exits with an error after it has read
-  /// its input; the fault clears at the `retries`-th retry.
-  void FailAtJobEnd(FaultRecovery recovery, int retries = 1,
-                    std::string message = "printer command ended (exit status 1)");
+  /// its input; the fault clears at the `retries`-th retry, and the job is then accepted.
+  void FailAtJobEnd(int retries = 1, std::string message = "printer command ended (exit status 1)");
   /// Whether the printer has failed and not yet come back.
   bool failing() const { return failing_; }
 
@@ -110,9 +115,14 @@ class RecordingPrinterPort : public PrinterPort {
   std::deque<uint8_t> scripted_status;
   /// Number of status reads made.
   int status_reads = 0;
-  /// Jobs ended with `TakeAll`, and retries made.
+  /// Jobs accepted at their end, jobs given up, and retries made.
   int jobs_ended = 0;
+  int jobs_abandoned = 0;
   int retries = 0;
+  /// Where each accepted job ends in `sent`.
+  std::vector<size_t> job_ends;
+  /// What the last job was said to be.
+  PrintJobInfo job;
   /// Receives the fault messages, and an empty one when a retry cleared the fault.
   PrinterReport report;
 
@@ -123,10 +133,9 @@ class RecordingPrinterPort : public PrinterPort {
   bool failAtJobEnd_ = false;
   size_t takenBeforeFault_ = 0;
   bool faultArmed_ = false;
-  FaultRecovery recovery_ = FaultRecovery::kResumes;
   int retriesToClear_ = 0;
   std::string message_;
-  /// Bytes refused while failing, which a resuming printer takes when it comes back.
+  /// Bytes refused while failing, which the printer takes when it comes back.
   std::string refused_;
 };
 

@@ -1,7 +1,8 @@
-// The printer port on the host: the printer output goes to a file, to a printer device or into a
-// command's input, and the printer status and the end of every copy and job tell whether that
-// target took the bytes. A target that fails is reported, stays not ready and is opened, or its
-// command started, again when it is retried. Also the stand-in for a printer that starts off line.
+// The printer port on the host: a print job is spooled while it is printed and handed over whole at
+// its end to a file, a printer device, a named pipe or a command's input, and it counts as printed
+// only once that target accepted all of it. A target that fails is reported and stays not ready
+// until it is retried; giving up leaves nothing of the job at the target where that can be done.
+// Also the stand-in for a printer that starts off line.
 #ifndef XJ_PLATFORM_PRINTER_TARGET_H_
 #define XJ_PLATFORM_PRINTER_TARGET_H_
 
@@ -34,26 +35,35 @@ enum class PrinterTargetKind {
 /// The kind of target `target` names; a command's text is what follows the `|`.
 PrinterTargetKind KindOfPrinterTarget(std::string_view target);
 
-/// The printer port of the host. Nothing is opened before the first byte or status read; a job
-/// lasts until `TakeAll` ends it, and the next byte starts the next one (a command is started
-/// anew for every job).
+/// The printer port of the host. A print job's bytes go into a spool file of the program's own
+/// while the job is printed, and the job is handed over to the target as a whole when it ends
+/// (`TakeAll(true)`): so no target ever blocks the program while a copy is printed, and a job that
+/// fails at the target is handed over again whole at a retry.
 ///
-/// - A file collects its bytes in a buffer and writes them when 10 KiB have gathered, at a form
-///   feed, at `Flush` and at the end of every copy; a write that fails makes it not ready with
-///   the reason reported, and the bytes it did not take stay for the retry.
-/// - A device is written at every status read, and reports its own status where it has one (the
-///   parallel-port status of `/dev/lp*`, or of a Windows parallel port).
-/// - A command takes its input through a pipe that never blocks the program: while the pipe is
-///   full the port is busy. Its standard error is kept; its end, and its exit status, are
-///   reported. A copy is taken once the command has read all of it, and a job once the command
-///   has also exited with status 0.
+/// - A file is appended to, with a lock held for the job, so that two runs never mix their jobs;
+///   the job is accepted once every byte is written and the file synced. A retry goes on with the
+///   first byte the file did not take; a job given up is cut off the file again.
+/// - A device is written through without blocking, with the lock, asked for its status where it
+///   has one, and never created. A retry goes on where it stopped.
+/// - A named pipe is written while somebody reads it; with no reader yet the printer is off line,
+///   and it comes back once there is one. The job is accepted once the reader has read it all;
+///   a reader that goes before that fails the job, and a retry hands it over again whole.
+/// - A command (`|command`) is started for the job in a process group of its own, with the job's
+///   fold width in its environment (XINJIAN_FOLD), and gets the job through a pipe that never
+///   blocks the program. Its standard error is kept. The job is accepted once the command has
+///   read all of it and exited with status 0; a retry starts the command anew with the whole job,
+///   and giving up ends the command and everything it started.
+///
+/// A target that fails is reported with its reason and is not ready until it is retried; one that
+/// only waits (another run holds it, a named pipe has no reader) is off line and comes back by
+/// itself. The report is cleared when the target is no longer failed.
 class HostPrinterPort : public PrinterPort {
  public:
   /// Prints to `target`; `report` receives a one-line text for the status row whenever the
-  /// target fails or its command writes to its standard error, and an empty one when a retry
-  /// brought it back.
+  /// target fails or its command writes to its standard error, and an empty one when it is no
+  /// longer failed.
   HostPrinterPort(std::string target, PrinterReport report);
-  /// Ends the job, waiting for a command to exit.
+  /// Gives up a job that was not handed over.
   ~HostPrinterPort() override;
   HostPrinterPort(const HostPrinterPort&) = delete;
   HostPrinterPort& operator=(const HostPrinterPort&) = delete;
@@ -61,70 +71,106 @@ class HostPrinterPort : public PrinterPort {
   void Send(uint8_t byte) override;
   uint8_t Status() override;
   PrinterTake TakeAll(bool end_job) override;
-  PrinterRetry Retry() override;
+  void Retry() override;
   void Abandon() override;
+  void DescribeJob(const PrintJobInfo& info) override { fold_ = info.foldLetter; }
 
-  /// Hands on what a file or device has collected, so that it holds everything printed while
-  /// the program waits for the user.
-  void Flush();
-  /// Ends the job at the end of the program: hands on every byte, closes a command's input and
-  /// waits for it to exit. Returns false when the target failed.
+  /// At the end of the program: a job that was never handed over, or not accepted, is given up
+  /// and the log says so. Returns false when there was one.
   bool Finish();
   /// Everything to tell on standard error when the program ends: every failure, and all that
   /// the commands wrote to their standard error.
   const std::string& log() const { return log_; }
 
-  /// Bytes collected before they are handed on.
+  /// Bytes collected before they go into the spool.
   static constexpr size_t kBufferSize = 16384;
-  /// A file or command hands its bytes on once this many have gathered.
+  /// The bytes go into the spool once this many have gathered: the room left holds a whole
+  /// printed line with all its passes, which the driver sends without asking the status in
+  /// between, also when the spool fails.
   static constexpr size_t kHandOnAt = 10240;
-  /// A command whose buffer holds more than this is busy: the room left holds a whole printed
-  /// line with all its passes, which the driver sends without asking the status in between.
-  static constexpr size_t kBusyAbove = kBufferSize - 6144;
+  /// The most bytes one `TakeAll` hands to the target, so that keys are looked at in between.
+  static constexpr size_t kHandOverStep = 262144;
 
  private:
-  enum class State {
-    kClosed,  ///< No job: opened at the next byte or status read.
-    kOpen,    ///< A job is going on.
-    kFailed,  ///< The target failed; it takes nothing until it is retried.
+  /// Where the job is.
+  enum class Phase {
+    kIdle,       ///< No job: the next byte starts one.
+    kSpooling,   ///< The job's bytes go into the spool.
+    kOpening,    ///< The job ended: the target is to be opened or its command started.
+    kWriting,    ///< The spool goes to the target.
+    kFinishing,  ///< Every byte is written: the reader's last read, or the command's end, awaited.
+  };
+  /// What keeps the target from taking the job.
+  enum class Fault {
+    kNone,
+    kFailed,   ///< It failed: not ready until it is retried.
+    kWaiting,  ///< It is off line for now and comes back by itself.
   };
 
-  /// Opens the target for a job; false (reported) when it cannot.
-  bool Open();
-  bool OpenCommand();
-  bool OpenPath();
-  /// Closes what is open; a command is waited for.
-  void Close();
-  /// Writes what the target takes now; false when it failed.
-  bool HandOn();
+  /// Whether the target can be printed to at all; false (reported) when it cannot.
+  bool CheckTarget();
+  /// Writes the collected bytes into the spool; false (reported) when it failed.
+  bool Spool();
+  /// One step of handing the job over.
+  PrinterTake HandOver();
+  /// Opens the target or starts its command; false when it failed or waits (reported).
+  bool OpenTarget();
+  /// Writes a step of the spool to the target: taken once all of it is written.
+  PrinterTake WriteStep();
+  /// Waits for the reader or the command to take the job: taken once it is accepted.
+  PrinterTake FinishStep();
+  /// The reader of a named pipe went before it read the whole job: the job failed.
+  PrinterTake ReaderWent();
+  /// A device that reports a fault waits for it to clear; false while it does.
+  bool DeviceReady();
+  /// The job was accepted: everything is closed and the spool emptied.
+  PrinterTake Commit();
+  /// Closes the target; a command still running is ended.
+  void CloseTarget();
   /// Takes what the command wrote to its standard error.
   void ReadCommandErrors();
   /// Takes the line of standard error gathered so far as a line of its own.
   void TakeErrorLine();
   /// Whether the command has ended; once it has, what it said last is taken.
   bool CommandEnded();
-  /// How the command ended, with its last line of standard error.
-  std::string CommandEnd() const;
+  /// How the command ended, with its last line of standard error; `before_all` when it ended
+  /// before it had read the whole job.
+  std::string CommandEnd(bool before_all) const;
   /// Makes the target fail with `reason`.
   void Fail(const std::string& reason);
+  /// Makes the target wait, off line, for `reason` to pass.
+  void Wait(const std::string& reason);
+  /// The target is no longer failed or waiting.
+  void ClearFault();
   void Log(const std::string& line);
 
   std::string target_;
   std::string command_;
   PrinterTargetKind kind_;
   PrinterReport report_;
-  State state_ = State::kClosed;
-  /// The host's side: the open file, device or command.
+  Phase phase_ = Phase::kIdle;
+  Fault fault_ = Fault::kNone;
+  /// What the target was said to wait for last, so that it is told once.
+  std::string waitReason_;
+  SpoolFile spool_;
   PrinterLink link_;
-  bool reaped_ = false;
-  bool inputClosed_ = false;
-  /// The path is a character device: it is written through and asked for its status.
-  bool device_ = false;
+  /// What the path named when the job was handed over to it.
+  PrinterPathKind pathKind_ = PrinterPathKind::kFile;
   bool reportsStatus_ = true;
-  /// Bytes were dropped since the job began: it cannot resume.
+  /// Bytes of the spool the target has taken.
+  uint64_t handedOver_ = 0;
+  /// The length of a printer file before the job, to cut a job given up off it.
+  uint64_t fileStart_ = 0;
+  char fold_ = 0;
+  /// Bytes were dropped since the job began: it cannot be printed whole.
   bool lost_ = false;
   std::array<uint8_t, kBufferSize> buffer_;
   size_t used_ = 0;
+  /// The piece of the spool being written to the target, and how much of it is written.
+  std::array<uint8_t, kBufferSize> piece_;
+  size_t pieceSize_ = 0;
+  size_t pieceDone_ = 0;
+  bool reaped_ = false;
   std::string errorLine_;
   std::string lastErrorLine_;
   std::string log_;
@@ -148,8 +194,9 @@ class OfflinePrinterPort : public PrinterPort {
     return inner_.Status();
   }
   PrinterTake TakeAll(bool end_job) override { return inner_.TakeAll(end_job); }
-  PrinterRetry Retry() override { return inner_.Retry(); }
+  void Retry() override { inner_.Retry(); }
   void Abandon() override { inner_.Abandon(); }
+  void DescribeJob(const PrintJobInfo& info) override { inner_.DescribeJob(info); }
 
  private:
   PrinterPort& inner_;

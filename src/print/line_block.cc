@@ -33,6 +33,8 @@ void LineBlock::PutLineByte(uint8_t b) {
   }
 }
 
+void LineBlock::DropUnfinishedLine() { count_ = count_ > 0 && bytes_[0] == kLineFeed ? 1 : 0; }
+
 void LineBlock::EndFullLine() {
   // The line ends here as the driver's own early print ends a line longer than its buffers: a
   // carriage return, and a line feed in front of the rest, so that nothing is printed over the

@@ -1,6 +1,6 @@
 // The line block: collects the bytes of one printed line and hands them on to be printed at the
 // line's carriage return. Bytes after the last carriage return stay in it for the next hand-over,
-// also from one copy to the next.
+// also from one copy to the next of a print job.
 #ifndef XJ_PRINT_LINE_BLOCK_H_
 #define XJ_PRINT_LINE_BLOCK_H_
 
@@ -38,18 +38,11 @@ class LineBlock {
   /// Paper lines the block has ended itself, for lines longer than the block (it wraps).
   uint16_t linesEnded() const { return linesEnded_; }
 
-  /// The bytes the block holds, kept so that a copy can be printed again from its start.
-  struct Saved {
-    std::array<uint8_t, kCapacity + 1> bytes;
-    uint16_t count;
-  };
-  /// What the block holds now.
-  Saved Save() const { return {bytes_, count_}; }
-  /// Holds again what it held when `saved` was taken.
-  void Restore(const Saved& saved) {
-    bytes_ = saved.bytes;
-    count_ = saved.count;
-  }
+  /// Empties the block, as a new print job starts.
+  void Clear() { count_ = 0; }
+  /// Drops what a copy that was stopped left of its unfinished line; a line feed that the last
+  /// printed line still owes the paper stays.
+  void DropUnfinishedLine();
 
  private:
   /// Number of bytes at the end of a full block that belong with the next byte to come.

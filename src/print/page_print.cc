@@ -87,6 +87,13 @@ bool PagePrint::Print() {
   return completed;
 }
 
+void PagePrint::StartJob() {
+  lineExtra_ = 0;
+  keepLineExtra_ = true;
+  doubleByteToggle_ = false;
+  symbolSecondNext_ = false;
+}
+
 void PagePrint::AskPageRange() {
   AskRange();
   NewLine(shared_.console());

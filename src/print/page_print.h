@@ -32,15 +32,6 @@ class PagePrint {
   PagePrint(PrintShared& shared, const PrintParameters& parameters)
       : shared_(shared), parameters_(parameters) {}
 
-  /// What passes from one copy to the next: the line count follows the printer's mode, which
-  /// the printer keeps, and the double-byte toggle goes on counting.
-  struct Carried {
-    uint8_t lineExtra = 0;
-    bool keepLineExtra = true;
-    bool doubleByteToggle = false;
-    bool symbolSecondNext = false;
-  };
-
   /// Asks the page range of the copy to come.
   void AskPageRange();
   /// Prints the copy that the shared reader has been started on, in the page range asked; true
@@ -48,17 +39,9 @@ class PagePrint {
   /// the copy could not be read. A stop ends only this copy.
   bool Print();
 
-  /// What this copy hands on to the next.
-  Carried carried() const {
-    return {lineExtra_, keepLineExtra_, doubleByteToggle_, symbolSecondNext_};
-  }
-  /// Takes up again what a copy was handed on, to print it again from its start.
-  void set_carried(const Carried& c) {
-    lineExtra_ = c.lineExtra;
-    keepLineExtra_ = c.keepLineExtra;
-    doubleByteToggle_ = c.doubleByteToggle;
-    symbolSecondNext_ = c.symbolSecondNext;
-  }
+  /// Starts a print job: the line count and the double-byte toggle start afresh, as on a new
+  /// sheet with the printer in its first mode.
+  void StartJob();
 
  private:
   void AskRange();

@@ -18,8 +18,6 @@ constexpr ExitKeys kPromptExitKeys = {keys::kEnter, keys::kEnter};
 
 /// The cell of the fold-print letter.
 constexpr ScreenPos kFoldLetterCell = {19, 51};
-/// The fold-print widths of the letters A to D.
-constexpr std::array<uint16_t, 4> kFoldWidths = {30, 60, 40, 80};
 /// Clears bit 5, turning a lower-case letter into its upper case.
 constexpr uint8_t kUpperCaseMask = static_cast<uint8_t>(~0x20);
 

@@ -41,7 +41,9 @@ PrintResult PrintModule::PrintCopy(const PrintRequest& request) {
   return data_->printing.PrintCopy(choice_, request);
 }
 
-void PrintModule::EndPrintRun() { data_->printing.EndPrintJob(); }
+JobEnd PrintModule::EndPrintRun() { return data_->printing.EndPrintJob(); }
+
+JobEnd PrintModule::AbandonPrintRun() { return data_->printing.AbandonPrintJob(); }
 
 const PrintParameters& PrintModule::parameters() const { return data_->parameters; }
 

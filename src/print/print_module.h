@@ -32,11 +32,15 @@ class PrintModule {
   /// when nothing is to be printed), which the copies of the run are printed in. A name that
   /// `inUse` says is in use is never taken as the parameter file.
   PrintWay OpenPrintMenu(const FileInUse& inUse = {});
-  /// Prints the request's open copy file in the way the menu chose and waits until the printer
-  /// has taken it; tells whether the user stopped and whether the printer took it all.
+  /// Prints the request's open copy file into the run's print job in the way the menu chose;
+  /// tells whether the user stopped, whether the copy was printed to its end, and how the job
+  /// ended when it did (after the run's last copy or a copy that ended the run).
   PrintResult PrintCopy(const PrintRequest& request);
-  /// Ends the print job of a run whose printing ended before its last copy.
-  void EndPrintRun();
+  /// Ends the print job of a run whose printing ended before its last copy: hands it to the
+  /// printer and waits until it is accepted or the user gives it up.
+  JobEnd EndPrintRun();
+  /// Gives up the print job of the run without a wait, as the program ends.
+  JobEnd AbandonPrintRun();
 
   /// The way and fold width the menu last chose.
   const PrintChoice& choice() const { return choice_; }

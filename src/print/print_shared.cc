@@ -28,6 +28,20 @@ bool PrintShared::PollStopKey() {
   return stopped_;
 }
 
+void PrintShared::StartJob() {
+  lineBlock_.Clear();
+  previousByte_ = 0;
+  stopped_ = false;
+  linesPrinted_ = false;
+  const PrinterMode* first = FindModeOfLetter(kStartModeLetter);
+  modes_ = {first, first};
+}
+
+void PrintShared::DropUnfinishedCopy() {
+  lineBlock_.DropUnfinishedLine();
+  previousByte_ = 0;
+}
+
 void PrintShared::ShowPrinting() {
   DrawScreenText(console_, attributes_, lists_.BlankBars21To23());
   DrawScreenText(console_, attributes_, lists_.Printing());
@@ -35,6 +49,7 @@ void PrintShared::ShowPrinting() {
 
 void PrintShared::PrintLine(const uint8_t* bytes, uint16_t count) {
   if (stopped_) return;
+  linesPrinted_ = true;
   if (driver_.PrintBlock(bytes, count, lineCheck_) == PrintOutcome::kStopped) stopped_ = true;
 }
 

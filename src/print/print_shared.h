@@ -37,6 +37,13 @@ class PrintShared {
   bool WaitForPrinter();
   /// `PollStopKey`: true once the copy is stopped; looks for Ctrl-C unless it is.
   bool PollStopKey();
+  /// Starts a print job: the line block empty, no byte taken, the printer in its first mode.
+  void StartJob();
+  /// Whether a line has been handed to the driver since the job started.
+  bool linesPrinted() const { return linesPrinted_; }
+  /// Forgets what a stopped copy left unfinished: its line in the line block, and a control
+  /// prefix still waiting for its code.
+  void DropUnfinishedCopy();
   /// True once the copy is stopped; looks at no key.
   bool stopped() const { return stopped_; }
   /// Stops the copy, which cannot be read.
@@ -91,6 +98,7 @@ class PrintShared {
   PrinterCheck lineCheck_;
   uint8_t previousByte_ = 0;
   bool stopped_ = false;
+  bool linesPrinted_ = false;
   SelectedModes modes_;
 };
 

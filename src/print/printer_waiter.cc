@@ -15,18 +15,10 @@ PrinterWait PrinterWaiter::WhilePrinting(uint8_t status) {
   // A printer that is only busy, or off line without a fault, is waited for as the driver always
   // has: quietly, with Ctrl-C still heard.
   if (!ReportsFault(status)) return PollStopKey() ? PrinterWait::kStop : PrinterWait::kKeepWaiting;
-  switch (WaitWithMessage(PrinterReady, status)) {
-    case WaitEnd::kGoOn:
-      DrawScreenText(console_, attributes_, lists_.BlankBars21To23());
-      DrawScreenText(console_, attributes_, lists_.Printing());
-      return PrinterWait::kKeepWaiting;
-    case WaitEnd::kRestart:
-      restartPending_ = true;
-      return PrinterWait::kStop;
-    case WaitEnd::kStop:
-      break;
-  }
-  return PrinterWait::kStop;
+  if (WaitWithMessage(PrinterReady, status) == WaitEnd::kStop) return PrinterWait::kStop;
+  DrawScreenText(console_, attributes_, lists_.BlankBars21To23());
+  DrawScreenText(console_, attributes_, lists_.Printing());
+  return PrinterWait::kKeepWaiting;
 }
 
 WaitEnd PrinterWaiter::TakeCopy(bool end_job) {
@@ -35,40 +27,15 @@ WaitEnd PrinterWaiter::TakeCopy(bool end_job) {
       case PrinterTake::kTaken:
         return WaitEnd::kGoOn;
       case PrinterTake::kPending:
-        if (PollStopKey()) {
-          port_.Abandon();
-          return WaitEnd::kStop;
-        }
+        // The printer is still taking the job: Ctrl-C is heard, and the processor given up.
+        if (PollStopKey()) return WaitEnd::kStop;
         if (pause_) pause_();
         break;
-      case PrinterTake::kFailed: {
-        const WaitEnd end = WaitWithMessage(ReadyToStart);
-        if (end == WaitEnd::kStop) port_.Abandon();
-        if (end != WaitEnd::kGoOn) return end;
-        // The printer took up again where it stopped: the rest of the copy goes out, and the
-        // printing row comes back while it does.
+      case PrinterTake::kFailed:
+        if (WaitWithMessage(ReadyToStart) == WaitEnd::kStop) return WaitEnd::kStop;
+        // The printer takes up the job again, and the printing row comes back while it does.
         DrawScreenText(console_, attributes_, lists_.BlankBars21To23());
         DrawScreenText(console_, attributes_, lists_.Printing());
-        break;
-      }
-    }
-  }
-}
-
-void PrinterWaiter::EndJob() {
-  for (;;) {
-    switch (port_.TakeAll(true)) {
-      case PrinterTake::kTaken:
-        return;
-      case PrinterTake::kFailed:
-        port_.Abandon();
-        return;
-      case PrinterTake::kPending:
-        if (PollStopKey()) {
-          port_.Abandon();
-          return;
-        }
-        if (pause_) pause_();
         break;
     }
   }
@@ -89,38 +56,38 @@ WaitEnd PrinterWaiter::WaitWithMessage(bool (*ready)(uint8_t), uint8_t status) {
   DrawScreenText(console_, attributes_, lists_.BlankBars21To23());
   DrawScreenText(console_, attributes_, lists_.PrinterNotReady());
   printerWaitShown_ = true;
-  bool restarted = false;
   for (;;) {
+    // The status is read again before a key is looked at: a printer that comes ready meanwhile
+    // starts with the next key.
+    if (idle_) idle_();
+    status = port_.Status();
+    if (ready(status)) break;
     if (AwaitsRetry(status)) {
       // A printer that failed does not come back by itself: every key tries it again, and the
       // key after which it is ready starts printing.
-      if (GiveUpAt(console_.keyboard().ReadKey(), &restarted)) return WaitEnd::kStop;
-      status = port_.Status();
-      if (ready(status)) return restarted ? WaitEnd::kRestart : WaitEnd::kGoOn;
+      if (GiveUpAt(console_.keyboard().ReadKey())) return WaitEnd::kStop;
+      if (ready(port_.Status())) return WaitEnd::kGoOn;
       console_.Beep();
       continue;
     }
     // A printer that is off line or out of paper comes back by itself; keys beep meanwhile.
-    if (idle_) idle_();
     if (console_.KeyWaiting()) {
-      if (GiveUpAt(console_.keyboard().ReadKey(), &restarted)) return WaitEnd::kStop;
+      if (GiveUpAt(console_.keyboard().ReadKey())) return WaitEnd::kStop;
       console_.Beep();
     }
-    status = port_.Status();
-    if (ready(status)) break;
   }
   // Ready once the message stood: one more key starts printing.
-  if (GiveUpAt(console_.keyboard().ReadKey(), &restarted)) return WaitEnd::kStop;
-  return restarted ? WaitEnd::kRestart : WaitEnd::kGoOn;
+  if (GiveUpAt(console_.keyboard().ReadKey())) return WaitEnd::kStop;
+  return WaitEnd::kGoOn;
 }
 
-bool PrinterWaiter::GiveUpAt(uint16_t key, bool* restarted) {
+bool PrinterWaiter::GiveUpAt(uint16_t key) {
   if (IsCtrlC(key)) {
     // The message belongs to the wait: it goes when the wait ends.
     DrawScreenText(console_, attributes_, lists_.BlankBars21To23());
     return true;
   }
-  if (port_.Retry() == PrinterRetry::kRestarted) *restarted = true;
+  port_.Retry();
   return false;
 }
 

@@ -1,8 +1,8 @@
 // The waits for the printer: before a print way starts, while the driver finds the printer not
-// ready in the middle of a copy, and at the end of a copy until the printer has taken it. A printer
-// that reports a fault gets the printer-not-ready message: a key tries it again and starts
-// printing once it is ready, Ctrl-C gives up. Also the Ctrl-C test that the print ways make while
-// they print.
+// ready in the middle of a copy, at the end of a copy until the printer holds it, and at the end of
+// the print job until the printer has accepted it. A printer that reports a fault gets the
+// printer-not-ready message: a key tries it again and starts printing once it is ready, Ctrl-C
+// gives up. Also the Ctrl-C test that the print ways make while they print.
 #ifndef XJ_PRINT_PRINTER_WAITER_H_
 #define XJ_PRINT_PRINTER_WAITER_H_
 
@@ -32,9 +32,8 @@ constexpr bool AwaitsRetry(uint8_t status) { return status == printer_status::kF
 
 /// How a wait for the printer ended.
 enum class WaitEnd {
-  kGoOn,     ///< The printer is ready, or has taken the copy: printing goes on.
-  kStop,     ///< The user gave up with Ctrl-C.
-  kRestart,  ///< A retry began a new print job: the copy has to be printed again from its start.
+  kGoOn,  ///< The printer is ready, or has taken the copy or the job: printing goes on.
+  kStop,  ///< The user gave up with Ctrl-C.
 };
 
 /// The printer waits and the stop key.
@@ -59,23 +58,18 @@ class PrinterWaiter {
   /// Asked by the driver after a status read found the printer not ready in the middle of a
   /// copy, with that status: a printer that reports a fault gets the message and the wait, and the
   /// printing row comes back when it ends; one that is only busy is waited for quietly. Says stop
-  /// when the user gave up or the copy has to start again (`restartPending`).
+  /// when the user gave up.
   PrinterWait WhilePrinting(uint8_t status);
-  /// Waits until the printer has taken every byte sent for the copy; with `end_job` the print
-  /// job ends too. A printer that fails gets the message and the wait.
+  /// Waits until the printer holds every byte sent for the copy; with `end_job` it ends the print
+  /// job and waits until the printer has accepted it. A printer that fails gets the message and
+  /// the wait; Ctrl-C there, or while the printer is still taking the job, gives up (the caller
+  /// gives up the job).
   WaitEnd TakeCopy(bool end_job);
-  /// Ends the print job without waiting for the user: a printer that failed is given up.
-  void EndJob();
   /// Takes a waiting key, if any; returns true when it was Ctrl-C. Other keys are dropped.
   bool PollStopKey();
 
   /// Whether the last wait showed the printer-not-ready message.
   bool printerWaitShown() const { return printerWaitShown_; }
-  /// Whether a retry in the middle of the copy began a new job, so that the copy has to be
-  /// printed again; cleared when the copy starts again.
-  bool restartPending() const { return restartPending_; }
-  /// Forgets a pending restart (when the copy starts again).
-  void ClearRestart() { restartPending_ = false; }
 
  private:
   /// Reads the status, and when it is not `ready`, shows the message and waits until it is and
@@ -84,8 +78,8 @@ class PrinterWaiter {
   /// The same with the status just read.
   WaitEnd WaitWithMessage(bool (*ready)(uint8_t), uint8_t status);
   /// Takes a key at the message: Ctrl-C gives up (true) and clears the message; any other key
-  /// tries the printer again, noting in `restarted` when that began a new job.
-  bool GiveUpAt(uint16_t key, bool* restarted);
+  /// tries the printer again.
+  bool GiveUpAt(uint16_t key);
 
   Console& console_;
   PrinterPort& port_;
@@ -94,7 +88,6 @@ class PrinterWaiter {
   PrinterIdle idle_;
   PrinterIdle pause_;
   bool printerWaitShown_ = false;
-  bool restartPending_ = false;
 };
 
 }  // namespace xj

@@ -1,14 +1,18 @@
-// The entry of the print ways, and the end of every copy: the wait until the printer has taken
-// it, and the copy printed again when a retry of a failed printer began a new job.
+// The entry of the print ways, the end of every copy, and the print job of a run: its start, its
+// end on paper, its hand-over and the wait until the printer has accepted it.
 #include "print/printing.h"
 
 #include <utility>
+
+#include "protocol/printer_protocol.h"
+#include "text/text_bytes.h"
 
 namespace xj {
 
 Printing::Printing(const PrintDevices& devices, const PrintParameters& parameters,
                    const ScreenLists& lists, const TextAttributes& attributes, PrinterWaits waits)
     : driver_(devices.driver),
+      port_(devices.port),
       shared_(devices, lists, attributes, std::move(waits)),
       general_(shared_),
       page_(shared_, parameters),
@@ -18,33 +22,81 @@ PrintResult Printing::PrintCopy(const PrintChoice& choice, const PrintRequest& r
   PrintResult result;
   // Nothing printed is nothing stopped.
   if (choice.way == PrintWay::kNone) return result;
+  if (!jobOpen_) StartJob(choice);
   // Page print stops only the copy; the others end the run with it.
   const bool stopEndsRun = choice.way != PrintWay::kPage;
   if (choice.way == PrintWay::kPage) page_.AskPageRange();
-  const CopyStart start = Save();
-  for (;;) {
-    shared_.wait().ClearRestart();
-    const bool completed = PrintOnce(choice, request.copyHandle);
-    if (shared_.wait().restartPending()) {
-      Restore(start);
-      continue;
-    }
-    if (!completed) {
-      result.stopped = stopEndsRun;
-      if (request.endsJob || result.stopped) shared_.wait().EndJob();
-      return result;
-    }
-    switch (shared_.wait().TakeCopy(request.endsJob)) {
-      case WaitEnd::kGoOn:
-        result.taken = true;
-        return result;
-      case WaitEnd::kRestart:
-        Restore(start);
-        continue;
-      case WaitEnd::kStop:
-        result.stopped = stopEndsRun;
-        return result;
-    }
+  if (!PrintOnce(choice, request.copyHandle)) {
+    // What the stopped copy left unfinished never reaches the next copy or the next job.
+    shared_.DropUnfinishedCopy();
+    result.stopped = stopEndsRun;
+    if (result.stopped || request.endsJob) result.job = EndPrintJob();
+    return result;
+  }
+  if (request.endsJob) {
+    result.job = EndPrintJob();
+    result.printed = true;
+    result.stopped = result.job == JobEnd::kNotAccepted && stopEndsRun;
+    return result;
+  }
+  if (shared_.wait().TakeCopy(false) == WaitEnd::kStop) {
+    // Giving up a printer that failed gives up the job, and the run with it.
+    port_.Abandon();
+    jobOpen_ = false;
+    result.job = JobEnd::kNotAccepted;
+    result.stopped = true;
+    return result;
+  }
+  result.printed = true;
+  return result;
+}
+
+JobEnd Printing::EndPrintJob() {
+  if (!jobOpen_) return JobEnd::kEmpty;
+  // A run stopped before its first line reached the printer sends no job.
+  if (!shared_.linesPrinted()) {
+    jobOpen_ = false;
+    port_.Abandon();
+    return JobEnd::kEmpty;
+  }
+  FinishJobOnPaper();
+  // The job stays open until the wait has ended: a program that ends during it gives it up.
+  const WaitEnd end = shared_.wait().TakeCopy(true);
+  jobOpen_ = false;
+  if (end == WaitEnd::kStop) {
+    port_.Abandon();
+    return JobEnd::kNotAccepted;
+  }
+  return JobEnd::kAccepted;
+}
+
+JobEnd Printing::AbandonPrintJob() {
+  if (!jobOpen_) return JobEnd::kEmpty;
+  jobOpen_ = false;
+  port_.Abandon();
+  return shared_.linesPrinted() ? JobEnd::kNotAccepted : JobEnd::kEmpty;
+}
+
+void Printing::StartJob(const PrintChoice& choice) {
+  jobOpen_ = true;
+  shared_.StartJob();
+  driver_.StartJob();
+  page_.StartJob();
+  port_.DescribeJob({choice.way == PrintWay::kFold ? FoldLetterOf(choice.foldWidth) : '\0'});
+}
+
+void Printing::FinishJobOnPaper() {
+  // The last line's line feed waits in the line block for the next line, which is in the next
+  // job: it goes out now, and the job ends at the top of the next sheet.
+  const bool owesLineFeed =
+      !shared_.lineBlock().pending().empty() && shared_.lineBlock().pending()[0] == text::kLineFeed;
+  shared_.lineBlock().Clear();
+  if (owesLineFeed) shared_.PrintDirect(text::kLineFeed);
+  // The next job finds the printer in its first mode.
+  if (driver_.printerMode() != kStartModeLetter) {
+    shared_.PrintDirect(kPrinterEscape);
+    shared_.PrintDirect(kPrinterModeSelect);
+    shared_.PrintDirect(kStartModeLetter);
   }
 }
 
@@ -62,19 +114,6 @@ bool Printing::PrintOnce(const PrintChoice& choice, uint16_t copyHandle) {
       break;
   }
   return true;
-}
-
-Printing::CopyStart Printing::Save() const {
-  return {shared_.lineBlock().Save(), shared_.previousByte(), shared_.modes(),
-          driver_.composer().carried(), page_.carried()};
-}
-
-void Printing::Restore(const CopyStart& start) {
-  shared_.lineBlock().Restore(start.lineBlock);
-  shared_.TakeByte(start.previousByte);
-  shared_.modes() = start.modes;
-  driver_.RestoreCarried(start.composer);
-  page_.set_carried(start.page);
 }
 
 }  // namespace xj

@@ -1,5 +1,8 @@
-// The printing of one copy: the print ways' data area and the entry that hands a finished copy
-// file to general, page or fold print, as the print menu chose.
+// The printing of the copies of a run: the print ways' data area, the entry that hands a finished
+// copy file to general, page or fold print, as the print menu chose, and the print job that the
+// copies of one run make. A job starts afresh, as on a new sheet with the printer in its first
+// mode, and ends on the next sheet: it is then handed to the printer and waited for until the
+// printer has accepted all of it or the user gives it up.
 #ifndef XJ_PRINT_PRINTING_H_
 #define XJ_PRINT_PRINTING_H_
 
@@ -16,8 +19,6 @@
 #include "print/print_shared.h"
 #include "print/screen_lists.h"
 #include "print/screen_text.h"
-#include "print/selected_modes.h"
-#include "printer/line_composer.h"
 
 namespace xj {
 
@@ -31,14 +32,17 @@ class Printing {
   Printing(const Printing&) = delete;
   Printing& operator=(const Printing&) = delete;
 
-  /// Starts a document, takes the copy file's handle and prints it in the way `choice` names
-  /// (nothing for `PrintWay::kNone`); then waits until the printer has taken the copy, and when
-  /// the request says so ends the print job. A printer that fails on the way gets the
-  /// printer-not-ready message; when trying it again began a new job, the copy is printed again
-  /// from its start, as it would have been printed. The copy file stays open.
+  /// Starts a print job when none is open, takes the copy file's handle and prints it into the
+  /// job in the way `choice` names (nothing for `PrintWay::kNone`); then waits until the printer
+  /// holds the copy. The job ends, and is waited for, after the request's last copy and after a
+  /// copy that ends the run. A printer that fails on the way gets the printer-not-ready message;
+  /// Ctrl-C there gives up the whole job. The copy file stays open.
   PrintResult PrintCopy(const PrintChoice& choice, const PrintRequest& request);
-  /// Ends the print job of the run, if one is going on.
-  void EndPrintJob() { shared_.wait().EndJob(); }
+  /// Ends the open print job, if there is one: hands it to the printer and waits until it is
+  /// accepted or the user gives it up.
+  JobEnd EndPrintJob();
+  /// Gives up the open print job without a wait, as the program ends.
+  JobEnd AbandonPrintJob();
 
   /// Whether the last wait for the printer showed the printer-not-ready message.
   bool printerWaitShown() const { return shared_.wait().printerWaitShown(); }
@@ -46,24 +50,20 @@ class Printing {
   std::span<const uint8_t> pendingLineBytes() const { return shared_.lineBlock().pending(); }
 
  private:
-  /// What a copy takes over from the one before it, kept so that it can be printed again.
-  struct CopyStart {
-    LineBlock::Saved lineBlock;
-    uint8_t previousByte;
-    SelectedModes modes;
-    LineComposer::Carried composer;
-    PagePrint::Carried page;
-  };
-  CopyStart Save() const;
-  void Restore(const CopyStart& start);
+  /// Starts a print job for copies printed as `choice` says.
+  void StartJob(const PrintChoice& choice);
+  /// Brings the paper to the top of the next sheet and the printer back to its first mode.
+  void FinishJobOnPaper();
   /// Prints the copy once in the chosen way; true when it was printed to its end.
   bool PrintOnce(const PrintChoice& choice, uint16_t copyHandle);
 
   PrinterDriver& driver_;
+  PrinterPort& port_;
   PrintShared shared_;
   GeneralPrint general_;
   PagePrint page_;
   FoldPrint fold_;
+  bool jobOpen_ = false;
 };
 
 }  // namespace xj

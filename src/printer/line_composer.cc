@@ -90,6 +90,13 @@ void LineComposer::ResetDocumentLine() {
   ClearLine();
 }
 
+void LineComposer::StartJob() {
+  lineAttributes_ = 0;
+  controlPending_ = false;
+  mode_ = lineStartMode_ = kStartModeLetter;
+  ClearLine();
+}
+
 void LineComposer::ResetBlockLine() {
   mode_ = lineStartMode_;
   ClearLine();
@@ -165,7 +172,7 @@ template <typename Shown>
 void LineComposer::SendPass(const LineBuffer& line, Shown shown) {
   // Every pass after the first starts in the mode the line started in, so that its commands
   // select the same modes at the same places as in the first.
-  if (passesSent_++ > 0 && lineStartMode_ != 0 && lineStartMode_ != mode_) {
+  if (passesSent_++ > 0 && lineStartMode_ != mode_) {
     Send(kPrinterEscape);
     Send(kPrinterModeSelect);
     Send(lineStartMode_);

@@ -59,6 +59,10 @@ class LineComposer {
   /// Starts a block: forgets the characters composed so far; the attributes stay.
   void ResetBlockLine();
 
+  /// Starts a print job: forgets the line, and takes the printer to be in its first mode; the
+  /// attributes in force stay.
+  void StartJob();
+
   /// Prints the composed line, then starts an empty one with the attributes in force.
   void FlushLine();
 
@@ -67,28 +71,16 @@ class LineComposer {
 
   /// The attributes in force for the next character.
   AttributeWord attributeWord() const { return attributeWord_; }
-  /// What a document hands on to the next: the attributes in force and the printer mode.
-  struct Carried {
-    AttributeWord attributeWord;
-    uint8_t mode;
-    uint8_t lineStartMode;
-  };
-  /// What the composer hands on now.
-  Carried carried() const { return {attributeWord_, mode_, lineStartMode_}; }
-  /// Takes up again what a document was handed, to print it again.
-  void Restore(const Carried& c) {
-    attributeWord_ = c.attributeWord;
-    mode_ = c.mode;
-    lineStartMode_ = c.lineStartMode;
-  }
   /// The attributes that occur in the current line; they choose the passes.
   AttributeWord lineAttributes() const { return lineAttributes_; }
   /// Whether the next byte composed is taken as a control code.
   bool controlPending() const { return controlPending_; }
   /// Number of positions composed in the current line.
   uint16_t linePosition() const { return linePosition_; }
-  /// The letter of the printer mode the last mode command composed selects (0: none yet).
+  /// The letter of the printer mode the last mode command composed selects.
   uint8_t printerMode() const { return mode_; }
+  /// The letter of the printer mode the printed lines left the printer in.
+  uint8_t printedMode() const { return lineStartMode_; }
 
  private:
   /// The attribute word of a byte of a printer command in the line buffers.
@@ -144,10 +136,10 @@ class LineComposer {
   uint16_t lineSlots_ = 0;
   /// Bytes of the printer command being composed (0: none).
   uint8_t commandBytes_ = 0;
-  /// The mode letter in force after the composed bytes, and when the line started (0: none
-  /// selected since the program started).
-  uint8_t mode_ = 0;
-  uint8_t lineStartMode_ = 0;
+  /// The mode letter in force after the composed bytes, and when the line started; the printer's
+  /// first mode when the program starts.
+  uint8_t mode_ = kStartModeLetter;
+  uint8_t lineStartMode_ = kStartModeLetter;
   /// Passes sent for the line being printed.
   int passesSent_ = 0;
   UsedLines usedLines_;

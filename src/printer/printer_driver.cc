@@ -27,6 +27,11 @@ void PrinterDriver::BeginDocument() {
   columnCount_ = 0;
 }
 
+void PrinterDriver::StartJob() {
+  composer_.StartJob();
+  columnCount_ = 0;
+}
+
 PrintOutcome PrinterDriver::PrintBlock(const uint8_t* data, uint16_t count,
                                        const PrinterCheck& check) {
   if (count == 0) return PrintOutcome::kDone;

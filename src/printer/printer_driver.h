@@ -29,9 +29,9 @@ class PrinterDriver {
 
   /// Starts a document: resets the composed line and the column count; prints nothing.
   void BeginDocument();
-  /// Puts back what the composer was handed when a document began, so that it prints again as it
-  /// did (call before `BeginDocument`).
-  void RestoreCarried(const LineComposer::Carried& carried) { composer_.Restore(carried); }
+  /// Starts a print job: the printer is taken to be in its first mode, as a printer that starts
+  /// a job on a fresh sheet is; prints nothing.
+  void StartJob();
 
   /// Prints `count` bytes of text with control codes from `data`. A block that does not end with
   /// a carriage return (or ends with a control prefix) is printed all the same, and the print head
@@ -51,6 +51,8 @@ class PrinterDriver {
   /// carriage return and the bytes of a printer command (wraps after 255).
   uint8_t columnCount() const { return columnCount_; }
 
+  /// The letter of the printer mode that the printed lines left the printer in.
+  uint8_t printerMode() const { return composer_.printedMode(); }
   /// The composer, for looking at its state.
   const LineComposer& composer() const { return composer_; }
 

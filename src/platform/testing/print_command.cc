@@ -7,6 +7,7 @@
 //   sleep MS       waits MS milliseconds
 //   say TEXT       writes TEXT and a line end on its standard error
 //   append FILE T  appends the line T to FILE
+//   getenv NAME FILE  appends the value of the variable NAME, or "(unset)", as a line to FILE
 //   exit N         exits with status N
 #include <chrono>
 #include <cstdio>
@@ -50,6 +51,11 @@ int main(int argc, char** argv) {
     } else if (step == "append") {
       const std::string file = operand();
       std::ofstream(xj::PathOfUtf8(file), std::ios::binary | std::ios::app) << operand() << "\n";
+    } else if (step == "getenv") {
+      const std::string name = operand();
+      const char* value = std::getenv(name.c_str());
+      std::ofstream(xj::PathOfUtf8(operand()), std::ios::binary | std::ios::app)
+          << (value != nullptr ? value : "(unset)") << "\n";
     } else if (step == "exit") {
       return std::atoi(operand().c_str());
     } else {
