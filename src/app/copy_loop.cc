@@ -193,7 +193,10 @@ CopyLoop::Step CopyLoop::EndJob(const CopyRun& run, JobEnd job, bool show) {
       DeleteFile(engine_.files().dos(),
                  FormDefaultCopyName(run.masterName, copy.counter, false, &name));
     } else {
-      jobCopies_[kept++] = copy;
+      // Kept for good: nothing that happens from here on, an exit at the message included,
+      // deletes it.
+      jobCopies_[kept] = copy;
+      jobCopies_[kept++].printed = false;
     }
   }
   jobCopyCount_ = kept;

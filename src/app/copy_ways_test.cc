@@ -210,7 +210,8 @@ TEST_F(CopyWaysTest, CopyWayCWithF1InTheMenuMakesNoCopy) {
 
 // Copy way C with a printer that fails at the second copy, on the in-memory disk: the failure is
 // on the status row and the printer-not-ready message while printing, a key after the fault is
-// cleared prints the copy, and Ctrl-C gives it up and keeps it.
+// cleared prints the copy, and Ctrl-C gives it up and keeps it; where that ends the run, the print
+// job is given up, and every copy of it is kept.
 TEST(CopyWayCWithAFailingPrinter, KeepsEveryCopyThePrinterDidNotTake) {
   struct Case {
     std::string_view name;
@@ -222,7 +223,12 @@ TEST(CopyWayCWithAFailingPrinter, KeepsEveryCopyThePrinterDidNotTake) {
   };
   const Case kCases[] = {
       {"general, a key after the fault", "<F2>", "<Space>", "three<Enter>", {"LETTER.TXT"}, true},
-      {"general, Ctrl-C", "<F2>", "<C-c><Space>", "", {"LETTER.002", "LETTER.TXT"}, false},
+      {"general, Ctrl-C",
+       "<F2>",
+       "<C-c><Space>",
+       "",
+       {"LETTER.001", "LETTER.002", "LETTER.TXT"},
+       false},
       // The next copy meets the printer still failed, and a key brings it back.
       {"page, Ctrl-C skips the copy",
        "<F3>",
@@ -230,7 +236,12 @@ TEST(CopyWayCWithAFailingPrinter, KeepsEveryCopyThePrinterDidNotTake) {
        "three<Enter><Enter><Enter><Space>",
        {"LETTER.002", "LETTER.TXT"},
        true},
-      {"fold, Ctrl-C", "<F4>", "<C-c><Space>", "", {"LETTER.002", "LETTER.TXT"}, false},
+      {"fold, Ctrl-C",
+       "<F4>",
+       "<C-c><Space>",
+       "",
+       {"LETTER.001", "LETTER.002", "LETTER.TXT"},
+       false},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -245,7 +256,7 @@ TEST(CopyWayCWithAFailingPrinter, KeepsEveryCopyThePrinterDidNotTake) {
     bool armed = false;
     s.set_on_key_read([&](const CellVideo&) {
       if (!armed && s.printer().sent.find("one") != std::string::npos) {
-        s.printer().FailAfter(5, FaultRecovery::kResumes, 1, "Printer LPT1.PRN: disk full");
+        s.printer().FailAfter(5, 1, "Printer LPT1.PRN: disk full");
         armed = true;
       }
       if (s.printer().failing() && row22_at_message.empty()) {
@@ -282,22 +293,17 @@ TEST(CopyWayCWithAFailingPrinter, AKeyAfterTheFaultPrintsTheCopyWhereverItCame) 
   reference.Run(kKeys);
   const std::string whole = reference.printer().sent;
   for (size_t at : {size_t{0}, size_t{1}, size_t{60}, whole.size()}) {
-    for (FaultRecovery recovery : {FaultRecovery::kResumes, FaultRecovery::kRestarts}) {
-      SCOPED_TRACE(testing::Message()
-                   << "at " << at << " restarts " << (recovery == FaultRecovery::kRestarts));
-      MemoryDos disk;
-      HeadlessSession s(disk);
-      s.WriteFile("LETTER.TXT", kAskingMaster);
-      s.printer().FailAfter(at, recovery);
-      SessionResult r = s.Run(std::string(kKeys) + "<Space>");
-      EXPECT_TRUE(r.keysRanOut);
-      EXPECT_FALSE(disk.File("LETTER.000")) << "the copy was printed and removed";
-      EXPECT_FALSE(disk.File("LETTER.001")) << "and not kept";
-      // A printer that resumes got every byte once; one that began a new job got the copy again.
-      EXPECT_EQ(s.printer().sent,
-                recovery == FaultRecovery::kResumes ? whole : whole.substr(0, at) + whole);
-      EXPECT_EQ(s.statusRow(), "") << "the fault is over";
-    }
+    SCOPED_TRACE(testing::Message() << "at " << at);
+    MemoryDos disk;
+    HeadlessSession s(disk);
+    s.WriteFile("LETTER.TXT", kAskingMaster);
+    s.printer().FailAfter(at);
+    SessionResult r = s.Run(std::string(kKeys) + "<Space>");
+    EXPECT_TRUE(r.keysRanOut);
+    EXPECT_FALSE(disk.File("LETTER.000")) << "the copy was printed and removed";
+    EXPECT_FALSE(disk.File("LETTER.001")) << "and not kept";
+    EXPECT_EQ(s.printer().sent, whole) << "every byte once";
+    EXPECT_EQ(s.statusRow(), "") << "the fault is over";
   }
 }
 
@@ -305,13 +311,15 @@ TEST(CopyWayCWithAFailingPrinter, APrinterThatNeverComesBackEndsAHeadlessRunWhen
   MemoryDos disk;
   HeadlessSession s(disk);
   s.WriteFile("LETTER.TXT", "Dear sir\r\n\x1A");
-  s.printer().FailAfter(0, FaultRecovery::kRestarts, 1000, "Printer command ended (exit status 1)");
+  s.printer().FailAfter(0, 1000, "Printer command ended (exit status 1)");
   SessionResult r = s.Run("LETTER.TXT<Enter>n1<Enter>c<Enter><F2><Space><Space>");
   EXPECT_TRUE(r.keysRanOut);
   EXPECT_EQ(s.printer().retries, 2) << "every key tried the printer again";
   EXPECT_EQ(s.Row(22), "打印机尚未准备就绪,准备好打印机后按任一键开始打印/退出打印请按<CTRL>+C键.");
-  EXPECT_EQ(s.statusRow(), "Printer command ended (exit status 1)");
-  EXPECT_TRUE(disk.File("LETTER.000")) << "the copy waits with the printer";
+  EXPECT_EQ(s.printer().jobs_abandoned, 1) << "the job is given up as the program ends";
+  EXPECT_FALSE(disk.File("LETTER.000")) << "no copy is left under the name of copy way C";
+  EXPECT_TRUE(disk.File("LETTER.001")) << "the copy is kept under the name of copy way B";
+  EXPECT_EQ(s.notes(), std::vector<std::string>{"The copy LETTER.001 was not printed and is kept"});
 }
 
 }  // namespace

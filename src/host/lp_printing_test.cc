@@ -88,12 +88,17 @@ TEST_F(LpPrintingTest, AQueueThatDoesNotExistIsShownAndTheCopyIsKept) {
   EXPECT_NE(err.find("exit status 1"), std::string::npos) << err;
   EXPECT_NE(ReadWholeFile(dir_ / "SCREEN").value_or("").find("打印机尚未准备就绪"),
             std::string::npos);
-  EXPECT_TRUE(fs::exists(dir_ / "LETTER.000"));
-  // Ctrl-C gives the copy up: it is kept under its own number.
-  ASSERT_EQ(Run("LETTER.TXT<Enter>n1<Enter>c<Enter><F2>张伟<Enter><C-c><Space>", "|lp -d NOPE"), 3);
+  EXPECT_FALSE(fs::exists(dir_ / "LETTER.000")) << "never kept under the name of copy way C";
   EXPECT_TRUE(fs::exists(dir_ / "LETTER.001"));
-  EXPECT_NE(ReadWholeFile(dir_ / "LETTER.001").value_or("").find("Dear \xD5\xC5\xCE\xB0"),
+  // Ctrl-C gives the job up: its copy is kept under the next free number, and the screen and
+  // stderr say so.
+  ASSERT_EQ(Run("LETTER.TXT<Enter>n1<Enter>c<Enter><F2>张伟<Enter><C-c><Space>", "|lp -d NOPE"), 3);
+  EXPECT_TRUE(fs::exists(dir_ / "LETTER.002"));
+  EXPECT_NE(ReadWholeFile(dir_ / "LETTER.002").value_or("").find("Dear \xD5\xC5\xCE\xB0"),
             std::string::npos);
+  EXPECT_NE(ReadWholeFile(dir_ / "ERR").value_or("").find("LETTER.002 was not printed"),
+            std::string::npos)
+      << ReadWholeFile(dir_ / "ERR").value_or("");
 }
 
 }  // namespace

@@ -34,11 +34,17 @@ constexpr std::string_view kMaster = "Dear sir\r\nline two\r\n\x1A";
 constexpr std::string_view kDialog = "LETTER.TXT<Enter>n2<Enter>b<Enter>";
 
 // General print of one copy of the master: the CR sent first, the two lines through the driver,
-// the closing feed. The line feed of the last line waits for the next copy's first line.
+// the closing feed. The line feed of the last line waits for the next copy's first line, and
+// after the last copy it goes out at the end of the print job (`kJobEnd`).
 std::string GeneralCopy(bool first) {
   return std::string(first ? "\r" : "\r\n") + "Dear sir\r\r" + "\nline two\r\r" +
          Repeat("\n\r", 64);
 }
+
+// What ends the print job of general print: the line feed of the last line. Page print hands that
+// line feed to the printer itself at the end of its last page, and fold print's sheets end with a
+// carriage return.
+constexpr std::string_view kJobEnd = "\n";
 
 // Page print of one copy with the default parameters and a left margin of `ml`: body lines on
 // lines 1 and 2, blank lines to the body's end on line 53, then the bottom margin with the
@@ -75,13 +81,14 @@ TEST(PrintSession, TheCopiesReachThePrinterFileAsEachPrintWayLaysThemOut) {
     std::string printed;
   };
   const Case kCases[] = {
-      {"general print", "", "<F2>", GeneralCopy(true) + GeneralCopy(false)},
+      {"general print", "", "<F2>", GeneralCopy(true) + GeneralCopy(false) + std::string(kJobEnd)},
       {"general print once the printer is on line", "--printer-offline 2", "<F2>s",
-       GeneralCopy(true) + GeneralCopy(false)},
+       GeneralCopy(true) + GeneralCopy(false) + std::string(kJobEnd)},
       {"page print", "", "<F3><Enter><Enter><Enter><Enter>", PageCopy(0) + PageCopy(0)},
       // The grid's fourth field is ML: three Enters pass the fields before it.
       {"page print with a left margin", "",
        "<Enter><Enter><Enter>3<Enter><F3>" + Repeat("<Enter>", 4), PageCopy(3) + PageCopy(3)},
+      // Nothing reaches the printer, so no job is sent at all.
       {"page print of the second page only", "", "<F3>2<Enter><Enter>2<Enter><Enter>", ""},
       {"fold print", "", "<F4>", FoldCopy(30) + FoldCopy(30)},
       // F5 leaves the grid, then the header row and the footer row, for the fold-width panel.

@@ -146,10 +146,14 @@ bool PrivateCupsd::Start(const CupsdSetup& setup, std::string* why_not) {
       return false;
     }
   }
-  if (!Prepare(setup, why_not)) {
+  if (!Prepare(setup, why_not) || !Launch(why_not)) {
     Stop();
     return false;
   }
+  return true;
+}
+
+bool PrivateCupsd::Launch(std::string* why_not) {
   const std::string config = folder_ + "/etc/cupsd.conf";
   const std::string files_config = folder_ + "/etc/cups-files.conf";
   const std::string output = folder_ + "/log/cupsd.out";
@@ -161,7 +165,7 @@ bool PrivateCupsd::Start(const CupsdSetup& setup, std::string* why_not) {
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (getppid() != parent) _exit(127);
     const int null_fd = open("/dev/null", O_RDONLY);
-    const int out_fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int out_fd = open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     if (null_fd < 0 || out_fd < 0) _exit(127);
     dup2(null_fd, STDIN_FILENO);
     dup2(out_fd, STDOUT_FILENO);
@@ -171,14 +175,37 @@ bool PrivateCupsd::Start(const CupsdSetup& setup, std::string* why_not) {
   }
   if (pid_ < 0) {
     *why_not = std::string("cannot start cupsd: ") + std::strerror(errno);
-    Stop();
+    pid_ = -1;
     return false;
   }
-  if (!WaitForSocket(why_not)) {
-    Stop();
+  return WaitForSocket(why_not);
+}
+
+void PrivateCupsd::Halt() {
+  // Its socket goes with it, so that clients find nobody there at once.
+  if (!socket_.empty()) unlink(socket_.c_str());
+  if (pid_ <= 0) return;
+  kill(pid_, SIGTERM);
+  const auto deadline = std::chrono::steady_clock::now() + kStopTimeout;
+  int status = 0;
+  while (waitpid(pid_, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(kPollInterval);
+  }
+  pid_ = -1;
+}
+
+bool PrivateCupsd::Resume(std::string* why_not) {
+  if (folder_.empty()) {
+    *why_not = "cupsd was never started";
     return false;
   }
-  return true;
+  if (pid_ > 0) return true;
+  return Launch(why_not);
 }
 
 bool PrivateCupsd::Prepare(const CupsdSetup& setup, std::string* why_not) {
@@ -268,20 +295,7 @@ bool PrivateCupsd::WaitForSocket(std::string* why_not) {
 }
 
 void PrivateCupsd::Stop() {
-  if (pid_ > 0) {
-    kill(pid_, SIGTERM);
-    const auto deadline = std::chrono::steady_clock::now() + kStopTimeout;
-    int status = 0;
-    while (waitpid(pid_, &status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() >= deadline) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, &status, 0);
-        break;
-      }
-      std::this_thread::sleep_for(kPollInterval);
-    }
-    pid_ = -1;
-  }
+  Halt();
   if (!folder_.empty()) {
     std::error_code ec;
     fs::remove_all(folder_, ec);

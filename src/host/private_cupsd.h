@@ -52,6 +52,12 @@ class PrivateCupsd {
   bool Start(const CupsdSetup& setup, std::string* why_not);
   /// Stops cupsd and every job it runs, and removes the folder.
   void Stop();
+  /// Stops cupsd for a while, as a print server that went away: its folder and queues stay, and
+  /// its socket is gone until `Resume`.
+  void Halt();
+  /// Starts cupsd again after `Halt`, with the queues it had; false with `*why_not` when it does
+  /// not come up.
+  bool Resume(std::string* why_not);
 
   /// The scheduler's socket, the value of CUPS_SERVER for its clients.
   const std::string& server() const { return socket_; }
@@ -74,6 +80,8 @@ class PrivateCupsd {
 
  private:
   bool Prepare(const CupsdSetup& setup, std::string* why_not);
+  /// Starts cupsd on the prepared folder and waits for its socket.
+  bool Launch(std::string* why_not);
   bool WaitForSocket(std::string* why_not);
 
   std::string folder_;

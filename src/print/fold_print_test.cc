@@ -110,9 +110,10 @@ TEST_F(FoldPrintTest, CtrlCDuringASheetStopsAfterTheCurrentLine) {
   EXPECT_TRUE(PrintText(PrintWay::kFold, Repeat("x\r\n", 120)));
   const std::vector<std::string> x(55, "x");
   const std::string sheet = Sheet(x, x, kWidthA);
+  // The stop ends the print job, which gets the line feed of the fourth line.
   const size_t fourLines = 4 * (2 * kWidthA + 10 + 2) + 3;
-  EXPECT_EQ(Printed(), sheet.substr(0, fourLines));
-  EXPECT_EQ(Pending(), "\n");
+  EXPECT_EQ(Printed(), sheet.substr(0, fourLines) + "\n");
+  EXPECT_EQ(Pending(), "");
 }
 
 TEST_F(FoldPrintTest, CtrlCWhileTheDriverWaitsAtTheLastSheetsEndStopsTheCopyLoop) {

@@ -117,11 +117,12 @@ TEST_F(GeneralPrintTest, ShowsThePrintingMessage) {
 }
 
 TEST_F(GeneralPrintTest, CtrlCStopsAtOnceAndOtherKeysAreDropped) {
-  // One key is taken at every text byte: the keys before Ctrl-C let five bytes through.
+  // One key is taken at every text byte: the keys before Ctrl-C let five bytes through. The stop
+  // ends the run and its print job, which gets the line feed its last line owes and no more.
   Keys(Repeat("<poll>x", 5) + "<poll><C-c>");
   EXPECT_TRUE(PrintText(PrintWay::kGeneral, "abc\r\ndef\r\n"));
-  EXPECT_EQ(Printed(), "\rabc\r\r");
-  EXPECT_EQ(Pending(), "\n");
+  EXPECT_EQ(Printed(), "\rabc\r\r\n");
+  EXPECT_EQ(Pending(), "");
   EXPECT_EQ(keyboard_.remaining(), 0u);
 }
 

@@ -52,6 +52,7 @@ WaitEnd PrinterWaiter::WaitWithMessage(bool (*ready)(uint8_t)) {
 
 WaitEnd PrinterWaiter::WaitWithMessage(bool (*ready)(uint8_t), uint8_t status) {
   printerWaitShown_ = false;
+  gaveUp_ = false;
   if (ready(status)) return WaitEnd::kGoOn;
   DrawScreenText(console_, attributes_, lists_.BlankBars21To23());
   DrawScreenText(console_, attributes_, lists_.PrinterNotReady());
@@ -83,6 +84,7 @@ WaitEnd PrinterWaiter::WaitWithMessage(bool (*ready)(uint8_t), uint8_t status) {
 
 bool PrinterWaiter::GiveUpAt(uint16_t key) {
   if (IsCtrlC(key)) {
+    gaveUp_ = true;
     // The message belongs to the wait: it goes when the wait ends.
     DrawScreenText(console_, attributes_, lists_.BlankBars21To23());
     return true;

@@ -70,6 +70,8 @@ class PrinterWaiter {
 
   /// Whether the last wait showed the printer-not-ready message.
   bool printerWaitShown() const { return printerWaitShown_; }
+  /// Whether the user gave up at the printer-not-ready message of the last wait.
+  bool gaveUp() const { return gaveUp_; }
 
  private:
   /// Reads the status, and when it is not `ready`, shows the message and waits until it is and
@@ -88,6 +90,7 @@ class PrinterWaiter {
   PrinterIdle idle_;
   PrinterIdle pause_;
   bool printerWaitShown_ = false;
+  bool gaveUp_ = false;
 };
 
 }  // namespace xj

@@ -30,7 +30,12 @@ PrintResult Printing::PrintCopy(const PrintChoice& choice, const PrintRequest& r
     // What the stopped copy left unfinished never reaches the next copy or the next job.
     shared_.DropUnfinishedCopy();
     result.stopped = stopEndsRun;
-    if (result.stopped || request.endsJob) result.job = EndPrintJob();
+    // Giving up a printer that is not ready gives up the job it would have had to take.
+    if (result.stopped && shared_.wait().gaveUp()) {
+      result.job = AbandonPrintJob();
+    } else if (result.stopped || request.endsJob) {
+      result.job = EndPrintJob();
+    }
     return result;
   }
   if (request.endsJob) {

@@ -36,7 +36,8 @@ class Printing {
   /// job in the way `choice` names (nothing for `PrintWay::kNone`); then waits until the printer
   /// holds the copy. The job ends, and is waited for, after the request's last copy and after a
   /// copy that ends the run. A printer that fails on the way gets the printer-not-ready message;
-  /// Ctrl-C there gives up the whole job. The copy file stays open.
+  /// Ctrl-C there stops the copy, and where that ends the run, gives up the whole job. The copy
+  /// file stays open.
   PrintResult PrintCopy(const PrintChoice& choice, const PrintRequest& request);
   /// Ends the open print job, if there is one: hands it to the printer and waits until it is
   /// accepted or the user gives it up.

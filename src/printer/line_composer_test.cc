@@ -68,13 +68,14 @@ constexpr Case kLineCases[] = {
     // place and puts its marks in the columns of their text.
     {"mode commands among attribute codes", UNDER "AB" MODE_C "CD" MODE_A "EF" UNDER "\r"sv,
      "AB" MODE_C "CD" MODE_A "EF\r__" MODE_C "__" MODE_A "__\r"sv},
+    // The printer starts in mode A: a pass after the first starts there again.
     {"a mode command at the start of the line", MODE_C STRIKE "ab" STRIKE "c\r"sv,
-     MODE_C "abc\r" MODE_C "-- \r"sv},
+     MODE_C "abc\r" MODE_A MODE_C "-- \r"sv},
     {"a mode command between re-struck characters", HEAD "a" MODE_C "b" HEAD "\r"sv,
-     "a" MODE_C "b\ra" MODE_C "b\ra" MODE_C "b\r"sv},
+     "a" MODE_C "b\r" MODE_A "a" MODE_C "b\r" MODE_A "a" MODE_C "b\r"sv},
     {"a line of mode commands only", MODE_C MODE_A "\r"sv, MODE_C MODE_A "\r"sv},
     {"a mode command in the superscript line", SUP "x" SUP MODE_C "y\r"sv,
-     "x" MODE_C " " STEP " " MODE_C "y\r"sv},
+     "x" MODE_C " " STEP MODE_A " " MODE_C "y\r"sv},
     {"another printer command", UNDER "a\x1B%b" UNDER "\r"sv, "a\x1B%b\r_\x1B%_\r"sv},
     {"an escape after the prefix is a control code",
      "a\xFF\x1B"
