@@ -53,9 +53,11 @@ bool PagePrint::Print() {
   if (!shared_.WaitForPrinter()) {
     shared_.ShowPrinting();
     lastBodyLine_ = LastBodyLine();
-    // The printer keeps its mode from the copy before, whichever print way selected it, and the
-    // line count follows it; the line block may still hold the start of a line.
-    if (keepLineExtra_) lineExtra_ = TakesTwoLines(shared_.modes().text) ? 1 : 0;
+    // The copy starts on a fresh line in the mode the copy before left, and the line count
+    // follows that mode alone: how the copy before counted its own last line, which may never
+    // have reached the printer, is over.
+    keepLineExtra_ = true;
+    lineExtra_ = TakesTwoLines(shared_.modes().text) ? 1 : 0;
     lineBytes_ = static_cast<uint16_t>(shared_.lineBlock().pending().size());
     pageNumber_ = 1;
     lineOnPage_ = 1;

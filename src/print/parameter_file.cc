@@ -71,12 +71,8 @@ LoadOutcome ParameterFile::LoadParameterFile(std::string_view name) {
     readOnly_ = false;
     return CannotOpen();
   }
-  if (read.count == 0) {
-    // An empty file holds no parameters yet (a menu that created it did not end): it is taken
-    // like a new one, not from what the buffer still holds.
-    PutMarker();
-    return LoadOutcome::kToMenu;
-  }
+  // A file too short to hold the marker, an empty one too, is no parameter file, whatever the
+  // buffer still holds of a file read before: it is left as it is.
   if (read.count < kMarkerSize || (buffer_[0] | buffer_[1] << 8) != kParameterFileMarker) {
     if (!readOnly_) CloseFile(dos_, parameterFileHandle);
     parameterFileOpen = false;

@@ -203,20 +203,18 @@ TEST_F(PrintModuleTest, AFieldTextByteThatWouldEndItsRecordIsTakenAsASpace) {
   }
 }
 
-TEST_F(PrintModuleTest, AFileTooShortForTheMarkerIsNeverTakenFromTheBuffer) {
-  // An empty file (left by a menu that created it and never ended) holds no parameters yet: the
-  // current ones stay and go into it when the menu ends, as into a new file.
-  dos_->AddFile("EMPTY.PRM", "");
-  ASSERT_TRUE(Menu("EMPTY.PRM<Enter><F1>"));
-  EXPECT_EQ(Cells(1, 32, 2), "66");
-  EXPECT_EQ(print_->parameters()[kPL], 66);
-  EXPECT_EQ(dos_->File("EMPTY.PRM"), ParameterFileBytes(DefaultTextsAndValues(), "", ""));
-
-  // One byte cannot hold the marker word, whatever the buffer holds after it.
-  dos_->AddFile("ONE.PRM", "\xD2");
-  EXPECT_FALSE(Menu("ONE.PRM<Enter>")) << "the prompt again";
-  EXPECT_EQ(Row(22), "该文件不是打印参数文件！");
-  EXPECT_EQ(dos_->File("ONE.PRM"), "\xD2");
+TEST_F(PrintModuleTest, AFileTooShortForTheMarkerIsNoParameterFileAndIsLeftAsItWas) {
+  // A parameter file read before leaves its marker in the buffer; it is never taken for the
+  // marker of an empty file or of one byte, and neither is written.
+  dos_->AddFile("GOOD.PRM", ParameterFileBytes(DefaultTextsAndValues(), "", ""));
+  ASSERT_TRUE(Menu("GOOD.PRM<Enter><F1>"));
+  for (std::string_view bytes : {std::string_view(""), std::string_view("\xD2")}) {
+    SCOPED_TRACE(bytes.size());
+    dos_->AddFile("SHORT.PRM", std::string(bytes));
+    EXPECT_FALSE(Menu("SHORT.PRM<Enter>")) << "the prompt again";
+    EXPECT_EQ(Row(22), "该文件不是打印参数文件！");
+    EXPECT_EQ(dos_->File("SHORT.PRM"), std::string(bytes));
+  }
 }
 
 TEST_F(PrintModuleTest, EnterAloneOpensNoFileAndSavesNothing) {

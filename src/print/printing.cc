@@ -91,18 +91,20 @@ void Printing::StartJob(const PrintChoice& choice) {
 }
 
 void Printing::FinishJobOnPaper() {
+  // The next job finds the printer in its first mode. It is selected before the last line feed:
+  // that one still moves the paper as the mode of its line says, and the next line starts in the
+  // first mode.
+  if (driver_.printerMode() != kStartModeLetter) {
+    shared_.PrintDirect(kPrinterEscape);
+    shared_.PrintDirect(kPrinterModeSelect);
+    shared_.PrintDirect(kStartModeLetter);
+  }
   // The last line's line feed waits in the line block for the next line, which is in the next
   // job: it goes out now, and the job ends at the top of the next sheet.
   const bool owesLineFeed =
       !shared_.lineBlock().pending().empty() && shared_.lineBlock().pending()[0] == text::kLineFeed;
   shared_.lineBlock().Clear();
   if (owesLineFeed) shared_.PrintDirect(text::kLineFeed);
-  // The next job finds the printer in its first mode.
-  if (driver_.printerMode() != kStartModeLetter) {
-    shared_.PrintDirect(kPrinterEscape);
-    shared_.PrintDirect(kPrinterModeSelect);
-    shared_.PrintDirect(kStartModeLetter);
-  }
 }
 
 bool Printing::PrintOnce(const PrintChoice& choice, uint16_t copyHandle) {

@@ -255,7 +255,8 @@ TEST(PrintJobs, AJobStartsInThePrintersFirstModeAndLeavesThePrinterInIt) {
   const size_t pass = sent.rfind('\r', underline);
   ASSERT_NE(pass, std::string::npos);
   EXPECT_EQ(sent.substr(pass + 1, 3), "\x1BIA") << "the pass re-selects mode A";
-  EXPECT_EQ(sent.substr(sent.size() - 3), "\x1BIA") << "the job leaves the printer in mode A";
+  EXPECT_EQ(sent.substr(sent.size() - 4), "\x1BIA\n")
+      << "the job leaves the printer in mode A before its last line feed";
   // A job that never leaves mode A ends with no mode command.
   Rig plain(gb);
   plain.Print(PrintWay::kGeneral, {"plain\r\n"});
