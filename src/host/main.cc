@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
 #else
   xj::TerminalScreen* status_screen = nullptr;
 #endif
-  const std::string status = xj::StatusRow(options.printerTarget, xj::kScreenCols);
+  const std::string status = xj::StatusRow(options.printerTarget, xj::kStatusTextColumns);
   xj::HostPrinterPort printer(options.printerTarget, [&](const std::string& message) {
     if (status_screen != nullptr)
       status_screen->SetStatus(message.empty() ? status : " " + message);
