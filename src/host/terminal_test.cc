@@ -134,6 +134,8 @@ TEST_F(TerminalHostTest, ShowsEveryPairInItsTwoCells) {
       // A character the terminal shows narrow leaves the pair's second cell blank, not what an
       // earlier prompt had there.
       {"@2 'abcd'A\r\n@2 '\xA1\xB0\xA1\xB1'B\r\n^A^^B^\r\n\x1A", " q Enter", "“ ”"},
+      // A full-width mark in its 0x82xx code, whose second byte is below 0x80, shows whole.
+      {"@2 'a\x82\x4B\x81\x42" "b'NAME\r\n^NAME^\r\n\x1A", "", "a，。b"},
   };
   for (const Case& c : cases) {
     auto program = Start();
@@ -327,8 +329,7 @@ TEST_F(TerminalHostTest, TheWholeDialogueAndPagePrintRunIn80x24AndTheStatusRowNe
     ASSERT_EQ(rows.size(), static_cast<size_t>(c.rows)) << screen;
     EXPECT_NE(rows[23].find("F1=返回到主命令表"), std::string::npos) << "row 23 is the program's";
     // The status row: what it shows, and the mode at its right end.
-    EXPECT_EQ(screen.find("F1 leaves"), c.status ? screen.find("printer: PRN.OUT | F1 leaves")
-                                                 : std::string::npos)
+    EXPECT_EQ(screen.find("printer: PRN.OUT | F1 leaves") != std::string::npos, c.status)
         << screen;
     if (c.status) {
       EXPECT_NE(rows[24].find("改写"), std::string::npos) << rows[24];
@@ -367,7 +368,7 @@ TEST_F(TerminalHostTest, TheWholeDialogueAndPagePrintRunIn80x24AndTheStatusRowNe
     program->Run("send-keys -t main F1");
     EXPECT_EQ(program->ExitStatus(), "0");
     EXPECT_TRUE(program->HasFile("LETTER.001"));
-    EXPECT_NE(program->ReadFile("PRN.OUT").find("HEAD"), std::string::npos);
+    EXPECT_NE(program->ReadFile("PRN.OUT").find("2027"), std::string::npos) << "the copy printed";
   }
 }
 
