@@ -124,6 +124,9 @@ TerminalScreen::TerminalScreen(const CellVideo& video, const Gb2312& gb, const T
   look.colours = PlanColours(info.colours, info.settable_palette);
   const char* term = std::getenv("TERM");
   look.cursor = CursorControlsFor(term ? term : "", info.has_shape, info.has_colour);
+  // kitty under another TERM (tmux in kitty, or TERM=xterm-256color) draws the character under
+  // a block cursor in the cursor's colour too: its own cursor colour shows the character.
+  if (std::getenv("KITTY_WINDOW_ID") != nullptr) look.cursor.colour = false;
   // The alternate screen and the keypad's own sequences; no autowrap, so that nothing written
   // in the last column can scroll the screen.
   Write(info.start + "\x1b[?7l");
