@@ -14,7 +14,8 @@ bool IsReadOnlyFile(const std::string& path) {
   std::error_code ec;
   const fs::file_status status = fs::status(PathOfUtf8(path), ec);
   if (ec || !fs::exists(status)) return false;
-  constexpr fs::perms kWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  constexpr fs::perms kWrite =
+      fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
   return (status.permissions() & kWrite) == fs::perms::none;
 }
 

@@ -75,7 +75,8 @@ TEST_F(OutputFileTest, AnOutputGivenUpLeavesTheOldFileAndNothingBesideIt) {
 
 TEST_F(OutputFileTest, AReadOnlyFileIsNotReplacedAndTheMessageNamesIt) {
   // Read-only for everyone: the same on every system and for every user, root too.
-  const fs::perms kReadOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  const fs::perms kReadOnly =
+      fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
   for (const std::string name : {"OUT.DAT", "信件.DAT"}) {
     SCOPED_TRACE(name);
     Write(name, "old text");

@@ -83,9 +83,9 @@ TEST(HostUsage, SaysWhereTheProgramRunsAndWhatAnOptionDoesThere) {
       EXPECT_EQ(usage.find(part), std::string::npos) << part << "\n" << usage;
     }
     // Every option in both, for the manual page's check.
-    for (std::string_view option : {"--keys", "--dump-screen", "--dump-attrs", "--printer ",
-                                    "--printer-offline", "--ambiguous-width", "--help",
-                                    "--version"}) {
+    for (std::string_view option :
+         {"--keys", "--dump-screen", "--dump-attrs", "--printer ", "--printer-offline",
+          "--ambiguous-width", "--help", "--version"}) {
       EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
   }

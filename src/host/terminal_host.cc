@@ -140,7 +140,8 @@ TerminalScreen::TerminalScreen(const CellVideo& video, const Gb2312& gb, const T
   std::string questions;
   if (read_palette) {
     decoder_.ExpectColourReports();
-    for (int i = 0; i < plan.redefine_count; ++i) questions += PaletteQuestion(plan.redefine[i].number);
+    for (int i = 0; i < plan.redefine_count; ++i)
+      questions += PaletteQuestion(plan.redefine[i].number);
   }
   if (measure) {
     // Written in column 0, the character leaves the cursor after it.
@@ -151,7 +152,8 @@ TerminalScreen::TerminalScreen(const CellVideo& video, const Gb2312& gb, const T
   if (!questions.empty()) answer = AskCursorAfter(questions);
   look.wide_ambiguous = measure ? answer && answer->col >= 2 : width == AmbiguousWidth::kWide;
   PaletteReadings read;
-  for (int i = 0; i < plan.redefine_count; ++i) read[i] = decoder_.colour_report(plan.redefine[i].number);
+  for (int i = 0; i < plan.redefine_count; ++i)
+    read[i] = decoder_.colour_report(plan.redefine[i].number);
   std::string palette;
   for (int i = 0; i < plan.redefine_count; ++i) palette += PaletteSequence(info, plan.redefine[i]);
   Write(palette);

@@ -88,7 +88,7 @@ class TerminalScreen {
   bool dirty_ = true;
   int rows_ = 0;
   int cols_ = 0;
-  int lines_ = 0;    ///< The size the description gives, for a terminal that tells none.
+  int lines_ = 0;  ///< The size the description gives, for a terminal that tells none.
   int columns_ = 0;
   struct termios saved_ = {};  ///< The terminal's settings before the program changed them.
   bool raw_ = false;

@@ -108,7 +108,8 @@ class TerminalKeyDecoder {
   static constexpr size_t kMaxReport = 64;
   bool expect_colours_ = false;
   bool in_report_ = false;
-  bool report_escape_ = false;  ///< An ESC came inside the answer: its end when a backslash follows.
+  /// An ESC came inside the answer: its end when a backslash follows.
+  bool report_escape_ = false;
   std::array<uint8_t, kMaxReport> report_bytes_{};
   size_t report_length_ = 0;
   std::array<Rgb, 256> colours_{};

@@ -218,11 +218,11 @@ TEST(TerminalKeyDecoder, ExpectedColourAnswersAreReadAndNeverTyped) {
     int number;
     std::optional<Rgb> colour;  // nothing: the answer is dropped
   } answers[] = {
-      {"\x1b]4;130;rgb:afaf/5f5f/0000\x07", 130, Rgb{175, 95, 0}},  // xterm, BEL
+      {"\x1b]4;130;rgb:afaf/5f5f/0000\x07", 130, Rgb{175, 95, 0}},       // xterm, BEL
       {"\x1b]4;248;rgb:a8a8/a8a8/a8a8\x1b\\", 248, Rgb{168, 168, 168}},  // urxvt, ESC backslash
-      {"\x1b]4;16;rgb:ff/80/0\x07", 16, Rgb{255, 128, 0}},              // fewer digits
-      {"\x1b]4;17;cmy:1/1/1\x07", 17, std::nullopt},                   // not rgb
-      {"\x1b]11;rgb:0000/0000/0000\x07", 11, std::nullopt},           // no palette entry
+      {"\x1b]4;16;rgb:ff/80/0\x07", 16, Rgb{255, 128, 0}},               // fewer digits
+      {"\x1b]4;17;cmy:1/1/1\x07", 17, std::nullopt},                     // not rgb
+      {"\x1b]11;rgb:0000/0000/0000\x07", 11, std::nullopt},              // no palette entry
   };
   Gb2312 gb;
   TerminalKeyDecoder d(gb);

@@ -47,8 +47,8 @@ CursorControls CursorControlsFor(std::string_view term, bool has_shape, bool has
   // PuTTY takes neither the shape nor the colour, whatever its description says.
   if (StartsWith(term, "putty")) return controls;
   static constexpr std::string_view kFamilies[] = {
-      "xterm", "rxvt",   "screen", "tmux", "vte",    "gnome",  "konsole", "mlterm",
-      "alacritty", "kitty", "foot", "st-",  "mintty", "iterm", "wezterm",
+      "xterm",     "rxvt",  "screen", "tmux", "vte",    "gnome", "konsole", "mlterm",
+      "alacritty", "kitty", "foot",   "st-",  "mintty", "iterm", "wezterm",
   };
   bool known = false;
   for (std::string_view family : kFamilies) known = known || StartsWith(term, family);
@@ -59,8 +59,8 @@ CursorControls CursorControlsFor(std::string_view term, bool has_shape, bool has
   }
   // kitty draws the character under a block cursor in the cell's foreground, the colour the
   // cursor would be given: there the cursor keeps the terminal's own colour, which shows it.
-  controls.colour = (has_colour || known) && !StartsWith(term, "xterm-kitty") &&
-                    !StartsWith(term, "kitty");
+  controls.colour =
+      (has_colour || known) && !StartsWith(term, "xterm-kitty") && !StartsWith(term, "kitty");
   return controls;
 }
 

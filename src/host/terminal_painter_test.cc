@@ -418,8 +418,9 @@ std::vector<PaletteEntry> PaletteSet(std::string_view bytes) {
        at = bytes.find("\x1b]4;", at + 1)) {
     int number = 0;
     char parts[3][8] = {};
-    if (std::sscanf(std::string(bytes.substr(at + 4, 40)).c_str(), "%d;rgb:%7[0-9A-Fa-f]/%7[0-9A-Fa-f]/%7[0-9A-Fa-f]",
-                    &number, parts[0], parts[1], parts[2]) != 4) {
+    if (std::sscanf(std::string(bytes.substr(at + 4, 40)).c_str(),
+                    "%d;rgb:%7[0-9A-Fa-f]/%7[0-9A-Fa-f]/%7[0-9A-Fa-f]", &number, parts[0], parts[1],
+                    parts[2]) != 4) {
       continue;
     }
     uint8_t rgb[3];
@@ -488,8 +489,8 @@ TEST(Palette, EveryEntrySetIsPutBackWithTheResetOrWithTheColoursReadAtStartUp) {
     for (int i = 0; i < plan.redefine_count; ++i) {
       const int number = plan.redefine[i].number;
       EXPECT_EQ(put_back[i].number, number) << c.term;
-      EXPECT_EQ(put_back[i].rgb, c.answered ? users_colour(number)
-                                            : DefaultPaletteColour(number, c.colours))
+      EXPECT_EQ(put_back[i].rgb,
+                c.answered ? users_colour(number) : DefaultPaletteColour(number, c.colours))
           << c.term << " entry " << number;
     }
   }

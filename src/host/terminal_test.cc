@@ -78,9 +78,9 @@ constexpr std::chrono::seconds kStartDeadline{30};
 
 // The real program in tmux: `build/xinjian` with host options `args`, with TERM set to `term`
 // when it is given (tmux's own otherwise).
-std::unique_ptr<TmuxSession> StartInTmux(const std::string& build, const std::string& args,
-                                         const std::string& term, WindowSize size,
-                                         const std::vector<std::pair<std::string, std::string>>& setup) {
+std::unique_ptr<TmuxSession> StartInTmux(
+    const std::string& build, const std::string& args, const std::string& term, WindowSize size,
+    const std::vector<std::pair<std::string, std::string>>& setup) {
   // The width of ambiguous characters is never the tester's own choice.
   const std::string env =
       "unset XINJIAN_AMBIGUOUS_WIDTH; " + (term.empty() ? "" : "TERM=" + term + " ");
@@ -135,7 +135,9 @@ TEST_F(TerminalHostTest, ShowsEveryPairInItsTwoCells) {
       // earlier prompt had there.
       {"@2 'abcd'A\r\n@2 '\xA1\xB0\xA1\xB1'B\r\n^A^^B^\r\n\x1A", " q Enter", "“ ”"},
       // A full-width mark in its 0x82xx code, whose second byte is below 0x80, shows whole.
-      {"@2 'a\x82\x4B\x81\x42" "b'NAME\r\n^NAME^\r\n\x1A", "", "a，。b"},
+      {"@2 'a\x82\x4B\x81\x42"
+       "b'NAME\r\n^NAME^\r\n\x1A",
+       "", "a，。b"},
   };
   for (const Case& c : cases) {
     auto program = Start();
@@ -329,8 +331,7 @@ TEST_F(TerminalHostTest, TheWholeDialogueAndPagePrintRunIn80x24AndTheStatusRowNe
     ASSERT_EQ(rows.size(), static_cast<size_t>(c.rows)) << screen;
     EXPECT_NE(rows[23].find("F1=返回到主命令表"), std::string::npos) << "row 23 is the program's";
     // The status row: what it shows, and the mode at its right end.
-    EXPECT_EQ(screen.find("printer: PRN.OUT | F1 leaves") != std::string::npos, c.status)
-        << screen;
+    EXPECT_EQ(screen.find("printer: PRN.OUT | F1 leaves") != std::string::npos, c.status) << screen;
     if (c.status) {
       EXPECT_NE(rows[24].find("改写"), std::string::npos) << rows[24];
     }

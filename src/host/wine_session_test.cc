@@ -206,8 +206,7 @@ TEST_F(WineSessionTest, TheConsoleShowsMessagesHelpAndStandardOutputInChinese) {
   EXPECT_NE(screen.find("'镕' (U+9555)"), std::string::npos) << screen;
   EXPECT_NE(screen.find("信件"), std::string::npos) << "the - output: " << screen;
   EXPECT_EQ(session.ExitStatus(kWineStart), "0") << "the shell's last command";
-  EXPECT_NE(screen.find("cannot write RO.DAT: the file is read-only"), std::string::npos)
-      << screen;
+  EXPECT_NE(screen.find("cannot write RO.DAT: the file is read-only"), std::string::npos) << screen;
   EXPECT_EQ(session.ReadFile("RO.DAT"), "old");
   EXPECT_FALSE(session.HasFile("OUT.DAT"));
 

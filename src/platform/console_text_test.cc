@@ -32,10 +32,10 @@ TEST(Utf8Pieces, MalformedBytesAndAnUnfinishedEndBecomeReplacements) {
     std::vector<std::string> pieces;
     std::u16string out;
   } cases[] = {
-      {{"a\xFF", "b"}, u"a\uFFFDb"},                  // a byte that starts nothing
-      {{"\xE4\xBF", "x"}, u"\uFFFD\uFFFDx"},  // a character whose rest never comes: each byte
-      {{"ok\xE4\xBF"}, u"ok\uFFFD\uFFFD"},  // unfinished at the end
-      {{"\xD0\xC5"}, u"\uFFFD\uFFFD"},                 // GB2312 bytes, which are no UTF-8
+      {{"a\xFF", "b"}, u"a\uFFFDb"},                // a byte that starts nothing
+      {{"\xE4\xBF", "x"}, u"\uFFFD\uFFFDx"},        // a character whose rest never comes: each byte
+      {{"ok\xE4\xBF"}, u"ok\uFFFD\uFFFD"},          // unfinished at the end
+      {{"\xD0\xC5"}, u"\uFFFD\uFFFD"},              // GB2312 bytes, which are no UTF-8
       {{"line\r\n", "next\n"}, u"line\r\nnext\n"},  // line ends as they are
   };
   for (const Case& c : cases) {

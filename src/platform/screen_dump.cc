@@ -3,7 +3,6 @@
 
 #include <cstdio>
 
-
 namespace xj {
 
 char32_t SingleCellGlyph(uint8_t byte) {

@@ -237,7 +237,10 @@ TEST(ScreenDump, ShowsWhatTheTerminalShows) {
          for (uint8_t b : {uint8_t{'a'}, uint8_t{0x82}, uint8_t{0x4B}, uint8_t{'b'}}) v.Teletype(b);
        },
        "a，b"},
-      {"a first byte at the end of a row", [](CellVideo& v) { v.WriteString({0, 79}, "\xD0", 0x07); },
+      {"a first byte at the end of a row",
+       [](CellVideo& v) {
+         v.WriteString({0, 79}, "\xD0", 0x07);
+       },
        ""},
   };
   for (const Case& c : cases) {
