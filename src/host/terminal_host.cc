@@ -208,6 +208,8 @@ std::optional<ScreenPos> TerminalScreen::AskCursorAfter(std::string_view questio
     if (left <= 0) break;
     Pump(static_cast<int>(left));
   }
+  // An answer that comes too late is taken as keys.
+  decoder_.ExpectNoReports();
   return decoder_.cursor_report();
 }
 

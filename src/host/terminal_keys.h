@@ -61,6 +61,11 @@ class TerminalKeyDecoder {
   /// next cursor position report (which the terminal sends after them when it is asked last):
   /// ESC ] 4 ; n ; rgb:R/G/B is the colour of palette entry n; any other answer is dropped.
   void ExpectColourReports() { expect_colours_ = true; }
+  /// Takes no more answers: what comes later is keys (F3 with shift keys, Alt with ]).
+  void ExpectNoReports() {
+    expect_report_ = false;
+    expect_colours_ = false;
+  }
   /// The colour that the terminal reported for palette entry `number`, if it did.
   std::optional<Rgb> colour_report(int number) const;
   /// Keys decoded and not yet taken.

@@ -239,6 +239,17 @@ TEST(TerminalKeyDecoder, ExpectedColourAnswersAreReadAndNeverTyped) {
   // After the cursor report an ESC ] is a key again (Alt with ]), not the start of an answer.
   for (char b : std::string_view("\x1b]")) d.Feed(static_cast<uint8_t>(b));
   EXPECT_FALSE(Taken(d).empty());
+  // Nor is it once the answers are no longer awaited, though no cursor report came.
+  TerminalKeyDecoder waiting(gb);
+  waiting.ExpectColourReports();
+  waiting.ExpectCursorReport();
+  waiting.ExpectNoReports();
+  for (char b : std::string_view("\x1b]4;1;rgb:ff/ff/ff\x07\x1b[1;3R")) {
+    waiting.Feed(static_cast<uint8_t>(b));
+  }
+  EXPECT_FALSE(waiting.colour_report(1));
+  EXPECT_FALSE(waiting.cursor_report());
+  EXPECT_FALSE(Taken(waiting).empty());
 }
 
 }  // namespace

@@ -170,6 +170,25 @@ TEST_F(WineSessionTest, TheConsoleHostRunsTheExampleLetterAsTheTerminalDoes) {
   EXPECT_FALSE(wine.HasFile("LETTER.003"));
 }
 
+TEST_F(WineSessionTest, EightyByTwentyFourShowsTheProgramWithoutTheStatusRow) {
+  struct Case {
+    int rows;
+    bool status;
+  } cases[] = {{24, false}, {25, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rows) + " rows");
+    TmuxSession wine(Wine("--printer PRINTER.OUT"), {}, WindowSize{80, c.rows});
+    ASSERT_TRUE(wine.ok());
+    std::string screen;
+    ASSERT_TRUE(wine.WaitForText("F1=返回到主命令表", &screen, kWineStart)) << screen;
+    EXPECT_NE(screen.find("请输入主文件名:"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("F1 leaves") != std::string::npos, c.status) << screen;
+    EXPECT_EQ(screen.find("改写") != std::string::npos, c.status) << screen;
+    wine.Run("send-keys -t main F1");
+    EXPECT_EQ(wine.ExitStatus(kWineStart), "0");
+  }
+}
+
 TEST_F(WineSessionTest, CtrlCAtTheWaitingPrinterReachesTheProgramAsAKey) {
   // The printer stays out of paper, so general print waits at its message until Ctrl-C, which
   // the console delivers as a key (never as the end of the process).
