@@ -189,8 +189,7 @@ TEST_F(TerminalHostTest, ThePrintMenuKeysAndCtrlCAtThePrinterReachTheProgram) {
   program->WriteFile("M", "ab\r\n\x1A");
   std::string screen;
   auto step = [&](const std::string& keys, std::string_view then_shown) {
-    program->Run("send-keys -t main " + keys);
-    return program->WaitForText(then_shown, &screen);
+    return program->SendKeysAndWaitFor(keys, then_shown, &screen);
   };
   ASSERT_TRUE(program->WaitForText("请输入主文件名:", &screen)) << screen;
   ASSERT_TRUE(step("M Enter", "有无数据文件名")) << screen;
@@ -336,8 +335,7 @@ TEST_F(TerminalHostTest, TheWholeDialogueAndPagePrintRunIn80x24AndTheStatusRowNe
       EXPECT_NE(rows[24].find("改写"), std::string::npos) << rows[24];
     }
     auto step = [&](const std::string& keys, std::string_view then_shown) {
-      program->Run("send-keys -t main " + keys);
-      return program->WaitForText(then_shown, &screen);
+      return program->SendKeysAndWaitFor(keys, then_shown, &screen);
     };
     ASSERT_TRUE(step("LETTER.TXT Enter", "有无数据文件名")) << screen;
     ASSERT_TRUE(step("Y", "请输入数据文件名")) << screen;

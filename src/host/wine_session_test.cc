@@ -1,8 +1,9 @@
 // The Windows build's xinjian.exe under wine, beside the Linux program: the console host in tmux
-// shows the title screen in its colours, takes the dialogue and F1 as keys and writes the copy
-// files and printer stream the Linux program writes; headless, the same key scripts give the
-// same files, screens and exit statuses byte for byte. Skipped where wine, tmux or the Windows
-// build is missing (make test-windows makes the build).
+// shows the title screen in its colours (the status row only in a window of 25 rows), takes the
+// dialogue and F1 as keys and writes the copy files and printer stream the Linux program writes;
+// headless, the same key scripts give the same files, screens and exit statuses byte for byte.
+// In wine's console the converter's messages, its "-" output and the help read in Chinese. Skipped
+// where wine, tmux or the Windows build is missing (make test-windows makes the build).
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -92,6 +92,12 @@ bool TmuxSession::WaitForText(std::string_view text, std::string* screen,
       wait);
 }
 
+bool TmuxSession::SendKeysAndWaitFor(const std::string& keys, std::string_view text,
+                                     std::string* screen) {
+  Run("send-keys -t main " + keys);
+  return WaitForText(text, screen);
+}
+
 void TmuxSession::Run(const std::string& tmux_command) {
   std::system((tmux_ + tmux_command).c_str());
 }

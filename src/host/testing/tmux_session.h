@@ -67,6 +67,8 @@ class TmuxSession {
   /// Waits until the screen shows `text`; `screen` gets the screen as it was last seen.
   bool WaitForText(std::string_view text, std::string* screen,
                    std::chrono::seconds wait = kDeadline);
+  /// Sends keys by their tmux names ("M Enter"), then waits until the screen shows `text`.
+  bool SendKeysAndWaitFor(const std::string& keys, std::string_view text, std::string* screen);
   /// Runs a tmux command on the server, such as "send-keys -t main F1".
   void Run(const std::string& tmux_command);
   /// The command's exit status once it has ended, or empty when it has not ended in time.
