@@ -21,6 +21,7 @@
 #include "host/terminal_info.h"
 #endif
 #include "platform/command_options.h"
+#include "platform/console_text.h"
 #include "platform/gb2312.h"
 #include "platform/host_dos.h"
 #include "platform/screen_dump.h"
@@ -97,6 +98,8 @@ xj::ProgramExit RunOnScreen(Screen& screen, xj::CellVideo& video, xj::Dos& dos,
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Messages and help in the console's own characters, where they go to the console.
+  xj::ConsoleText console_text;
   xj::HostOptions options;
   std::string error;
   if (!xj::ParseHostOptions(xj::CommandArguments(argc, argv), &options, &error)) {
@@ -104,7 +107,11 @@ int main(int argc, char** argv) {
     return xj::kUsageExitStatus;
   }
   if (options.help) {
-    std::cout << xj::HostUsage();
+#ifdef _WIN32
+    std::cout << xj::HostUsage(xj::ScreenKind::kConsole);
+#else
+    std::cout << xj::HostUsage(xj::ScreenKind::kTerminal);
+#endif
     return 0;
   }
   if (options.version) {
@@ -125,7 +132,7 @@ int main(int argc, char** argv) {
 #else
   xj::TerminalScreen* status_screen = nullptr;
 #endif
-  const std::string status = xj::StatusRow(options.printerTarget, xj::kScreenCols);
+  const std::string status = xj::StatusRow(options.printerTarget, xj::kStatusTextColumns);
   xj::HostPrinterPort printer(options.printerTarget, [&](const std::string& message) {
     if (status_screen != nullptr)
       status_screen->SetStatus(message.empty() ? status : " " + message);
