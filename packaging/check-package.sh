@@ -81,16 +81,27 @@ if command -v lintian >/dev/null 2>&1; then
     cat "$tmp/lintian.out"
     fail "lintian has something to say"
   fi
+  # Its pedantic run finds the hardening of Debian's build flags: fortify and bindnow.
+  lintian --pedantic --info "$deb" 2>/dev/null | grep 'hardening-' && fail "lintian: not hardened"
 else
   echo "lintian is not installed: the package is not linted"
 fi
+# The maintainer scripts that reload CUPS, and the PPD and rule that name the installed filter.
+for script in postinst prerm postrm; do
+  dpkg-deb --info "$deb" "$script" >/dev/null 2>&1 || fail "the package has no $script"
+done
+for file in ./usr/share/ppd/xinjian/xinjian.ppd ./usr/share/cups/mime/xinjian.convs; do
+  dpkg-deb --fsys-tarfile "$deb" | tar -xOf - "$file" | grep -q '/usr/lib/cups/filter/xinjiantopdf"*$' ||
+    fail "the packed $file does not name /usr/lib/cups/filter/xinjiantopdf"
+done
 
 # A fresh root: an empty dpkg database, nothing else. The libraries the programs need are the
-# machine's own, so they run from there.
+# machine's own, so they run from there; the maintainer scripts run outside the root with
+# DPKG_ROOT set, and do nothing to this machine's services.
 root=$tmp/root
 mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
 : >"$root/var/lib/dpkg/status"
-if ! dpkg --root="$root" --force-depends --log=/dev/null -i "$deb" >"$tmp/dpkg.log" 2>&1; then
+if ! dpkg --root="$root" --force-depends --force-script-chrootless --log=/dev/null -i "$deb" >"$tmp/dpkg.log" 2>&1; then
   cat "$tmp/dpkg.log"
   fail "dpkg --root could not install the package"
 fi
@@ -108,7 +119,7 @@ status=$?
 grep -q '张伟' "$work/copy.txt" 2>/dev/null || fail "the copy does not name its addressee"
 "$root/usr/bin/xinjian-pdf" --paper a4 "$work/LETTER.001" "$work/copy.pdf" 2>/dev/null ||
   fail "the installed xinjian-pdf could not print the copy"
-dpkg --root="$root" --log=/dev/null -r xinjian >"$tmp/dpkg.log" 2>&1 || {
+dpkg --root="$root" --force-script-chrootless --log=/dev/null -r xinjian >"$tmp/dpkg.log" 2>&1 || {
   cat "$tmp/dpkg.log"
   fail "dpkg --root could not remove the package"
 }
