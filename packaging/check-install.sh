@@ -63,6 +63,8 @@ for manual in $(cd "$source/docs" && ls *.md); do
   cmp -s "$source/docs/$manual" "$root/usr/local/share/doc/xinjian/docs/$manual" ||
     fail "the installed docs/$manual differs from the source's"
 done
+cmp -s "$source/README-users.md" "$root/usr/local/share/doc/xinjian/README.md" ||
+  fail "the installed README.md is not the README for users (README-users.md)"
 gzip -dc "$root/usr/local/share/man/man1/xinjian.1.gz" | cmp -s - "$source/man/xinjian.1" ||
   fail "the installed xinjian.1.gz is not man/xinjian.1"
 

@@ -71,6 +71,8 @@ for library in libc6 libcairo2 libpango-1.0-0 libfontconfig1 libtinfo6; do
 done
 recommends=$(dpkg-deb --field "$deb" Recommends)
 [ "$recommends" = "fonts-noto-cjk, cups-client" ] || fail "Recommends is '$recommends'"
+dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/xinjian/README.md |
+  cmp -s - "$source/README-users.md" || fail "the packed README.md is not README-users.md"
 dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/lib/cups/filter/xinjiantopdf |
   grep -q "^xinjian_pdf='/usr/bin/xinjian-pdf'$" ||
   fail "the packed filter does not run /usr/bin/xinjian-pdf"
