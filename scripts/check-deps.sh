@@ -5,7 +5,13 @@
 #   test     and every test and check (make test, make build, make windows, make fuzz)
 # Missing packages are installed with apt-get when running as root; otherwise the exact apt-get
 # line for the missing packages of that level is printed and the check fails.
-#   check-deps.sh [build|package|test]      (default test)
+#   check-deps.sh [build|package|test]          (default test)
+#   check-deps.sh --list LEVEL                   prints the level's packages, checks nothing
+list=""
+if [ "${1:-}" = --list ]; then
+  list=yes
+  shift
+fi
 level=${1:-test}
 case $level in
   build|package|test) ;;
@@ -14,7 +20,7 @@ esac
 missing=""
 need() {  # need PACKAGE TEST...
   pkg=$1; shift
-  if ! "$@" >/dev/null 2>&1; then missing="$missing $pkg"; fi
+  if [ -n "$list" ] || ! "$@" >/dev/null 2>&1; then missing="$missing $pkg"; fi
 }
 have_file() { for f in "$@"; do [ -e "$f" ] && return 0; done; return 1; }
 
@@ -74,6 +80,10 @@ fi
 
 [ -z "$missing" ] && exit 0
 # Each package once, in a stable order.
+if [ -n "$list" ]; then
+  printf '%s\n' $missing | sort -u
+  exit 0
+fi
 missing=$(printf '%s\n' $missing | sort -u | tr '\n' ' ')
 if [ "$(id -u)" = 0 ]; then
   echo "Installing missing dependencies ($level):$missing"
