@@ -31,21 +31,9 @@ failed=0
 fail() { echo "FAILED: $*"; failed=1; }
 
 includes=$(sh "$source/scripts/check-deps.sh" --list build | paste -sd, -)
-suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-stable}")
-cache=$build/build-deps-root
-if [ "$(cat "$cache/includes" 2>/dev/null)" != "$suite $includes" ] || [ ! -f "$cache/root.tar" ]; then
-  mkdir -p "$cache"
-  rm -f "$cache/root.tar" "$cache/includes"
-  if ! mmdebstrap --variant=minbase --mode=root --include="$includes" "$suite" \
-      "$cache/root-new.tar" >"$cache/mmdebstrap.log" 2>&1; then
-    rm -f "$cache/root-new.tar"
-    skip "mmdebstrap could not make a $suite root: $(tail -n 3 "$cache/mmdebstrap.log" | tr '\n' ' ')"
-  fi
-  mv "$cache/root-new.tar" "$cache/root.tar"
-  echo "$suite $includes" >"$cache/includes"
-fi
+tarball=$(sh "$source/packaging/debian-root.sh" "$build/build-deps-root" "$includes") || skip "$tarball"
 mkdir -p "$root"
-tar -C "$root" -xf "$cache/root.tar" || skip "cannot lay out a root in $tmp"
+tar -C "$root" -xf "$tarball" || skip "cannot lay out a root in $tmp"
 # The terminal that script(1) opens, and the processes make and the build look at.
 mount -t proc proc "$root/proc" && mount --bind /dev/pts "$root/dev/pts" ||
   skip "cannot mount /proc and /dev/pts in the root"

@@ -48,26 +48,14 @@ deb=$(ls "$tmp"/package/xinjian_*.deb)
 depends=$(dpkg-deb --field "$deb" Depends | tr ',' '\n' | sed 's/(.*)//; s/|.*//; s/ //g' | grep .)
 includes=$(printf '%s\n' cups-daemon cups-client fonts-wqy-microhei $depends | LC_ALL=C sort -u |
   paste -sd, -)
-suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-stable}")
-cache=$build/package-root
-if [ "$(cat "$cache/includes" 2>/dev/null)" != "$suite $includes" ] || [ ! -f "$cache/root.tar" ]; then
-  mkdir -p "$cache"
-  rm -f "$cache/root.tar" "$cache/includes"
-  if ! mmdebstrap --variant=minbase --mode=root --include="$includes" "$suite" \
-      "$cache/root-new.tar" >"$cache/mmdebstrap.log" 2>&1; then
-    rm -f "$cache/root-new.tar"
-    skip "mmdebstrap could not make a $suite root: $(tail -n 3 "$cache/mmdebstrap.log" | tr '\n' ' ')"
-  fi
-  mv "$cache/root-new.tar" "$cache/root.tar"
-  echo "$suite $includes" >"$cache/includes"
-fi
+tarball=$(sh "$source/packaging/debian-root.sh" "$build/package-root" "$includes") || skip "$tarball"
 
 # A fresh root from the tarball, its cupsd listening on its socket alone (no port of the
 # machine's), printing to files; the queue's device is a file of the root.
 new_root() {
   root=$tmp/$1
   mkdir -p "$root"
-  tar -C "$root" -xf "$cache/root.tar" || return 1
+  tar -C "$root" -xf "$tarball" || return 1
   mount -t proc proc "$root/proc" || return 1
   roots="$roots $root"
   printf '%s\n' 'Listen /run/cups/cups.sock' 'LogLevel debug' 'Browsing No' 'WebInterface No' \
