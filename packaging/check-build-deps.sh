@@ -22,7 +22,12 @@ cleanup() {
   exec 3>&-
   umount "$root/dev/pts" 2>/dev/null
   umount "$root/proc" 2>/dev/null
-  rm -rf "$tmp"
+  # Never remove a folder with the machine's /proc or /dev/pts still mounted in it.
+  if mountpoint -q "$root/dev/pts" || mountpoint -q "$root/proc"; then
+    echo "still mounted, left in place: $root/proc, $root/dev/pts"
+  else
+    rm -rf "$tmp"
+  fi
 }
 trap cleanup EXIT
 # The keys go to a terminal that may have ended: no SIGPIPE for the script.

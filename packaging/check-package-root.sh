@@ -29,8 +29,17 @@ cleanup() {
     [ -n "$pid" ] && kill "$pid" 2>/dev/null
   done
   sleep 1
-  for root in $roots; do umount "$root/proc" 2>/dev/null; done
-  rm -rf "$tmp"
+  mounted=""
+  for root in $roots; do
+    umount "$root/proc" 2>/dev/null
+    mountpoint -q "$root/proc" && mounted="$mounted $root/proc"
+  done
+  # Never remove a folder with the machine's /proc still mounted in it.
+  if [ -n "$mounted" ]; then
+    echo "still mounted, left in place:$mounted"
+  else
+    rm -rf "$tmp"
+  fi
 }
 trap cleanup EXIT
 failed=0
