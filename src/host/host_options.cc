@@ -80,8 +80,8 @@ std::string HostUsage(ScreenKind screen) {
         "                         XINJIAN_AMBIGUOUS_WIDTH is taken when the option is not given\n";
   }
   usage +=
-      "  --help                 show this text\n"
-      "  --version              show the version\n"
+      "  -h, --help             show this text\n"
+      "  --version              show the version and the licence\n"
       "\n"
       "The window needs 80 x 24; a smaller one shows what it needs until it is made larger.\n"
       "Exit status: 0 when the program ended, 2 for a bad option, a key script that cannot\n"

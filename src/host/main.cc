@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options.version) {
-    std::cout << "xinjian " << XJ_VERSION << "\n";
+    std::cout << xj::VersionText("xinjian");
     return 0;
   }
   xj::Gb2312 gb;
