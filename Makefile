@@ -7,9 +7,11 @@
 # (FUZZ_TARGETS: only those);
 # `make hostile` runs the program on files of 50 MB and 1 GB. `make format` formats every source
 # file. `make bench` builds in Release and runs the benchmarks (no test needs them).
-# `make install` installs under PREFIX (/usr/local), below DESTDIR when given, and
-# `make uninstall` (with the same DESTDIR) removes those files again; `make deb` builds the
-# Debian package xinjian_<version>_<arch>.deb in BUILD/package/. `make windows` cross-builds
+# `make run`, `make install` and `make deb` build only the programs, and check only the packages
+# that needs (`make deb` the package's tools too); `make test` and the rest check every test's.
+# `make install` installs under PREFIX (/usr/local), below DESTDIR when given, never over a
+# package's files, and `make uninstall` (with the same DESTDIR) removes those files again;
+# `make deb` builds the Debian package xinjian_<version>_<arch>.deb in BUILD/package/. `make windows` cross-builds
 # xinjian.exe and xinjian-convert.exe with mingw-w64 and packs them with the examples into
 # WINDOWS_BUILD/xinjian-<version>-windows-x86_64.zip; `make test-windows` builds the tests for
 # Windows too and runs them under wine (make test does, once wine is there).
@@ -31,20 +33,34 @@ FUZZ_WORKERS ?= 1
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all deps build run test test-plain test-asan test-fuzz fuzz fuzz-build hostile format-check layer-check \
+.PHONY: all deps deps-build deps-package programs build run test test-plain test-asan test-fuzz fuzz fuzz-build hostile format-check layer-check \
   link-check skip-check format bench install uninstall deb clean windows test-windows
 
 all: build
 
-deps:
-	@sh scripts/check-deps.sh
+# The Debian packages each level needs (scripts/check-deps.sh): building the programs, the
+# package too, and every test and check.
+deps-build:
+	@sh scripts/check-deps.sh build
 
+deps-package:
+	@sh scripts/check-deps.sh package
+
+deps:
+	@sh scripts/check-deps.sh test
+
+# The programs, their manual pages and what is installed with them, without the tests.
+programs: deps-build
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DXJ_WERROR=ON >/dev/null
+	@cmake --build $(BUILD) --target programs -j $(JOBS)
+
+# Everything, the tests too.
 build: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DXJ_WERROR=ON >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
 # The program shows GB2312 through a UTF-8 terminal; without a UTF-8 locale it runs in C.UTF-8.
-run: build
+run: programs
 	@cd examples && if locale charmap 2>/dev/null | grep -qi 'utf-\?8'; then \
 	  ../$(BUILD)/xinjian; else LC_ALL=C.UTF-8 ../$(BUILD)/xinjian; fi
 
@@ -117,13 +133,13 @@ bench: deps
 	  $$tmp/$$kind.prn $$tmp/$$kind.pdf && ls -l $$tmp/$$kind.pdf | awk '{print "  PDF: " $$5 " bytes"}'; \
 	  done; rm -rf $$tmp
 
-install: build
+install: programs
 	@PREFIX="$(PREFIX)" DESTDIR="$(DESTDIR)" sh scripts/install.sh $(BUILD)
 
 uninstall:
 	@DESTDIR="$(DESTDIR)" sh scripts/uninstall.sh $(BUILD)
 
-deb: build
+deb: deps-package programs
 	@cd $(BUILD) && cpack -G DEB >/dev/null
 	@ls $(BUILD)/package/xinjian_*.deb
 

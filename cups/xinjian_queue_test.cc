@@ -1,19 +1,24 @@
 // The XINJIAN queue as an office sets it up: xinjian installed under a prefix, a cupsd of the
-// test's own given the installed filter and MIME rules, the queue made with lpadmin from the
-// installed PPD on a loopback printer, and a run of the example letter's three copies printed
-// through `|lp -d XINJIAN` by the installed program in its headless mode. The printer must get
-// one PDF with a page per copy, each naming its addressee, on the paper asked for. The installed
-// filter is also run by itself, as CUPS runs it, on the options and queue defaults it reads.
+// test's own given the installed MIME rules, the queue made with lpadmin from the installed PPD
+// on a loopback printer, and runs of the example letter's three copies printed through the
+// documented printer command by the installed program in its headless mode. The printer must get
+// one PDF with a page per copy, each holding its whole copy, on the paper asked for, in general
+// print and in fold print of every width. Jobs of any other type are refused, and none reaches
+// the printer. The installed filter is also run by itself, as CUPS runs it, on the options and
+// queue defaults it reads.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #include "host/private_cupsd.h"
 
@@ -27,6 +32,14 @@ constexpr auto kJobTimeout = std::chrono::seconds(120);
 constexpr std::string_view kNames[] = {"张伟", "李娜", "王芳"};
 /// The date the example letter asks for every copy.
 constexpr std::string_view kDate = "2027年1月8日";
+/// The printer command docs/installing.md gives for the queue: the stream's type, and the fold
+/// width of the run, which the program puts in the command's environment during fold print.
+constexpr char kQueueCommand[] =
+    "|lp -d XINJIAN -o document-format=application/vnd.xinjian-escp"
+    " -o xinjian-fold=${XINJIAN_FOLD:-None}";
+/// The start of the filter's message for a job that is not the program's stream.
+constexpr std::string_view kNotTheStream =
+    "the XINJIAN queue prints only the printer stream of xinjian";
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -43,20 +56,33 @@ int Shell(const std::string& command) {
   return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
 
-/// The text of one page (from 1) of a PDF, its blanks removed: the emulator sets every character
-/// in its own cell, which pdftotext reads as spaced out.
+/// `text` without its blanks (the ideographic space too) and line ends, so that a copy and the
+/// text pdftotext reads off a page compare whatever the lines' widths.
+std::string Packed(const std::string& text) {
+  constexpr std::string_view kIdeographicSpace = "\xE3\x80\x80";
+  std::string packed;
+  for (size_t at = 0; at < text.size(); ++at) {
+    const char c = text[at];
+    if (text.compare(at, kIdeographicSpace.size(), kIdeographicSpace) == 0) {
+      at += kIdeographicSpace.size() - 1;
+    } else if (c != ' ' && c != '\n' && c != '\f' && c != '\r') {
+      packed += c;
+    }
+  }
+  return packed;
+}
+
+/// The text of one page (from 1) of a PDF, its lines from top to bottom (pdftotext -layout), their
+/// blanks removed: the emulator sets every character in its own cell, which pdftotext reads as
+/// spaced out.
 std::string PageText(const fs::path& pdf, int page) {
   const fs::path text = pdf.string() + ".txt";
   const std::string number = std::to_string(page);
-  if (Shell("pdftotext -f " + number + " -l " + number + " " + Quote(pdf.string()) + " " +
+  if (Shell("pdftotext -layout -f " + number + " -l " + number + " " + Quote(pdf.string()) + " " +
             Quote(text.string()) + " 2>/dev/null") != 0) {
     return "(pdftotext failed)";
   }
-  std::string packed;
-  for (char c : ReadFile(text)) {
-    if (c != ' ' && c != '\n' && c != '\f') packed += c;
-  }
-  return packed;
+  return Packed(ReadFile(text));
 }
 
 int PdfPages(const std::string& pdf) {
@@ -178,6 +204,34 @@ TEST_F(InstalledTest, TheFilterTakesThePaperAndTheFoldFromTheJobOrTheQueue) {
     EXPECT_EQ(Shell(command), m.status);
     EXPECT_EQ(ReadFile(errors).rfind(m.start, 0), 0u) << ReadFile(errors);
   }
+  // CUPS names the job's type in CONTENT_TYPE. The queue's PPD makes the filter that of raw jobs
+  // and of data CUPS cannot type too: those it stops, and nothing goes on to the printer.
+  struct Typed {
+    const char* contentType;
+    int status;
+  };
+  const Typed kTypes[] = {
+      {"application/vnd.xinjian-escp", 0},
+      {"application/octet-stream", 1},
+      {"application/vnd.cups-raw", 1},
+  };
+  std::ofstream(stream, std::ios::binary) << "x\r\n\f";
+  for (const Typed& t : kTypes) {
+    SCOPED_TRACE(t.contentType);
+    const std::string command = "CONTENT_TYPE=" + std::string(t.contentType) +
+                                " PPD=" + Quote(a4_ppd.string()) + " " + Quote(filter) +
+                                " 7 alice letters 1 '' " + Quote(stream.string()) + " >" +
+                                Quote(pdf.string()) + " 2>" + Quote(errors.string());
+    EXPECT_EQ(Shell(command), t.status);
+    if (t.status == 0) {
+      EXPECT_EQ(PdfPages(ReadFile(pdf)), 1);
+      EXPECT_EQ(ReadFile(errors), "");
+    } else {
+      EXPECT_EQ(ReadFile(pdf), "");
+      EXPECT_EQ(ReadFile(errors).rfind("ERROR: " + std::string(kNotTheStream), 0), 0u)
+          << ReadFile(errors);
+    }
+  }
   // The filter's own files in the temporary folder are gone.
   for (const auto& entry : fs::directory_iterator(folder_)) {
     EXPECT_EQ(entry.path().filename().string().find("xinjiantopdf-"), std::string::npos)
@@ -190,8 +244,9 @@ class XinjianQueueTest : public InstalledTest {
   void SetUp() override {
     InstalledTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
+    // The MIME rules where CUPS reads them, as the links of docs/installing.md put them; the
+    // rules and the PPD name the filter by its installed path.
     CupsdSetup setup;
-    setup.filters.push_back((prefix_ / "lib/cups/filter/xinjiantopdf").string());
     setup.mimeFiles.push_back((prefix_ / "share/cups/mime/xinjian.types").string());
     setup.mimeFiles.push_back((prefix_ / "share/cups/mime/xinjian.convs").string());
     std::string why_not;
@@ -209,88 +264,125 @@ class XinjianQueueTest : public InstalledTest {
     InstalledTest::TearDown();
   }
 
-  /// Runs the installed program on the example letter and address list, three copies printed
-  /// (copy way C) by the print way `print_keys`, into `printer_target`; returns the job the
-  /// printer gets.
-  std::string PrintLetters(std::string_view print_keys, const std::string& printer_target) {
-    const fs::path work = folder_ / "work";
+  /// Runs the installed program on the example letter and address list in a fresh folder, three
+  /// copies saved and printed (copy way B) by the print way `print_keys`, into `printer_target`,
+  /// with `environment` in front of the command; returns the job the printer gets, and the lines
+  /// of each copy that hold text, their blanks removed, in `*copies`.
+  std::string PrintLetters(std::string_view print_keys, const std::string& printer_target,
+                           const std::string& environment,
+                           std::vector<std::vector<std::string>>* copies) {
+    const fs::path work = folder_ / ("work" + std::to_string(++runs_));
     fs::create_directories(work);
     for (const char* name : {"LETTER.TXT", "ADDRESS.DAT"}) {
-      fs::copy_file(fs::path(XJ_SOURCE_DIR) / "examples" / name, work / name,
-                    fs::copy_options::overwrite_existing);
+      fs::copy_file(fs::path(XJ_SOURCE_DIR) / "examples" / name, work / name);
     }
-    std::string keys = "LETTER.TXT<Enter>YADDRESS.DAT<Enter>3<Enter>C<Enter>";
+    std::string keys = "LETTER.TXT<Enter>YADDRESS.DAT<Enter>3<Enter>B<Enter>";
     keys += print_keys;
     for (int copy = 0; copy < 3; ++copy) keys += std::string(kDate) + "<Enter>";
     std::ofstream(work / "keys", std::ios::binary) << keys;
-    const std::string command = "cd " + Quote(work.string()) + " && " + cupsd_.ClientEnvironment() +
+    const std::string command = "cd " + Quote(work.string()) + " && " + environment +
+                                cupsd_.ClientEnvironment() +
                                 Quote((prefix_ / "bin/xinjian").string()) +
                                 " --keys keys --printer " + Quote(printer_target) + " 2>err.txt";
     EXPECT_EQ(Shell(command), 3) << "the keys run out at the next dialog\n"
                                  << ReadFile(work / "err.txt");
     EXPECT_EQ(ReadFile(work / "err.txt"), "");
+    copies->clear();
+    for (int copy = 1; copy <= 3; ++copy) {
+      const fs::path name = work / ("LETTER.00" + std::to_string(copy));
+      const fs::path text = work / ("copy" + std::to_string(copy) + ".txt");
+      EXPECT_EQ(Shell(Quote((prefix_ / "bin/xinjian-convert").string()) + " to-utf8 " +
+                      Quote(name.string()) + " " + Quote(text.string())),
+                0);
+      std::istringstream lines(ReadFile(text));
+      copies->emplace_back();
+      for (std::string line; std::getline(lines, line);) {
+        if (!Packed(line).empty()) copies->back().push_back(Packed(line));
+      }
+    }
     std::string job;
     EXPECT_TRUE(printer_.NextJob(&job, kJobTimeout)) << "no job reached the printer\n"
                                                      << cupsd_.Log();
     return job;
   }
 
+  /// Sends `file` to the XINJIAN queue with `lp_options`; returns lp's exit status, its output
+  /// in `*output`.
+  int Submit(const fs::path& file, const std::string& lp_options, std::string* output) {
+    return cupsd_.Run("lp -d XINJIAN" + lp_options + " " + Quote(file.string()), output);
+  }
+
   LoopbackPrinter printer_;
   PrivateCupsd cupsd_;
+  int runs_ = 0;
 };
 
-TEST_F(XinjianQueueTest, ARunOfThreeLettersArrivesAsAPdfPageEachOnTheQueuesPaper) {
+TEST_F(XinjianQueueTest, ARunArrivesAsAPdfWithEachWholeCopyOnAPageOfItsOwn) {
   struct Case {
     const char* name;
-    const char* print_keys;  // the print menu's way of printing
-    const char* lp_options;
+    const char* print_keys;  // the print menu's way of printing, with its fold width
+    const char* fold;        // the fold width of the run, or nullptr outside fold print
+    const char* lp_options;  // added to the documented printer command
     const char* mediaBox;
   };
   const Case kCases[] = {
-      // The queue's own paper (its PPD's default), no option at all.
-      {"general print", "<F2>", "", "0 0 595.275591 841.889764"},
-      {"general print on Letter", "<F2>", " -o media=Letter", "0 0 612 792"},
-      // A fold-print sheet of 61 lines is one page: each copy's sheet has its page.
-      {"fold print of width A", "<F4>", " -o xinjian-fold=A", "0 0 595.275591 841.889764"},
+      // The queue's own paper (its PPD's default).
+      {"general print", "<F2>", nullptr, "", "0 0 595.275591 841.889764"},
+      {"general print on Letter", "<F2>", nullptr, " -o media=Letter", "0 0 612 792"},
+      // A fold-print sheet of 61 lines is one page: each copy's sheet has its page, its lines
+      // of the fold width whole (the sheets of widths B and D print larger sideways on A4).
+      {"fold print of width A", "<F4>", "A", "", "0 0 595.275591 841.889764"},
+      {"fold print of width B", "<F5><F5><F5>B<F4>", "B", "", "0 0 841.889764 595.275591"},
+      {"fold print of width C", "<F5><F5><F5>C<F4>", "C", "", "0 0 595.275591 841.889764"},
+      {"fold print of width D", "<F5><F5><F5>D<F4>", "D", "", "0 0 841.889764 595.275591"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
+    std::string environment;
+    // The program sets XINJIAN_FOLD itself once the print job carries its fold width.
+    if (c.fold != nullptr) environment = "XINJIAN_FOLD=" + std::string(c.fold) + " ";
+    std::vector<std::vector<std::string>> copies;
     const std::string job =
-        PrintLetters(c.print_keys, std::string("|lp -d XINJIAN") + c.lp_options);
+        PrintLetters(c.print_keys, std::string(kQueueCommand) + c.lp_options, environment, &copies);
     ASSERT_EQ(job.substr(0, 5), "%PDF-") << job.substr(0, 200) << "\n" << cupsd_.Log();
     const fs::path pdf = folder_ / "job.pdf";
     std::ofstream(pdf, std::ios::binary) << job;
     ASSERT_EQ(PdfPages(job), 3) << cupsd_.Log();
-    EXPECT_NE(job.find(std::string("/MediaBox [ ") + c.mediaBox + " ]"), std::string::npos);
+    EXPECT_NE(job.find(std::string("/MediaBox [ ") + c.mediaBox + " ]"), std::string::npos)
+        << job.substr(0, 600);
     for (int page = 1; page <= 3; ++page) {
       SCOPED_TRACE("page " + std::to_string(page));
       const std::string text = PageText(pdf, page);
+      // Each copy whole on its own page (every line of it, a line wider than the fold width
+      // in its pieces one after the other), and no other addressee.
+      ASSERT_GE(copies[page - 1].size(), 5u);
+      for (const std::string& line : copies[page - 1]) {
+        EXPECT_NE(text.find(line), std::string::npos) << "page: " << text << "\nline: " << line;
+      }
       for (int name = 0; name < 3; ++name) {
-        // Each copy's addressee on its own page, and no other's.
         EXPECT_EQ(text.find(kNames[name]) != std::string::npos, name == page - 1) << text;
       }
-      EXPECT_NE(text.find(kDate), std::string::npos) << text;
     }
     EXPECT_TRUE(cupsd_.WaitUntilIdle(kJobTimeout)) << cupsd_.Log();
+    // No character fell off a line: the job completed without a warning.
+    std::string jobs;
+    cupsd_.Run("lpstat -W completed -l -o XINJIAN", &jobs);
+    EXPECT_EQ(jobs.find("fell right"), std::string::npos) << jobs;
   }
 }
 
-TEST_F(XinjianQueueTest, EveryJobIsTakenForTheProgramsStreamWhateverItsBytesLookLike) {
-  // CUPS types a job by its first bytes, or by the type the job names. Each must come out of
-  // the queue as the PDF of its page, and none may reach the printer raw.
+TEST_F(XinjianQueueTest, EveryShapeOfTheStreamArrivesAsAPdfWhenTheJobNamesItsType) {
+  // A superscript's sub-line step holds a NUL, a box a frame byte: CUPS would take neither for
+  // text, and the job's type is what counts.
   struct Case {
     const char* name;
     std::string stream;
-    const char* lp_options;
   };
   const Case kCases[] = {
-      {"text", "\r\xD5\xC5\xCE\xB0\r\n\f", ""},
-      {"a printer mode first", "\x1BIC\xD5\xC5\xCE\xB0\r\n\x1BIA\f", ""},
-      // A superscript's sub-line step holds a NUL, a box a frame byte: neither is text to CUPS.
-      {"a sub-line step", std::string("\r\xD5\xC5\x1B%5\0\n\xCE\xB0\r\n\f", 13), ""},
-      {"a frame byte", "\x01\x05\x05\x02\r\n\xD5\xC5\xCE\xB0\r\n\f", ""},
-      {"the type named", "\r\xD5\xC5\xCE\xB0\r\n\f",
-       " -o document-format=application/vnd.xinjian-escp"},
+      {"text", "\r\xD5\xC5\xCE\xB0\r\n\f"},
+      {"a printer mode first", "\x1BIC\xD5\xC5\xCE\xB0\r\n\x1BIA\f"},
+      {"a sub-line step", std::string("\r\xD5\xC5\x1B%5\0\n\xCE\xB0\r\n\f", 13)},
+      {"a frame byte", "\x01\x05\x05\x02\r\n\xD5\xC5\xCE\xB0\r\n\f"},
   };
   const fs::path stream = folder_ / "job.prn";
   const fs::path pdf = folder_ / "job.pdf";
@@ -298,9 +390,7 @@ TEST_F(XinjianQueueTest, EveryJobIsTakenForTheProgramsStreamWhateverItsBytesLook
     SCOPED_TRACE(c.name);
     std::ofstream(stream, std::ios::binary) << c.stream;
     std::string output;
-    ASSERT_EQ(cupsd_.Run(std::string("lp -d XINJIAN") + c.lp_options + " " + Quote(stream.string()),
-                         &output),
-              0)
+    ASSERT_EQ(Submit(stream, " -o document-format=application/vnd.xinjian-escp", &output), 0)
         << output;
     std::string job;
     ASSERT_TRUE(printer_.NextJob(&job, kJobTimeout)) << cupsd_.Log();
@@ -309,24 +399,104 @@ TEST_F(XinjianQueueTest, EveryJobIsTakenForTheProgramsStreamWhateverItsBytesLook
     std::ofstream(pdf, std::ios::binary) << job;
     EXPECT_NE(PageText(pdf, 1).find("张伟"), std::string::npos) << PageText(pdf, 1);
   }
-  // The stream's type claims no other data: bytes with a frame byte among NUL and 0xFF are
-  // data to CUPS still, and go to a raw queue as they are.
+  // The stream's type claims no bytes: on another queue a stream that does not name it is data,
+  // passed on raw as CUPS passes any data it cannot type.
   std::string error;
   ASSERT_TRUE(cupsd_.AddQueue("RAW", printer_.DeviceUri(), "", &error)) << error;
   const std::string data(
       "\x05\x00\xFF\x01"
       "data\r\n",
       10);
-  std::ofstream(stream, std::ios::binary) << data;
+  for (const std::string& bytes : {data, kCases[2].stream}) {
+    std::ofstream(stream, std::ios::binary) << bytes;
+    std::string output;
+    ASSERT_EQ(cupsd_.Run("lp -d RAW " + Quote(stream.string()), &output), 0) << output;
+    const std::string id = output.substr(output.find("RAW-") + 4);
+    std::string job;
+    ASSERT_TRUE(printer_.NextJob(&job, kJobTimeout)) << cupsd_.Log();
+    EXPECT_TRUE(job == bytes) << job.size() << " bytes";
+    EXPECT_NE(cupsd_.Log().find("[Job " + id.substr(0, id.find(' ')) +
+                                "] Request file type is application/octet-stream."),
+              std::string::npos);
+  }
+}
+
+TEST_F(XinjianQueueTest, JobsOfOtherTypesAreRefusedAndNothingReachesThePrinter) {
+  // What an office sends by mistake: lp refuses every type that is not the program's stream,
+  // the type CUPS finds in the bytes as well as the one a job names.
+  const fs::path pdf = folder_ / "letter.pdf";
+  std::ofstream(folder_ / "page.prn", std::ios::binary) << "\r\xD5\xC5\xCE\xB0\r\n\f";
+  ASSERT_EQ(Shell(Quote((prefix_ / "bin/xinjian-pdf").string()) + " --quiet --paper a4 " +
+                  Quote((folder_ / "page.prn").string()) + " " + Quote(pdf.string())),
+            0);
+  struct Refused {
+    const char* name;
+    std::string bytes;
+    const char* lp_options;
+    const char* type;  // the type lp names in its message
+  };
+  const Refused kRefused[] = {
+      {"plain text", "notes\nfor the meeting\n", "", "text/plain"},
+      {"UTF-8 Chinese text", "张伟先生：\n您好！\n", "", "text/plain"},
+      {"a PDF", ReadFile(pdf), "", "application/pdf"},
+      {"a PDF named as such", ReadFile(pdf), " -o document-format=application/pdf",
+       "application/pdf"},
+      // The program's stream, not named: CUPS takes GB2312 for text.
+      {"the stream unnamed", "\r\xD5\xC5\xCE\xB0\r\n\f", "", "text/plain"},
+  };
+  const fs::path file = folder_ / "job";
+  for (const Refused& r : kRefused) {
+    SCOPED_TRACE(r.name);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << r.bytes;
+    std::string output;
+    EXPECT_NE(Submit(file, r.lp_options, &output), 0) << output;
+    EXPECT_NE(output.find(std::string("Unsupported document-format \"") + r.type + "\""),
+              std::string::npos)
+        << output;
+  }
+  // Data CUPS cannot type (a stream with a sub-line step, not named) and a raw job pass lp, as
+  // they do on every queue; the queue's filter stops them with its message.
+  struct Stopped {
+    const char* name;
+    std::string bytes;
+    const char* lp_options;
+    const char* type;
+  };
+  const Stopped kStopped[] = {
+      {"data", std::string("\r\xD5\xC5\x1B%5\0\n\xCE\xB0\r\n\f", 13), "",
+       "application/octet-stream"},
+      {"a raw job", "\r\xD5\xC5\xCE\xB0\r\n\f", " -o raw", "application/vnd.cups-raw"},
+  };
+  for (const Stopped& s : kStopped) {
+    SCOPED_TRACE(s.name);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << s.bytes;
+    std::string output;
+    ASSERT_EQ(Submit(file, s.lp_options, &output), 0) << output;
+    // The job stops with the filter's message and stays in the queue, as a job with a bad
+    // stream does, until it is cancelled.
+    const std::string message = std::string(kNotTheStream) +
+                                ", sent with lp -o document-format=application/vnd.xinjian-escp;"
+                                " this job is " +
+                                s.type + ": nothing is printed";
+    const auto deadline = std::chrono::steady_clock::now() + kJobTimeout;
+    std::string jobs;
+    while (cupsd_.Run("lpstat -l -o XINJIAN", &jobs) == 0 &&
+           jobs.find(message) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_NE(jobs.find(message), std::string::npos) << jobs << cupsd_.Log();
+  }
+  // Nothing came through: the first job the printer gets is the PDF of the next good job.
   std::string output;
-  ASSERT_EQ(cupsd_.Run("lp -d RAW " + Quote(stream.string()), &output), 0) << output;
-  const std::string id = output.substr(output.find("RAW-") + 4);
+  ASSERT_EQ(
+      Submit(folder_ / "page.prn", " -o document-format=application/vnd.xinjian-escp", &output), 0)
+      << output;
   std::string job;
-  ASSERT_TRUE(printer_.NextJob(&job, kJobTimeout)) << cupsd_.Log();
-  EXPECT_TRUE(job == data) << job.size() << " bytes";
-  EXPECT_NE(cupsd_.Log().find("[Job " + id.substr(0, id.find(' ')) +
-                              "] Request file type is application/octet-stream."),
-            std::string::npos);
+  do {
+    ASSERT_TRUE(printer_.NextJob(&job, kJobTimeout)) << cupsd_.Log();
+  } while (job.empty());  // a stopped job's connection, if its backend made one, is empty
+  EXPECT_EQ(job.substr(0, 5), "%PDF-") << job.substr(0, 200);
+  EXPECT_EQ(PdfPages(job), 1);
 }
 
 }  // namespace

@@ -72,6 +72,8 @@ for library in libc6 libcairo2 libpango-1.0-0 libfontconfig1 libtinfo6; do
 done
 recommends=$(dpkg-deb --field "$deb" Recommends)
 [ "$recommends" = "fonts-noto-cjk, cups-client" ] || fail "Recommends is '$recommends'"
+dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/xinjian/README.md |
+  cmp -s - "$source/README-users.md" || fail "the packed README.md is not README-users.md"
 dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/lib/cups/filter/xinjiantopdf |
   grep -q "^xinjian_pdf='/usr/bin/xinjian-pdf'$" ||
   fail "the packed filter does not run /usr/bin/xinjian-pdf"
@@ -82,21 +84,33 @@ if command -v lintian >/dev/null 2>&1; then
     cat "$tmp/lintian.out"
     fail "lintian has something to say"
   fi
+  # Its pedantic run finds the hardening of Debian's build flags: fortify and bindnow.
+  lintian --pedantic --info "$deb" 2>/dev/null | grep 'hardening-' && fail "lintian: not hardened"
 else
   echo "lintian is not installed: the package is not linted"
 fi
+# The maintainer scripts that reload CUPS, and the PPD and rule that name the installed filter.
+for script in postinst prerm postrm; do
+  dpkg-deb --info "$deb" "$script" >/dev/null 2>&1 || fail "the package has no $script"
+done
+for file in ./usr/share/ppd/xinjian/xinjian.ppd ./usr/share/cups/mime/xinjian.convs; do
+  dpkg-deb --fsys-tarfile "$deb" | tar -xOf - "$file" | grep -q '/usr/lib/cups/filter/xinjiantopdf"*$' ||
+    fail "the packed $file does not name /usr/lib/cups/filter/xinjiantopdf"
+done
 
 # A fresh root: an empty dpkg database, nothing else. The libraries the programs need are the
-# machine's own, so they run from there.
-# dpkg installs into a root only for root; another user unpacks the package there instead, so
-# that its programs are still tried, and the test says what it left out.
+# machine's own, so they run from there; the maintainer scripts run outside the root with
+# DPKG_ROOT set, and do nothing to this machine's services. dpkg installs into a root only for
+# root; another user unpacks the package there instead, so that its programs are still tried, and
+# the test says what it left out.
 root=$tmp/root
 mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
 : >"$root/var/lib/dpkg/status"
 as_root=no
 [ "$(id -u)" = 0 ] && as_root=yes
 if [ $as_root = yes ]; then
-  if ! dpkg --root="$root" --force-depends --log=/dev/null -i "$deb" >"$tmp/dpkg.log" 2>&1; then
+  if ! dpkg --root="$root" --force-depends --force-script-chrootless --log=/dev/null -i "$deb" \
+    >"$tmp/dpkg.log" 2>&1; then
     cat "$tmp/dpkg.log"
     fail "dpkg --root could not install the package"
   fi
@@ -122,7 +136,7 @@ if [ $as_root = no ]; then
   echo "SKIP: dpkg installs into a fresh root only as root (the files, dependencies, lint and the unpacked programs were checked)"
   exit 77
 fi
-dpkg --root="$root" --log=/dev/null -r xinjian >"$tmp/dpkg.log" 2>&1 || {
+dpkg --root="$root" --force-script-chrootless --log=/dev/null -r xinjian >"$tmp/dpkg.log" 2>&1 || {
   cat "$tmp/dpkg.log"
   fail "dpkg --root could not remove the package"
 }

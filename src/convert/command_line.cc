@@ -34,7 +34,7 @@ constexpr char kUsage[] =
     "       xinjian-convert to-gb --csv [--delimiter D] [--header [--master LETTER]] IN OUT\n"
     "       xinjian-convert to-utf8 [--master | --data] IN OUT\n"
     "       xinjian-convert check --master LETTER [--data DATA]\n"
-    "       xinjian-convert --help\n"
+    "       xinjian-convert -h | --help | --version\n"
     "\n"
     "Converts between UTF-8 text and the GB2312 files of xinjian.\n"
     "\n"
@@ -345,6 +345,10 @@ int RunConvertCommand(const std::vector<std::string>& args, std::istream& in, st
     if (arg == "--") break;
     if (arg == "--help" || arg == "-h") {
       out << kUsage;
+      return kExitOk;
+    }
+    if (arg == "--version") {
+      out << VersionText(kProgram);
       return kExitOk;
     }
   }

@@ -158,6 +158,8 @@ TEST_F(ConvertToolTest, ExitStatusTellsSuccessFailureAndBadUsage) {
     int status;
   } kCases[] = {
       {{"--help"}, kExitOk},
+      {{"-h"}, kExitOk},
+      {{"--version"}, kExitOk},
       {{"to-gb", "--help"}, kExitOk},
       {{"to-gb", "--master", "letter.txt", "letter.gb"}, kExitOk},
       {{"to-utf8", "--master", "--master", "letter.gb", "back.txt"}, kExitOk},
@@ -193,6 +195,10 @@ TEST_F(ConvertToolTest, ExitStatusTellsSuccessFailureAndBadUsage) {
     }
   }
   EXPECT_NE(Run({"--help"}).out.find("Usage: xinjian-convert to-gb"), std::string::npos);
+  EXPECT_EQ(Run({"-h"}).out, Run({"--help"}).out);
+  const std::string version = Run({"--version"}).out;
+  EXPECT_EQ(version.rfind("xinjian-convert ", 0), 0u) << version;
+  EXPECT_NE(version.find("MIT License (Expat)"), std::string::npos) << version;
   EXPECT_EQ(ReadFile(dir_ / "letter.gb"), "\xD0\xC5\x82\x4B\r\n\x1A");
   EXPECT_EQ(ReadFile(dir_ / "data.gb"), "\xD0\xC5\x82\x4B\r\n");
   EXPECT_EQ(ReadFile(dir_ / "back.txt"), "信，\n");

@@ -2,7 +2,22 @@
 // are in output_file_posix.cc and output_file_windows.cc.
 #include "convert/output_file.h"
 
+#include <filesystem>
+#include <system_error>
+
+#include "platform/utf16.h"
+
 namespace xj {
+
+bool IsReadOnlyFile(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::file_status status = fs::status(PathOfUtf8(path), ec);
+  if (ec || !fs::exists(status)) return false;
+  constexpr fs::perms kWrite =
+      fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  return (status.permissions() & kWrite) == fs::perms::none;
+}
 
 OutputFile::~OutputFile() { Discard(); }
 
@@ -17,7 +32,7 @@ bool OutputFile::Commit(std::string* error) {
   }
   file_.close();
   if (!file_) {
-    *error = "writing " + (replaces() ? temp_path_ : path_) + " failed";
+    *error = "writing " + path_ + " failed";
     Discard();
     return false;
   }

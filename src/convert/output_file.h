@@ -50,6 +50,10 @@ class OutputFile {
   std::ofstream file_;
 };
 
+/// Whether an existing file may not be written: it has no write permission for anyone (the
+/// read-only attribute on Windows). A file that does not exist is not read-only.
+bool IsReadOnlyFile(const std::string& path);
+
 /// The file that a path names once its symbolic links are followed, also when the last of them
 /// points to a file that does not exist yet; the path itself when it is no link.
 std::string FollowLinks(const std::string& path);

@@ -86,6 +86,15 @@ bool OutputFile::OpenInPlace(const std::string& path, std::string* error) {
 
 bool OutputFile::OpenTemporary(const std::string& target, std::string* error) {
   path_ = target;
+  // A file that may not be written is not replaced either, though its folder would allow it.
+  if (IsReadOnlyFile(target)) {
+    *error = "cannot write " + target + ": the file is read-only";
+    return false;
+  }
+  if (access(target.c_str(), F_OK) == 0 && access(target.c_str(), W_OK) != 0) {
+    *error = SystemError("cannot write", target);
+    return false;
+  }
   size_t slash = target.rfind('/');
   std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
   std::string pattern = FolderOf(target) + "." + name + ".XXXXXX";
@@ -110,7 +119,7 @@ bool OutputFile::OpenTemporary(const std::string& target, std::string* error) {
   close(fd);
   file_.open(temp_path_, std::ios::binary | std::ios::trunc);
   if (!file_) {
-    *error = SystemError("cannot write", temp_path_);
+    *error = SystemError("cannot write", target);
     Discard();
     return false;
   }

@@ -73,6 +73,30 @@ TEST_F(OutputFileTest, AnOutputGivenUpLeavesTheOldFileAndNothingBesideIt) {
   EXPECT_EQ(Names(), "OLD.TXT ");
 }
 
+TEST_F(OutputFileTest, AReadOnlyFileIsNotReplacedAndTheMessageNamesIt) {
+  // Read-only for everyone: the same on every system and for every user, root too.
+  const fs::perms kReadOnly =
+      fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  for (const std::string name : {"OUT.DAT", "信件.DAT"}) {
+    SCOPED_TRACE(name);
+    Write(name, "old text");
+    const fs::path path = PathOfUtf8(folder_.Path(name));
+    fs::permissions(path, kReadOnly);
+    {
+      OutputFile out(standard_output_);
+      std::string error;
+      EXPECT_FALSE(out.Open(folder_.Path(name), &error));
+      EXPECT_EQ(error, "cannot write " + folder_.Path(name) + ": the file is read-only");
+    }
+    EXPECT_EQ(Read(name), "old text");
+    EXPECT_EQ((fs::status(path).permissions() & fs::perms::owner_write), fs::perms::none)
+        << "still read-only";
+    fs::permissions(path, kReadOnly | fs::perms::owner_write);
+    fs::remove(path);
+    EXPECT_EQ(Names(), "") << "nothing left beside it";
+  }
+}
+
 TEST_F(OutputFileTest, ADashIsTheStandardOutputAndAFolderIsRefused) {
   OutputFile out(standard_output_);
   std::string error;

@@ -79,6 +79,12 @@ bool OutputFile::OpenInPlace(const std::string& path, std::string* error) {
 
 bool OutputFile::OpenTemporary(const std::string& target, std::string* error) {
   path_ = target;
+  // The read-only attribute keeps a file from being written; the rename would replace it all
+  // the same, and take the attribute away.
+  if (IsReadOnlyFile(target)) {
+    *error = "cannot write " + target + ": the file is read-only";
+    return false;
+  }
   const fs::path target_path = PathOfUtf8(target);
   const fs::path folder = target_path.parent_path();
   const std::string name = Utf8OfPath(target_path.filename());

@@ -45,8 +45,8 @@ enum class SecondHalf {
 /// its cells, and a cell that holds half a character as a blank; each in its cell's colours.
 ConsoleRow ConsoleRowOf(const CellVideo& video, int row, const Gb2312& gb, SecondHalf second);
 
-/// The host's status row: UTF-8 `text` cut to the 80 cells (a wide character takes two, with the
-/// halves' marks), blanks after it, in `kConsoleStatusAttr`.
+/// The host's status row (`StatusLine`): UTF-8 `text` cut to the 80 cells (a wide character takes
+/// two, with the halves' marks), blanks after it, in `kConsoleStatusAttr`.
 ConsoleRow ConsoleStatusRow(std::string_view text, SecondHalf second);
 
 }  // namespace xj

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "host/status_row.h"
 #include "platform/dos.h"
 #include "platform/utf16.h"
 
@@ -55,7 +56,7 @@ void ThrowIfClosing() {
 
 /// The line a window too small for the screen shows instead.
 std::string SmallWindowLine(int rows, int cols) {
-  return "xinjian needs " + std::to_string(kScreenCols) + " x " + std::to_string(kScreenRows) +
+  return "xinjian needs " + std::to_string(kScreenCols) + " x " + std::to_string(kProgramRows) +
          " (this window: " + std::to_string(cols) + " x " + std::to_string(rows) + ")";
 }
 
@@ -143,15 +144,15 @@ ConsoleScreen::Window ConsoleScreen::ReadWindow() const {
   return window;
 }
 
-void ConsoleScreen::WriteCells(const Window& window) {
+void ConsoleScreen::WriteCells(const Window& window, int rows) {
   CHAR_INFO cells[kScreenRows * kScreenCols];
-  for (int r = 0; r < kScreenRows; ++r) {
+  for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < kScreenCols; ++c) cells[r * kScreenCols + c] = CharInfoOf(rows_[r][c]);
   }
   SMALL_RECT region = {static_cast<SHORT>(window.left), static_cast<SHORT>(window.top),
                        static_cast<SHORT>(window.left + kScreenCols - 1),
-                       static_cast<SHORT>(window.top + kScreenRows - 1)};
-  WriteConsoleOutputW(output_, cells, {kScreenCols, kScreenRows}, {0, 0}, &region);
+                       static_cast<SHORT>(window.top + rows - 1)};
+  WriteConsoleOutputW(output_, cells, {kScreenCols, static_cast<SHORT>(rows)}, {0, 0}, &region);
 }
 
 void ConsoleScreen::Draw(bool force) {
@@ -160,7 +161,7 @@ void ConsoleScreen::Draw(bool force) {
                      window.cols != drawn_window_.cols || window.rows != drawn_window_.rows;
   if (!force && !moved && !dirty_ && drawn_generation_ == video_.generation()) return;
   drawn_window_ = window;
-  if (window.cols < kScreenCols || window.rows < kScreenRows) {
+  if (window.cols < kScreenCols || window.rows < kProgramRows) {
     // Too small: one line that says so, until the window is large enough again.
     const std::u16string line = Utf16OfUtf8(SmallWindowLine(window.rows, window.cols));
     const COORD origin = {static_cast<SHORT>(window.left), static_cast<SHORT>(window.top)};
@@ -177,10 +178,15 @@ void ConsoleScreen::Draw(bool force) {
     dirty_ = true;
     return;
   }
-  for (int r = 0; r < kScreenRows - 1; ++r) rows_[r] = ConsoleRowOf(video_, r, gb_, second_half_);
-  rows_[kScreenRows - 1] = ConsoleStatusRow(status_, second_half_);
-  WriteCells(window);
+  for (int r = 0; r < kProgramRows; ++r) rows_[r] = ConsoleRowOf(video_, r, gb_, second_half_);
   const CursorShape shape = video_.cursor_shape();
+  // The status row only where the window has a row below the program's.
+  const bool status_shown = window.rows > kStatusRowIndex;
+  if (status_shown) {
+    rows_[kStatusRowIndex] =
+        ConsoleStatusRow(StatusLine(status_, CursorShowsInsert(shape)), second_half_);
+  }
+  WriteCells(window, status_shown ? kScreenRows : kProgramRows);
   if (!shape_known_ || shape != drawn_shape_) {
     CONSOLE_CURSOR_INFO cursor;
     cursor.bVisible = (shape.start & kCursorHiddenBit) == 0;

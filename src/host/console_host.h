@@ -33,7 +33,8 @@ class ConsoleScreen {
 
   /// Draws the screen if it changed since the last draw, and the cursor; `force` draws it anew.
   void Draw(bool force = false);
-  /// Sets the one-line host status shown on row 24.
+  /// Sets the one-line host status shown on row 24, where the window has one, with the insert
+  /// mode that the cursor's shape tells at its right end.
   void SetStatus(const std::string& utf8);
   /// Rings the console's bell.
   void Bell();
@@ -52,8 +53,8 @@ class ConsoleScreen {
     int rows = 0;
   };
   Window ReadWindow() const;
-  /// Writes the cells of `rows_` to the window at its top left.
-  void WriteCells(const Window& window);
+  /// Writes the first `rows` rows of `rows_` to the window at its top left.
+  void WriteCells(const Window& window, int rows);
 
   const CellVideo& video_;
   ConsoleKeyDecoder decoder_;

@@ -24,8 +24,12 @@ struct HostOptions {
 bool ParseHostOptions(const std::vector<std::string>& args, HostOptions* options,
                       std::string* error);
 
-/// The usage text of --help.
-std::string HostUsage();
+/// Where the program shows its screen: a terminal, or on Windows the console window.
+enum class ScreenKind { kTerminal, kConsole };
+
+/// The usage text of --help for the program on `screen`: in the console --ambiguous-width is
+/// taken and has no effect, since the console gives each character its cells itself.
+std::string HostUsage(ScreenKind screen);
 
 }  // namespace xj
 

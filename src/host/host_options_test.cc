@@ -62,6 +62,35 @@ TEST(HostOptions, BadOptionsAreRefusedWithAReason) {
   }
 }
 
+TEST(HostUsage, SaysWhereTheProgramRunsAndWhatAnOptionDoesThere) {
+  struct Case {
+    ScreenKind screen;
+    std::vector<std::string_view> says;
+    std::vector<std::string_view> never_says;
+  } cases[] = {
+      {ScreenKind::kTerminal,
+       {"in the terminal.", "(no terminal)", "1, 2, or auto to measure", "80 x 24"},
+       {"console", "no effect"}},
+      {ScreenKind::kConsole,
+       {"in the console window.", "(no console)", "--ambiguous-width W    taken",
+        "has no effect here", "80 x 24"},
+       {"terminal", "XINJIAN_AMBIGUOUS_WIDTH", "to measure"}},
+  };
+  for (const Case& c : cases) {
+    const std::string usage = HostUsage(c.screen);
+    for (std::string_view part : c.says) EXPECT_NE(usage.find(part), std::string::npos) << part;
+    for (std::string_view part : c.never_says) {
+      EXPECT_EQ(usage.find(part), std::string::npos) << part << "\n" << usage;
+    }
+    // Every option in both, for the manual page's check.
+    for (std::string_view option :
+         {"--keys", "--dump-screen", "--dump-attrs", "--printer ", "--printer-offline",
+          "--ambiguous-width", "--help", "--version"}) {
+      EXPECT_NE(usage.find(option), std::string::npos) << option;
+    }
+  }
+}
+
 #if XJ_HAVE_POSIX_SHELL
 // Runs the program with sh's redirections.
 TEST(HeadlessHost, ExitStatusAndDumpsOfTheRealProgram) {

@@ -21,6 +21,7 @@
 #include "host/terminal_info.h"
 #endif
 #include "platform/command_options.h"
+#include "platform/console_text.h"
 #include "platform/gb2312.h"
 #include "platform/host_dos.h"
 #include "platform/printer_target.h"
@@ -107,6 +108,8 @@ xj::ProgramExit RunOnScreen(Screen& screen, xj::CellVideo& video, xj::Dos& dos,
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Messages and help in the console's own characters, where they go to the console.
+  xj::ConsoleText console_text;
   xj::HostOptions options;
   std::string error;
   if (!xj::ParseHostOptions(xj::CommandArguments(argc, argv), &options, &error)) {
@@ -114,11 +117,15 @@ int main(int argc, char** argv) {
     return xj::kUsageExitStatus;
   }
   if (options.help) {
-    std::cout << xj::HostUsage();
+#ifdef _WIN32
+    std::cout << xj::HostUsage(xj::ScreenKind::kConsole);
+#else
+    std::cout << xj::HostUsage(xj::ScreenKind::kTerminal);
+#endif
     return 0;
   }
   if (options.version) {
-    std::cout << "xinjian " << XJ_VERSION << "\n";
+    std::cout << xj::VersionText("xinjian");
     return 0;
   }
   xj::Gb2312 gb;
@@ -135,12 +142,13 @@ int main(int argc, char** argv) {
 #else
   xj::TerminalScreen* status_screen = nullptr;
 #endif
-  const std::string status = xj::StatusRow(options.printerTarget, xj::kScreenCols);
+  const std::string status = xj::StatusRow(options.printerTarget, xj::kStatusTextColumns);
   // A long report loses characters from its middle, so that its end (the exit status) stays.
   xj::HostPrinterPort printer(options.printerTarget, [&](const std::string& message) {
     if (status_screen != nullptr) {
       status_screen->SetStatus(message.empty() ? status
-                                               : xj::FitMiddle(" ", message, "", xj::kScreenCols));
+                                               : xj::FitMiddle(" ", message, "",
+                                                               xj::kStatusTextColumns));
     }
   });
   Notes notes;

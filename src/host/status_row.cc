@@ -33,4 +33,19 @@ std::string StatusRow(std::string_view printer_target, int columns) {
   return FitMiddle(" 信件处理 | printer: ", printer_target, " | F1 leaves", columns);
 }
 
+std::string_view InsertModeSign(bool inserting) { return inserting ? "插入" : "改写"; }
+
+bool CursorShowsInsert(CursorShape shape) { return IsBlockCursor(shape); }
+
+std::string StatusLine(std::string_view status, bool inserting) {
+  std::string line(LeadingColumns(status, kStatusTextColumns));
+  const std::string_view sign = InsertModeSign(inserting);
+  // The sign stands one blank from the right edge.
+  const int blanks = kScreenCols - TextColumns(line) - TextColumns(sign) - 1;
+  line.append(static_cast<size_t>(blanks), ' ');
+  line += sign;
+  line.push_back(' ');
+  return line;
+}
+
 }  // namespace xj

@@ -58,6 +58,29 @@ Rgb PaletteColour(int number, int colours) {
   return {kLevels[(n / 36) % 6], kLevels[(n / 6) % 6], kLevels[n % 6]};
 }
 
+Rgb DefaultPaletteColour(int number, int colours) {
+  static constexpr std::array<Rgb, 16> kXtermSystemColours = {{
+      {0, 0, 0},
+      {205, 0, 0},
+      {0, 205, 0},
+      {205, 205, 0},
+      {0, 0, 238},
+      {205, 0, 205},
+      {0, 205, 205},
+      {229, 229, 229},
+      {127, 127, 127},
+      {255, 0, 0},
+      {0, 255, 0},
+      {255, 255, 0},
+      {92, 92, 255},
+      {255, 0, 255},
+      {0, 255, 255},
+      {255, 255, 255},
+  }};
+  if (number >= 0 && number < kFirstCubeColour) return kXtermSystemColours[number];
+  return PaletteColour(number, colours);
+}
+
 ColourPlan PlanColours(int colours, bool can_change) {
   ColourPlan plan;
   if (colours < 8) {

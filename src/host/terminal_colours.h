@@ -78,6 +78,11 @@ ColourPlan PlanColours(int colours, bool can_change);
 /// palette beyond the 16 system colours.
 Rgb PaletteColour(int number, int colours);
 
+/// The colour a palette entry has before any program sets it: for the 16 system colours xterm's
+/// documented defaults, beyond them `PaletteColour` (xterm's 256-colour cube and grey ramp, which
+/// rxvt-unicode-256color shares, or rxvt's 88 colours).
+Rgb DefaultPaletteColour(int number, int colours);
+
 /// Appends the SGR sequence (ESC [ ... m) that selects a colour, starting from the defaults.
 void AppendSgr(const TerminalColour& colour, std::string* out);
 

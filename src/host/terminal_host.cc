@@ -38,7 +38,7 @@ constexpr std::string_view kAmbiguousProbe = "\xE2\x94\x80";
 
 std::string TerminalProblem(bool stdin_is_tty, bool stdout_is_tty, const std::string& codeset,
                             const std::string& locale_variable, const std::string& term,
-                            bool described, bool can_address, int rows, int cols) {
+                            bool described, bool can_address) {
   if (!stdin_is_tty || !stdout_is_tty) {
     return "xinjian needs a terminal (standard input and output must be a terminal); "
            "use --keys FILE to run it without one";
@@ -57,21 +57,10 @@ std::string TerminalProblem(bool stdin_is_tty, bool stdout_is_tty, const std::st
     return "xinjian needs a terminal that can move its cursor, which TERM=" + term +
            " cannot; start it with TERM=xterm or the type of your terminal";
   }
-  if (rows < kScreenRows || cols < kScreenCols) {
-    return "xinjian needs a terminal of at least 80 x 25 (this one is " + std::to_string(cols) +
-           " x " + std::to_string(rows) + "); make the window larger";
-  }
   return std::string();
 }
 
 std::string CheckRealTerminal(const TerminalInfo& info) {
-  struct winsize ws = {};
-  int rows = 0;
-  int cols = 0;
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0) {
-    rows = ws.ws_row;
-    cols = ws.ws_col;
-  }
   const char* codeset = nl_langinfo(CODESET);
   // The first of these that is set and not empty decides the character set.
   std::string locale_variable = "LANG";
@@ -85,7 +74,7 @@ std::string CheckRealTerminal(const TerminalInfo& info) {
   const char* term = std::getenv("TERM");
   return TerminalProblem(isatty(STDIN_FILENO) != 0, isatty(STDOUT_FILENO) != 0,
                          codeset ? codeset : "", locale_variable, term ? term : "", info.found,
-                         info.can_address, rows, cols);
+                         info.can_address);
 }
 
 AmbiguousWidth ChooseAmbiguousWidth(std::string_view option, const char* environment) {
@@ -118,6 +107,8 @@ TerminalScreen::TerminalScreen(const CellVideo& video, const Gb2312& gb, const T
                                AmbiguousWidth width)
     : video_(video), decoder_(gb) {
   out_.reserve(1 << 16);
+  lines_ = info.described_rows;
+  columns_ = info.described_cols;
   for (const auto& [bytes, key] : info.keys) decoder_.AddSequence(bytes, key);
   if (tcgetattr(STDIN_FILENO, &saved_) == 0) {
     struct termios raw = saved_;
@@ -133,30 +124,45 @@ TerminalScreen::TerminalScreen(const CellVideo& video, const Gb2312& gb, const T
   look.colours = PlanColours(info.colours, info.settable_palette);
   const char* term = std::getenv("TERM");
   look.cursor = CursorControlsFor(term ? term : "", info.has_shape, info.has_colour);
+  // kitty under another TERM (tmux in kitty, or TERM=xterm-256color) draws the character under
+  // a block cursor in the cursor's colour too: its own cursor colour shows the character.
+  if (std::getenv("KITTY_WINDOW_ID") != nullptr) look.cursor.colour = false;
   // The alternate screen and the keypad's own sequences; no autowrap, so that nothing written
   // in the last column can scroll the screen.
-  std::string start = info.start + "\x1b[?7l";
-  for (int i = 0; i < look.colours.redefine_count; ++i) {
-    start += PaletteSequence(info, look.colours.redefine[i]);
+  Write(info.start + "\x1b[?7l");
+  // Questions to the terminal before anything is changed: the colours of the palette entries
+  // to be set, where the description has no reset to put them back with, and how wide an
+  // ambiguous character is. The question for the cursor position comes last, so that its answer
+  // tells that the others have come.
+  const ColourPlan& plan = look.colours;
+  const bool read_palette = plan.redefine_count > 0 && info.reset_palette.empty();
+  const bool measure = width == AmbiguousWidth::kMeasure;
+  std::string questions;
+  if (read_palette) {
+    decoder_.ExpectColourReports();
+    for (int i = 0; i < plan.redefine_count; ++i)
+      questions += PaletteQuestion(plan.redefine[i].number);
   }
-  Write(start);
+  if (measure) {
+    // Written in column 0, the character leaves the cursor after it.
+    questions += "\x1b[H";
+    questions += kAmbiguousProbe;
+  }
+  std::optional<ScreenPos> answer;
+  if (!questions.empty()) answer = AskCursorAfter(questions);
+  look.wide_ambiguous = measure ? answer && answer->col >= 2 : width == AmbiguousWidth::kWide;
+  PaletteReadings read;
+  for (int i = 0; i < plan.redefine_count; ++i)
+    read[i] = decoder_.colour_report(plan.redefine[i].number);
+  std::string palette;
+  for (int i = 0; i < plan.redefine_count; ++i) palette += PaletteSequence(info, plan.redefine[i]);
+  Write(palette);
   end_ = "\x1b[0m" + look.cursor.reset_shape;
   if (look.cursor.colour) end_ += "\x1b]112\x07";
-  if (look.colours.redefine_count > 0) end_ += info.reset_palette;
+  end_ += PaletteRestoreSequence(info, plan, read);
   // Without an alternate screen the program's screen is cleared when it ends.
   if (info.start.find("\x1b[?1049h") == std::string::npos) end_ += "\x1b[H\x1b[2J";
   end_ += "\x1b[?7h\x1b[?25h" + info.end;
-  switch (width) {
-    case AmbiguousWidth::kNarrow:
-      look.wide_ambiguous = false;
-      break;
-    case AmbiguousWidth::kWide:
-      look.wide_ambiguous = true;
-      break;
-    case AmbiguousWidth::kMeasure:
-      look.wide_ambiguous = MeasureWideAmbiguous();
-      break;
-  }
   painter_.emplace(gb, std::move(look));
   ReadWindowSize();
 }
@@ -179,18 +185,21 @@ void TerminalScreen::Write(std::string_view bytes) {
 
 void TerminalScreen::ReadWindowSize() {
   struct winsize ws = {};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0) {
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
     rows_ = ws.ws_row;
     cols_ = ws.ws_col;
+  } else {
+    // A terminal that does not tell its size has the size its description gives.
+    rows_ = lines_;
+    cols_ = columns_;
   }
 }
 
-bool TerminalScreen::MeasureWideAmbiguous() {
-  std::string probe = "\x1b[H";
-  probe += kAmbiguousProbe;
-  probe += "\x1b[6n";
+std::optional<ScreenPos> TerminalScreen::AskCursorAfter(std::string_view questions) {
+  std::string asked(questions);
+  asked += "\x1b[6n";
   decoder_.ExpectCursorReport();
-  Write(probe);
+  Write(asked);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReportWaitMs);
   while (!decoder_.cursor_report()) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -199,8 +208,9 @@ bool TerminalScreen::MeasureWideAmbiguous() {
     if (left <= 0) break;
     Pump(static_cast<int>(left));
   }
-  // The character was written in column 0: the cursor is after it.
-  return decoder_.cursor_report() && decoder_.cursor_report()->col >= 2;
+  // An answer that comes too late is taken as keys.
+  decoder_.ExpectNoReports();
+  return decoder_.cursor_report();
 }
 
 void TerminalScreen::Draw(bool force) {

@@ -22,10 +22,11 @@ namespace xj {
 /// tested without a terminal. `locale_variable` is the environment variable that chose the
 /// locale's character set (LC_ALL, LC_CTYPE or LANG), the one to set to mend it; `term` is the
 /// TERM value, `described` whether the terminfo database describes it and `can_address` whether
-/// it can move the cursor anywhere. A window made too small later shows what it needs instead.
+/// it can move the cursor anywhere. The window's size is no problem: one smaller than 80 x 24
+/// shows what it needs instead of the screen, at start-up as later, until it is made larger.
 std::string TerminalProblem(bool stdin_is_tty, bool stdout_is_tty, const std::string& codeset,
                             const std::string& locale_variable, const std::string& term,
-                            bool described, bool can_address, int rows, int cols);
+                            bool described, bool can_address);
 
 /// Looks at the real terminal and returns `TerminalProblem` for it.
 std::string CheckRealTerminal(const TerminalInfo& info);
@@ -56,7 +57,7 @@ class TerminalScreen {
 
   /// Draws what changed since the last draw, and the cursor; `force` draws everything.
   void Draw(bool force = false);
-  /// Sets the one-line host status shown on row 24.
+  /// Sets the one-line host status shown on row 24, where the window has one.
   void SetStatus(const std::string& utf8);
   /// Rings the terminal's bell.
   void Bell();
@@ -69,9 +70,9 @@ class TerminalScreen {
   bool wide_ambiguous() const { return painter_->look().wide_ambiguous; }
 
  private:
-  /// Writes an ambiguous character and asks where the cursor went; true when it took two
-  /// columns, false too when the terminal did not answer in time.
-  bool MeasureWideAmbiguous();
+  /// Writes `questions` to the terminal, then asks where the cursor is, and takes its answers
+  /// until that one comes or the wait is over; the cursor position, nothing when none came.
+  std::optional<ScreenPos> AskCursorAfter(std::string_view questions);
   /// Reads what is waiting, for up to `timeout_ms`; false when nothing came.
   bool ReadInput(int timeout_ms);
   void Write(std::string_view bytes);
@@ -87,6 +88,8 @@ class TerminalScreen {
   bool dirty_ = true;
   int rows_ = 0;
   int cols_ = 0;
+  int lines_ = 0;  ///< The size the description gives, for a terminal that tells none.
+  int columns_ = 0;
   struct termios saved_ = {};  ///< The terminal's settings before the program changed them.
   bool raw_ = false;
 };

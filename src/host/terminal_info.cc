@@ -33,6 +33,8 @@ TerminalInfo ReadTerminalInfo() {
   info.found = true;
   info.can_address = !StringCapability("cup").empty();
   info.colours = std::max(tigetnum("colors"), 0);
+  info.described_rows = std::max(tigetnum("lines"), 0);
+  info.described_cols = std::max(tigetnum("cols"), 0);
   info.initc = StringCapability("initc");
   info.settable_palette = tigetflag("ccc") > 0 && !info.initc.empty();
   info.reset_palette = StringCapability("oc");
@@ -67,10 +69,31 @@ TerminalInfo ReadTerminalInfo() {
 
 std::string PaletteSequence(const TerminalInfo& info, const PaletteEntry& entry) {
   if (info.initc.empty()) return std::string();
-  auto scale = [](uint8_t v) { return v * 1000 / 255; };
+  // initc takes parts from 0 to 1000 and scales them to the terminal's 8 or 16 bits (its
+  // 65535), rounding down: a part is rounded up here so that they come out as the colour's own
+  // 8 bits, or as the high byte of 16.
+  const bool sixteen_bits = info.initc.find("65535") != std::string::npos;
+  auto scale = [sixteen_bits](uint8_t v) {
+    return sixteen_bits ? (v * 256000 + 65534) / 65535 : (v * 1000 + 254) / 255;
+  };
   const char* text = tiparm(info.initc.c_str(), entry.number, scale(entry.rgb.r),
                             scale(entry.rgb.g), scale(entry.rgb.b));
   return text != nullptr ? text : std::string();
+}
+
+std::string PaletteQuestion(int number) { return "\x1b]4;" + std::to_string(number) + ";?\x07"; }
+
+std::string PaletteRestoreSequence(const TerminalInfo& info, const ColourPlan& plan,
+                                   const PaletteReadings& read) {
+  if (plan.redefine_count == 0) return std::string();
+  if (!info.reset_palette.empty()) return info.reset_palette;
+  std::string out;
+  for (int i = 0; i < plan.redefine_count; ++i) {
+    const int number = plan.redefine[i].number;
+    const Rgb colour = read[i] ? *read[i] : DefaultPaletteColour(number, info.colours);
+    out += PaletteSequence(info, {number, colour});
+  }
+  return out;
 }
 
 }  // namespace xj

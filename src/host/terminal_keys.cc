@@ -2,6 +2,7 @@
 #include "host/terminal_keys.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "platform/keyboard.h"
 
@@ -11,6 +12,43 @@ namespace {
 
 constexpr uint8_t kEscByte = 0x1B;
 constexpr uint8_t kDelByte = 0x7F;
+constexpr uint8_t kBelByte = 0x07;
+
+/// One component of an X colour specification: one to four hexadecimal digits, scaled to 0-255.
+std::optional<uint8_t> ColourComponent(std::string_view digits) {
+  if (digits.empty() || digits.size() > 4) return std::nullopt;
+  unsigned value = 0;
+  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
+  if (ec != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+  const unsigned most = (1u << (4 * digits.size())) - 1;
+  return static_cast<uint8_t>((value * 255 + most / 2) / most);
+}
+
+/// Reads "4;n;rgb:R/G/B" into the entry's number and colour.
+bool ReadColourAnswer(std::string_view answer, int* number, Rgb* colour) {
+  if (!answer.starts_with("4;")) return false;
+  answer.remove_prefix(2);
+  const size_t semicolon = answer.find(';');
+  if (semicolon == std::string_view::npos) return false;
+  auto [end, ec] = std::from_chars(answer.data(), answer.data() + semicolon, *number);
+  if (ec != std::errc() || end != answer.data() + semicolon || *number < 0 || *number > 255) {
+    return false;
+  }
+  std::string_view spec = answer.substr(semicolon + 1);
+  if (!spec.starts_with("rgb:")) return false;
+  spec.remove_prefix(4);
+  uint8_t parts[3];
+  for (int i = 0; i < 3; ++i) {
+    const size_t slash = i < 2 ? spec.find('/') : spec.size();
+    if (slash == std::string_view::npos) return false;
+    std::optional<uint8_t> part = ColourComponent(spec.substr(0, slash));
+    if (!part) return false;
+    parts[i] = *part;
+    spec.remove_prefix(i < 2 ? slash + 1 : slash);
+  }
+  *colour = {parts[0], parts[1], parts[2]};
+  return true;
+}
 
 /// The shift flags that an xterm modifier parameter (1 + Shift 1, Alt 2, Ctrl 4, Meta 8) names.
 uint8_t ModifierFlags(int parameter) {
@@ -124,7 +162,47 @@ DecodeResult TerminalKeyDecoder::Push(TerminalKey key) {
   return DecodeResult::kKeys;
 }
 
+std::optional<Rgb> TerminalKeyDecoder::colour_report(int number) const {
+  if (number < 0 || number >= static_cast<int>(colours_.size()) || !colours_known_[number]) {
+    return std::nullopt;
+  }
+  return colours_[number];
+}
+
+DecodeResult TerminalKeyDecoder::ReportByte(uint8_t byte) {
+  if (report_escape_) {
+    report_escape_ = false;
+    if (byte == '\\') return FinishReport();
+    // Not an answer after all: the ESC begins what comes next.
+    in_report_ = false;
+    Feed(kEscByte);
+    return Feed(byte);
+  }
+  if (byte == kBelByte) return FinishReport();
+  if (byte == kEscByte) {
+    report_escape_ = true;
+    return DecodeResult::kPending;
+  }
+  if (report_length_ < kMaxReport) report_bytes_[report_length_++] = byte;
+  return DecodeResult::kPending;
+}
+
+DecodeResult TerminalKeyDecoder::FinishReport() {
+  in_report_ = false;
+  const std::string_view answer(reinterpret_cast<const char*>(report_bytes_.data()),
+                                report_length_);
+  int number = 0;
+  Rgb colour;
+  if (report_length_ == kMaxReport || !ReadColourAnswer(answer, &number, &colour)) {
+    return DecodeResult::kIgnored;
+  }
+  colours_[number] = colour;
+  colours_known_[number] = true;
+  return DecodeResult::kColourReport;
+}
+
 DecodeResult TerminalKeyDecoder::Feed(uint8_t byte) {
+  if (in_report_) return ReportByte(byte);
   if (utf8_needed_ > 0) {
     if ((byte & 0xC0) == 0x80) {
       utf8_ = utf8_ << 6 | (byte & 0x3F);
@@ -181,6 +259,13 @@ DecodeResult TerminalKeyDecoder::Resolve() {
   const uint8_t last = held_bytes_[held_ - 1];
   if (held_ == 2) {
     if (last == '[' || last == 'O') return DecodeResult::kPending;
+    if (last == ']' && expect_colours_) {
+      Drop();
+      in_report_ = true;
+      report_escape_ = false;
+      report_length_ = 0;
+      return DecodeResult::kPending;
+    }
     Drop();
     if (last == kEscByte) {
       // ESC ESC: the first is the Esc key, the second may begin a sequence.
@@ -242,6 +327,7 @@ DecodeResult TerminalKeyDecoder::ControlSequence(std::string_view body) {
     case 'S':
       if (final == 'R' && expect_report_ && first >= 1 && second >= 1) {
         expect_report_ = false;
+        expect_colours_ = false;  // the answers asked before it have come
         report_ = ScreenPos{first - 1, second - 1};
         return DecodeResult::kCursorReport;
       }
@@ -288,6 +374,10 @@ DecodeResult TerminalKeyDecoder::SingleShift(std::string_view body) {
 }
 
 DecodeResult TerminalKeyDecoder::Timeout() {
+  if (in_report_) {
+    in_report_ = false;
+    return DecodeResult::kIgnored;
+  }
   if (utf8_needed_ > 0) {
     utf8_needed_ = 0;
     return DecodeResult::kIgnored;

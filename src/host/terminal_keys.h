@@ -7,11 +7,13 @@
 #define XJ_HOST_TERMINAL_KEYS_H_
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <deque>
 #include <optional>
 #include <string_view>
 
+#include "host/terminal_colours.h"
 #include "platform/gb2312.h"
 #include "platform/video.h"
 
@@ -31,6 +33,7 @@ enum class DecodeResult {
   kIgnored,           ///< Nothing came of it (an unknown sequence, a stray byte).
   kMissingCharacter,  ///< A character that GB2312 lacks.
   kCursorReport,      ///< The terminal's answer to a question for the cursor position.
+  kColourReport,      ///< The terminal's answer to a question for a palette entry.
 };
 
 /// Decodes terminal input, byte by byte, into key words.
@@ -48,12 +51,23 @@ class TerminalKeyDecoder {
   /// ESC with '[' or 'O' is Esc and '[' or Alt-O; an unfinished longer sequence is dropped.
   DecodeResult Timeout();
   /// True while bytes of an unfinished sequence or character are held.
-  bool pending() const { return held_ > 0 || utf8_needed_ > 0; }
+  bool pending() const { return held_ > 0 || utf8_needed_ > 0 || in_report_; }
   /// Takes the next answer of the form ESC [ row ; col R as a cursor position report instead of
   /// a key (it is F3 with shift keys otherwise).
   void ExpectCursorReport() { expect_report_ = true; }
   /// The last cursor position report, counted from 0.
   std::optional<ScreenPos> cursor_report() const { return report_; }
+  /// Takes what comes as ESC ] ... BEL or ESC ] ... ESC \ as the terminal's answers, until the
+  /// next cursor position report (which the terminal sends after them when it is asked last):
+  /// ESC ] 4 ; n ; rgb:R/G/B is the colour of palette entry n; any other answer is dropped.
+  void ExpectColourReports() { expect_colours_ = true; }
+  /// Takes no more answers: what comes later is keys (F3 with shift keys, Alt with ]).
+  void ExpectNoReports() {
+    expect_report_ = false;
+    expect_colours_ = false;
+  }
+  /// The colour that the terminal reported for palette entry `number`, if it did.
+  std::optional<Rgb> colour_report(int number) const;
   /// Keys decoded and not yet taken.
   std::deque<TerminalKey>& keys() { return keys_; }
 
@@ -80,6 +94,10 @@ class TerminalKeyDecoder {
     return std::string_view(reinterpret_cast<const char*>(held_bytes_.data()), held_);
   }
   void Drop() { held_ = 0; }
+  /// Takes one byte of an answer that began with ESC ].
+  DecodeResult ReportByte(uint8_t byte);
+  /// Reads a complete answer (what came between ESC ] and its end).
+  DecodeResult FinishReport();
 
   const Gb2312& gb_;
   std::deque<TerminalKey> keys_;
@@ -91,6 +109,16 @@ class TerminalKeyDecoder {
   int utf8_needed_ = 0;
   bool expect_report_ = false;
   std::optional<ScreenPos> report_;
+  /// The longest answer kept; the rest of a longer one is dropped.
+  static constexpr size_t kMaxReport = 64;
+  bool expect_colours_ = false;
+  bool in_report_ = false;
+  /// An ESC came inside the answer: its end when a backslash follows.
+  bool report_escape_ = false;
+  std::array<uint8_t, kMaxReport> report_bytes_{};
+  size_t report_length_ = 0;
+  std::array<Rgb, 256> colours_{};
+  std::bitset<256> colours_known_;
 };
 
 }  // namespace xj

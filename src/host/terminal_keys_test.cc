@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -209,6 +210,46 @@ TEST(TerminalKeyDecoder, AnExpectedCursorReportIsNoKey) {
   // Not expected, the same bytes are Alt-F3.
   for (char b : std::string_view("\x1b[1;3R")) d.Feed(static_cast<uint8_t>(b));
   EXPECT_EQ(Taken(d), (std::vector<TerminalKey>{{0x6A00, kAlt}}));
+}
+
+TEST(TerminalKeyDecoder, ExpectedColourAnswersAreReadAndNeverTyped) {
+  struct Answer {
+    std::string_view bytes;
+    int number;
+    std::optional<Rgb> colour;  // nothing: the answer is dropped
+  } answers[] = {
+      {"\x1b]4;130;rgb:afaf/5f5f/0000\x07", 130, Rgb{175, 95, 0}},       // xterm, BEL
+      {"\x1b]4;248;rgb:a8a8/a8a8/a8a8\x1b\\", 248, Rgb{168, 168, 168}},  // urxvt, ESC backslash
+      {"\x1b]4;16;rgb:ff/80/0\x07", 16, Rgb{255, 128, 0}},               // fewer digits
+      {"\x1b]4;17;cmy:1/1/1\x07", 17, std::nullopt},                     // not rgb
+      {"\x1b]11;rgb:0000/0000/0000\x07", 11, std::nullopt},              // no palette entry
+  };
+  Gb2312 gb;
+  TerminalKeyDecoder d(gb);
+  d.ExpectColourReports();
+  d.ExpectCursorReport();
+  std::string all = "x";
+  for (const Answer& a : answers) all += a.bytes;
+  all += "\x1b[1;1Ry";
+  for (char b : all) d.Feed(static_cast<uint8_t>(b));
+  for (const Answer& a : answers) EXPECT_EQ(d.colour_report(a.number), a.colour) << a.bytes;
+  EXPECT_EQ(d.cursor_report(), (ScreenPos{0, 0}));
+  EXPECT_EQ(Taken(d), (std::vector<TerminalKey>{{KeyWordOf('x'), 0}, {KeyWordOf('y'), 0}}))
+      << "only the keys typed around the answers";
+  // After the cursor report an ESC ] is a key again (Alt with ]), not the start of an answer.
+  for (char b : std::string_view("\x1b]")) d.Feed(static_cast<uint8_t>(b));
+  EXPECT_FALSE(Taken(d).empty());
+  // Nor is it once the answers are no longer awaited, though no cursor report came.
+  TerminalKeyDecoder waiting(gb);
+  waiting.ExpectColourReports();
+  waiting.ExpectCursorReport();
+  waiting.ExpectNoReports();
+  for (char b : std::string_view("\x1b]4;1;rgb:ff/ff/ff\x07\x1b[1;3R")) {
+    waiting.Feed(static_cast<uint8_t>(b));
+  }
+  EXPECT_FALSE(waiting.colour_report(1));
+  EXPECT_FALSE(waiting.cursor_report());
+  EXPECT_FALSE(Taken(waiting).empty());
 }
 
 }  // namespace

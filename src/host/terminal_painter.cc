@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "host/status_row.h"
 #include "host/text_columns.h"
 #include "platform/screen_dump.h"
 
@@ -19,8 +20,7 @@ uint64_t Key(char32_t glyph, uint8_t attr, Place place) {
          static_cast<uint64_t>(place) << 40;
 }
 
-/// The row the host's status stands on, and its colours: black on light grey.
-constexpr int kStatusRow = kScreenRows - 1;
+/// The colours of the host's status row: black on light grey.
 constexpr uint8_t kStatusAttr = 0x70;
 
 bool StartsWith(std::string_view term, std::string_view prefix) {
@@ -44,8 +44,10 @@ CursorControls CursorControlsFor(std::string_view term, bool has_shape, bool has
     controls.reset_shape = "\x1b[?0c";
     return controls;
   }
+  // PuTTY takes neither the shape nor the colour, whatever its description says.
+  if (StartsWith(term, "putty")) return controls;
   static constexpr std::string_view kFamilies[] = {
-      "xterm",     "rxvt",  "screen", "tmux", "vte",    "gnome", "konsole", "putty",
+      "xterm",     "rxvt",  "screen", "tmux", "vte",    "gnome", "konsole", "mlterm",
       "alacritty", "kitty", "foot",   "st-",  "mintty", "iterm", "wezterm",
   };
   bool known = false;
@@ -55,7 +57,10 @@ CursorControls CursorControlsFor(std::string_view term, bool has_shape, bool has
     controls.line = "\x1b[4 q";
     controls.reset_shape = "\x1b[0 q";
   }
-  controls.colour = has_colour || (known && !StartsWith(term, "putty"));
+  // kitty draws the character under a block cursor in the cell's foreground, the colour the
+  // cursor would be given: there the cursor keeps the terminal's own colour, which shows it.
+  controls.colour =
+      (has_colour || known) && !StartsWith(term, "xterm-kitty") && !StartsWith(term, "kitty");
   return controls;
 }
 
@@ -76,7 +81,7 @@ char32_t NarrowFrameGlyph(uint8_t byte) {
 }
 
 std::string SmallWindowLine(int rows, int cols) {
-  return "xinjian needs " + std::to_string(kScreenCols) + " x " + std::to_string(kScreenRows) +
+  return "xinjian needs " + std::to_string(kScreenCols) + " x " + std::to_string(kProgramRows) +
          " (this window: " + std::to_string(cols) + " x " + std::to_string(rows) + ")";
 }
 
@@ -178,7 +183,7 @@ void ScreenPainter::PaintCursor(const CellVideo& video, std::string* out) {
 
 void ScreenPainter::Paint(const CellVideo& video, std::string_view status, int rows, int cols,
                           std::string* out) {
-  if (rows < kScreenRows || cols < kScreenCols) {
+  if (rows < kProgramRows || cols < kScreenCols) {
     if (!small_ || !valid_ || rows != small_rows_ || cols != small_cols_) {
       *out += "\x1b[0m\x1b[H\x1b[2J";
       *out += LeadingColumns(SmallWindowLine(rows, cols), cols);
@@ -204,7 +209,7 @@ void ScreenPainter::Paint(const CellVideo& video, std::string_view status, int r
     shape_known_ = false;
     colour_known_ = false;
   }
-  for (int r = 0; r < kStatusRow; ++r) {
+  for (int r = 0; r < kProgramRows; ++r) {
     for (int c = 0; c < kScreenCols;) {
       const Unit unit = UnitAt(video, r, c);
       uint64_t* drawn = &drawn_[r * kScreenCols + c];
@@ -217,13 +222,15 @@ void ScreenPainter::Paint(const CellVideo& video, std::string_view status, int r
       c += unit.width;
     }
   }
-  if (!valid_ || status != drawn_status_) {
-    AppendCup(kStatusRow, 0, out);
+  // The status row only where the window has a row below the program's.
+  const bool inserting = CursorShowsInsert(video.cursor_shape());
+  if (rows > kStatusRowIndex &&
+      (!valid_ || status != drawn_status_ || inserting != drawn_inserting_)) {
+    AppendCup(kStatusRowIndex, 0, out);
     UseAttr(kStatusAttr, out);
-    std::string_view shown = LeadingColumns(status, kScreenCols);
-    *out += shown;
-    out->append(static_cast<size_t>(kScreenCols - TextColumns(shown)), ' ');
+    *out += StatusLine(status, inserting);
     drawn_status_.assign(status);
+    drawn_inserting_ = inserting;
     row_ = -1;
   }
   valid_ = true;

@@ -28,8 +28,10 @@ struct CursorControls {
 
 /// The cursor controls of a terminal: the ones its description lists (`has_shape`: Ss,
 /// `has_colour`: Cs), or those that terminals of its TERM name are known to take: xterm and
-/// those that pass for it (VTE, Konsole, rxvt, PuTTY), screen and tmux take DECSCUSR and OSC 12;
-/// the Linux console sets its cursor's size its own way and has no cursor colour.
+/// those that pass for it (VTE, Konsole, rxvt), mlterm, screen and tmux take DECSCUSR and OSC 12;
+/// the Linux console sets its cursor's size its own way and has no cursor colour; PuTTY takes
+/// neither; kitty takes the shape, and its cursor keeps its own colour, since kitty draws the
+/// character under a block in the colour the cursor would get.
 CursorControls CursorControlsFor(std::string_view term, bool has_shape, bool has_colour);
 
 /// What the painter knows of the terminal.
@@ -52,9 +54,10 @@ class ScreenPainter {
   ScreenPainter(const Gb2312& gb, TerminalLook look) : gb_(gb), look_(std::move(look)) {}
 
   /// Appends to `out` what makes a terminal of `rows` x `cols` show the video's rows 0 to 23,
-  /// `status` on row 24, and the cursor in its shape and a colour that stands out from its
-  /// cell. A window smaller than 80 x 25 shows only `SmallWindowLine`; once it is large enough
-  /// the whole screen is drawn again.
+  /// where it has a row 24 `status` there with the insert mode that the cursor's shape tells,
+  /// and the cursor in its shape and a colour that stands out from its cell. A window smaller
+  /// than 80 x 24 shows only `SmallWindowLine`; once it is large enough the whole screen is
+  /// drawn again.
   void Paint(const CellVideo& video, std::string_view status, int rows, int cols, std::string* out);
   /// Forgets what the terminal shows: the next paint clears it and draws everything.
   void Invalidate() { valid_ = false; }
@@ -83,6 +86,7 @@ class ScreenPainter {
   /// What each cell shows on the terminal: glyph, attribute and its place in its character.
   std::array<uint64_t, kScreenRows * kScreenCols> drawn_{};
   std::string drawn_status_;
+  bool drawn_inserting_ = false;
   bool valid_ = false;
   bool small_ = false;
   int small_rows_ = 0;

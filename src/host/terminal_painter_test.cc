@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "host/status_row.h"
+#include "host/terminal_info.h"
 #include "host/text_columns.h"
 #include "platform/screen_dump.h"
 
@@ -172,7 +174,7 @@ TEST(ScreenPainter, EveryCellTakesOneColumnWhateverTheAmbiguousWidth) {
     EXPECT_EQ(term.CharAt(0, 0), c.corner);
     ExpectEveryCharacterInItsColumn(term, video, gb, c.wide_look);
     EXPECT_EQ(term.CharAt(1, 79), c.wide_look ? U'|' : U'│');
-    EXPECT_EQ(term.Row(24), "status");
+    EXPECT_TRUE(term.Row(24).starts_with("status")) << term.Row(24);
   }
 }
 
@@ -227,7 +229,7 @@ TEST(ScreenPainter, AWindowTooSmallShowsTheSizeItNeedsUntilItIsLargeEnough) {
   ModelTerminal small(15, 60, 1);
   small.Take(out);
   EXPECT_EQ(small.Row(0), std::string(LeadingColumns(SmallWindowLine(15, 60), 60)));
-  EXPECT_NE(small.Row(0).find("80 x 25"), std::string::npos) << small.Row(0);
+  EXPECT_NE(small.Row(0).find("80 x 24"), std::string::npos) << small.Row(0);
   for (int r = 1; r < 15; ++r) EXPECT_EQ(small.Row(r), "") << r;
   // Changes while the window is small draw nothing; a new size gives the line again.
   video.WriteString({4, 4}, "changed", 0x07);
@@ -243,7 +245,29 @@ TEST(ScreenPainter, AWindowTooSmallShowsTheSizeItNeedsUntilItIsLargeEnough) {
   term.Take(out);
   ExpectEveryCharacterInItsColumn(term, video, gb, false);
   EXPECT_EQ(term.CharAt(4, 4), U'c');
-  EXPECT_EQ(term.Row(24), "status");
+  EXPECT_TRUE(term.Row(24).starts_with("status")) << term.Row(24);
+}
+
+TEST(ScreenPainter, EightyByTwentyFourShowsTheProgramsRowsAndNoStatusRow) {
+  Gb2312 gb;
+  const CellVideo video = AwkwardScreen();
+  ScreenPainter painter(gb, Look(false));
+  std::string out;
+  painter.Paint(video, "status", kProgramRows, kScreenCols, &out);
+  EXPECT_EQ(out.find("\x1b[25;"), std::string::npos) << "nothing is written on a 25th row";
+  EXPECT_EQ(out.find("status"), std::string::npos);
+  ModelTerminal term(kProgramRows, kScreenCols, 1);
+  term.Take(out);
+  EXPECT_EQ(term.clipped(), 0);
+  ExpectEveryCharacterInItsColumn(term, video, gb, false);
+  EXPECT_EQ(term.Row(23), "F1=返回");
+  // Made one row taller, the window gets the status row.
+  painter.Invalidate();
+  out.clear();
+  painter.Paint(video, "status", kScreenRows, kScreenCols, &out);
+  ModelTerminal taller(kScreenRows, kScreenCols, 1);
+  taller.Take(out);
+  EXPECT_TRUE(taller.Row(24).starts_with("status")) << taller.Row(24);
 }
 
 TEST(ScreenPainter, ColoursComeFromThePlan) {
@@ -305,7 +329,12 @@ TEST(CursorControls, ComeFromTheDescriptionOrTheTerminalsFamily) {
       {"xterm", true, true, "\x1b[2 q", true},
       {"screen", false, false, "\x1b[2 q", true},  // tmux passes them on
       {"rxvt-unicode-256color", false, false, "\x1b[2 q", true},
-      {"putty", false, false, "\x1b[2 q", false},
+      {"mlterm", false, false, "\x1b[2 q", true},
+      // PuTTY ignores both, even where a description claims them.
+      {"putty", false, false, "", false},
+      {"putty-256color", true, true, "", false},
+      // kitty draws the character under a block in the cell's foreground: no cursor colour.
+      {"xterm-kitty", true, true, "\x1b[2 q", false},
       {"linux", false, false, "\x1b[?6c", false},
       {"vt100", false, false, "", false},
       {"dumb", true, false, "\x1b[2 q", false},
@@ -316,6 +345,160 @@ TEST(CursorControls, ComeFromTheDescriptionOrTheTerminalsFamily) {
     EXPECT_EQ(controls.colour, c.colour) << c.term;
     EXPECT_EQ(controls.line.empty(), c.block.empty()) << c.term;
   }
+}
+
+TEST(ScreenPainter, TheInsertModeShowsOnTheStatusRowAndInTheCursorUnderEveryTerm) {
+  Gb2312 gb;
+  struct Case {
+    std::string_view term;
+    bool has_shape, has_colour;  // what the terminal's description lists
+    std::string_view block;      // the shape sequence of inserting; empty: none is sent
+    std::string_view line;
+  } cases[] = {
+      {"xterm", false, false, "\x1b[2 q", "\x1b[4 q"},
+      {"xterm-256color", true, true, "\x1b[2 q", "\x1b[4 q"},
+      {"mlterm", false, false, "\x1b[2 q", "\x1b[4 q"},
+      {"rxvt-unicode-256color", false, false, "\x1b[2 q", "\x1b[4 q"},
+      {"xterm-kitty", false, false, "\x1b[2 q", "\x1b[4 q"},
+      {"tmux-256color", true, true, "\x1b[2 q", "\x1b[4 q"},
+      {"linux", false, false, "\x1b[?6c", "\x1b[?2c"},
+      {"putty", false, false, "", ""},
+      {"vt100", false, false, "", ""},
+  };
+  for (const Case& c : cases) {
+    TerminalLook look;
+    look.colours = PlanColours(8, false);
+    look.cursor = CursorControlsFor(c.term, c.has_shape, c.has_colour);
+    ScreenPainter painter(gb, look);
+    CellVideo video;
+    video.WriteString({23, 0}, "F1=", 0x47);
+    video.SetCursor({23, 1});  // on the 1, light grey on red
+    ModelTerminal term(kScreenRows, kScreenCols, 1);
+    for (bool inserting : {false, true, false}) {
+      video.SetCursorShape(inserting ? kBlockCursor : kLineCursor);
+      std::string out;
+      painter.Paint(video, "status", kScreenRows, kScreenCols, &out);
+      term.Take(out);
+      // The sign at the status row's right end, whatever the terminal can do with its cursor.
+      const std::string sign(InsertModeSign(inserting));
+      EXPECT_TRUE(term.Row(24).ends_with(sign)) << c.term << ": " << term.Row(24);
+      EXPECT_EQ(term.CharAt(24, kScreenCols - 5), inserting ? U'插' : U'改') << c.term;
+      const std::string_view shape = inserting ? c.block : c.line;
+      if (shape.empty()) {
+        EXPECT_EQ(out.find(" q"), std::string::npos) << c.term << ": no shape sequence";
+      } else {
+        EXPECT_NE(out.find(shape), std::string::npos) << c.term << inserting;
+      }
+      // The cursor never hides its character: where its colour is set, it stands out from the
+      // cell's background, and kitty, which draws the character in the cursor's colour, is
+      // given none.
+      for (const std::string& osc : term.osc()) {
+        EXPECT_NE(c.term, "xterm-kitty") << osc;
+        EXPECT_NE(osc, "12;#aa0000") << c.term << ": the cell's own red";
+      }
+      EXPECT_EQ(term.cursor(), (ScreenPos{23, 1})) << c.term;
+    }
+  }
+  // Without a 25th row there is no sign, nor anything else of the status row.
+  TerminalLook look;
+  look.colours = PlanColours(8, false);
+  ScreenPainter painter(gb, look);
+  CellVideo video;
+  video.SetCursorShape(kBlockCursor);
+  std::string out;
+  painter.Paint(video, "status", kProgramRows, kScreenCols, &out);
+  EXPECT_EQ(out.find(InsertModeSign(true)), std::string::npos);
+}
+
+/// The palette entries that OSC 4 sequences set: number and colour in 8-bit parts (of a
+/// 16-bit part, its high byte, as a terminal takes it).
+std::vector<PaletteEntry> PaletteSet(std::string_view bytes) {
+  std::vector<PaletteEntry> entries;
+  for (size_t at = bytes.find("\x1b]4;"); at != std::string_view::npos;
+       at = bytes.find("\x1b]4;", at + 1)) {
+    int number = 0;
+    char parts[3][8] = {};
+    if (std::sscanf(std::string(bytes.substr(at + 4, 40)).c_str(),
+                    "%d;rgb:%7[0-9A-Fa-f]/%7[0-9A-Fa-f]/%7[0-9A-Fa-f]", &number, parts[0], parts[1],
+                    parts[2]) != 4) {
+      continue;
+    }
+    uint8_t rgb[3];
+    for (int i = 0; i < 3; ++i) {
+      const unsigned long v = std::strtoul(parts[i], nullptr, 16);
+      rgb[i] = static_cast<uint8_t>(std::string_view(parts[i]).size() == 4 ? v >> 8 : v);
+    }
+    entries.push_back({number, {rgb[0], rgb[1], rgb[2]}});
+  }
+  return entries;
+}
+
+TEST(Palette, EveryEntrySetIsPutBackWithTheResetOrWithTheColoursReadAtStartUp) {
+  // The terminfo entries of the terminals: xterm-256color and linux have a reset (oc),
+  // rxvt-unicode's have none.
+  const std::string kXtermInitc =
+      "\x1b]4;%p1%d;rgb:%p2%{255}%*%{1000}%/%2.2X/%p3%{255}%*%{1000}%/%2.2X/"
+      "%p4%{255}%*%{1000}%/%2.2X\x1b\\";
+  const std::string kRxvtInitc =
+      "\x1b]4;%p1%d;rgb:%p2%{65535}%*%{1000}%/%4.4X/%p3%{65535}%*%{1000}%/%4.4X/"
+      "%p4%{65535}%*%{1000}%/%4.4X\x1b\\";
+  struct Case {
+    std::string_view term;
+    int colours;
+    std::string initc;
+    std::string reset;
+    bool answered;  // the terminal told the colours at start-up
+  } cases[] = {
+      {"xterm-256color", 256, kXtermInitc, "\x1b]104\x07", true},
+      {"rxvt-unicode-256color, answering", 256, kRxvtInitc, "", true},
+      {"rxvt-unicode-256color, silent", 256, kRxvtInitc, "", false},
+      {"rxvt-unicode, silent", 88, kRxvtInitc, "", false},
+      {"an 8-colour terminal without reset", 8, kXtermInitc, "", false},
+  };
+  for (const Case& c : cases) {
+    TerminalInfo info;
+    info.colours = c.colours;
+    info.initc = c.initc;
+    info.reset_palette = c.reset;
+    const ColourPlan plan = PlanColours(c.colours, true);
+    ASSERT_GT(plan.redefine_count, 0) << c.term;
+    // Set to the PC's colours exactly, the parts not rounded down on the way to 0-1000 and back.
+    std::string set;
+    for (int i = 0; i < plan.redefine_count; ++i) set += PaletteSequence(info, plan.redefine[i]);
+    const std::vector<PaletteEntry> was_set = PaletteSet(set);
+    ASSERT_EQ(static_cast<int>(was_set.size()), plan.redefine_count) << c.term;
+    for (int i = 0; i < plan.redefine_count; ++i) {
+      EXPECT_EQ(was_set[i].number, plan.redefine[i].number) << c.term;
+      EXPECT_EQ(was_set[i].rgb, kDosPalette[i]) << c.term << " entry " << was_set[i].number;
+    }
+    // What the terminal answered: a colour of the user's own for each entry.
+    PaletteReadings read;
+    auto users_colour = [](int number) {
+      return Rgb{static_cast<uint8_t>(number), 1, static_cast<uint8_t>(255 - number)};
+    };
+    if (c.answered) {
+      for (int i = 0; i < plan.redefine_count; ++i) read[i] = users_colour(plan.redefine[i].number);
+    }
+    const std::string restore = PaletteRestoreSequence(info, plan, read);
+    if (!c.reset.empty()) {
+      EXPECT_EQ(restore, c.reset) << c.term;
+      continue;
+    }
+    const std::vector<PaletteEntry> put_back = PaletteSet(restore);
+    ASSERT_EQ(static_cast<int>(put_back.size()), plan.redefine_count) << c.term;
+    for (int i = 0; i < plan.redefine_count; ++i) {
+      const int number = plan.redefine[i].number;
+      EXPECT_EQ(put_back[i].number, number) << c.term;
+      EXPECT_EQ(put_back[i].rgb,
+                c.answered ? users_colour(number) : DefaultPaletteColour(number, c.colours))
+          << c.term << " entry " << number;
+    }
+  }
+  // The defaults are the terminals' own: urxvt's 130 and 248, which the program's brown and
+  // light grey use, and xterm's red.
+  EXPECT_EQ(DefaultPaletteColour(130, 256), (Rgb{175, 95, 0}));
+  EXPECT_EQ(DefaultPaletteColour(248, 256), (Rgb{168, 168, 168}));
+  EXPECT_EQ(DefaultPaletteColour(1, 8), (Rgb{205, 0, 0}));
 }
 
 }  // namespace

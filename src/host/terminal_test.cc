@@ -33,25 +33,21 @@ TEST(TerminalProblem, RefusesWhatCannotShowTheProgram) {
     std::string locale_variable;  // the variable that chose the locale
     std::string term;
     bool described, can_address;
-    int rows, cols;
     std::string_view problem_part;  // empty: usable
   } cases[] = {
-      {true, true, "UTF-8", "LANG", "xterm", true, true, 25, 80, ""},
-      {true, true, "UTF-8", "LANG", "xterm", true, true, 50, 132, ""},
-      {false, true, "UTF-8", "LANG", "xterm", true, true, 25, 80, "needs a terminal"},
-      {true, false, "UTF-8", "LANG", "xterm", true, true, 25, 80, "needs a terminal"},
-      {true, true, "ANSI_X3.4-1968", "LANG", "xterm", true, true, 25, 80, "LANG=C.UTF-8"},
+      {true, true, "UTF-8", "LANG", "xterm", true, true, ""},
+      {false, true, "UTF-8", "LANG", "xterm", true, true, "needs a terminal"},
+      {true, false, "UTF-8", "LANG", "xterm", true, true, "needs a terminal"},
+      {true, true, "ANSI_X3.4-1968", "LANG", "xterm", true, true, "LANG=C.UTF-8"},
       // LANG=C.UTF-8 would not help while LC_ALL or LC_CTYPE names another locale.
-      {true, true, "ANSI_X3.4-1968", "LC_ALL", "xterm", true, true, 25, 80, "LC_ALL=C.UTF-8"},
-      {true, true, "ISO-8859-1", "LC_CTYPE", "xterm", true, true, 25, 80, "LC_CTYPE=C.UTF-8"},
-      {true, true, "UTF-8", "LANG", "frobterm", false, false, 25, 80, "TERM=frobterm"},
-      {true, true, "UTF-8", "LANG", "dumb", true, false, 25, 80, "move its cursor"},
-      {true, true, "UTF-8", "LANG", "xterm", true, true, 24, 80, "80 x 25"},
-      {true, true, "UTF-8", "LANG", "xterm", true, true, 25, 79, "80 x 25"},
+      {true, true, "ANSI_X3.4-1968", "LC_ALL", "xterm", true, true, "LC_ALL=C.UTF-8"},
+      {true, true, "ISO-8859-1", "LC_CTYPE", "xterm", true, true, "LC_CTYPE=C.UTF-8"},
+      {true, true, "UTF-8", "LANG", "frobterm", false, false, "TERM=frobterm"},
+      {true, true, "UTF-8", "LANG", "dumb", true, false, "move its cursor"},
   };
   for (const Case& c : cases) {
     std::string problem = TerminalProblem(c.in_tty, c.out_tty, c.codeset, c.locale_variable, c.term,
-                                          c.described, c.can_address, c.rows, c.cols);
+                                          c.described, c.can_address);
     if (c.problem_part.empty()) {
       EXPECT_EQ(problem, "") << c.codeset << " " << c.term;
     } else {
@@ -82,12 +78,14 @@ constexpr std::chrono::seconds kStartDeadline{30};
 
 // The real program in tmux: `build/xinjian` with host options `args`, with TERM set to `term`
 // when it is given (tmux's own otherwise).
-std::unique_ptr<TmuxSession> StartInTmux(const std::string& build, const std::string& args,
-                                         const std::string& term) {
+std::unique_ptr<TmuxSession> StartInTmux(
+    const std::string& build, const std::string& args, const std::string& term, WindowSize size,
+    const std::vector<std::pair<std::string, std::string>>& setup) {
   // The width of ambiguous characters is never the tester's own choice.
   const std::string env =
       "unset XINJIAN_AMBIGUOUS_WIDTH; " + (term.empty() ? "" : "TERM=" + term + " ");
-  return std::make_unique<TmuxSession>(env + "LANG=C.UTF-8 '" + build + "/xinjian' " + args);
+  return std::make_unique<TmuxSession>(env + "LANG=C.UTF-8 '" + build + "/xinjian' " + args, setup,
+                                       size);
 }
 
 // The tests that run the built program in tmux; they are skipped where that cannot be done.
@@ -99,9 +97,12 @@ class TerminalHostTest : public testing::Test {
     if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is missing";
     build_ = build;
   }
-  // The program started afresh, with host options `args` and TERM `term` when given.
-  std::unique_ptr<TmuxSession> Start(const std::string& args = "", const std::string& term = "") {
-    return StartInTmux(build_, args, term);
+  // The program started afresh, with host options `args` and TERM `term` when given, in a
+  // window of `size` that holds the files of `setup`.
+  std::unique_ptr<TmuxSession> Start(
+      const std::string& args = "", const std::string& term = "", WindowSize size = {},
+      const std::vector<std::pair<std::string, std::string>>& setup = {}) {
+    return StartInTmux(build_, args, term, size, setup);
   }
 
   std::string build_;
@@ -133,6 +134,10 @@ TEST_F(TerminalHostTest, ShowsEveryPairInItsTwoCells) {
       // A character the terminal shows narrow leaves the pair's second cell blank, not what an
       // earlier prompt had there.
       {"@2 'abcd'A\r\n@2 '\xA1\xB0\xA1\xB1'B\r\n^A^^B^\r\n\x1A", " q Enter", "“ ”"},
+      // A full-width mark in its 0x82xx code, whose second byte is below 0x80, shows whole.
+      {"@2 'a\x82\x4B\x81\x42"
+       "b'NAME\r\n^NAME^\r\n\x1A",
+       "", "a，。b"},
   };
   for (const Case& c : cases) {
     auto program = Start();
@@ -184,8 +189,7 @@ TEST_F(TerminalHostTest, ThePrintMenuKeysAndCtrlCAtThePrinterReachTheProgram) {
   program->WriteFile("M", "ab\r\n\x1A");
   std::string screen;
   auto step = [&](const std::string& keys, std::string_view then_shown) {
-    program->Run("send-keys -t main " + keys);
-    return program->WaitForText(then_shown, &screen);
+    return program->SendKeysAndWaitFor(keys, then_shown, &screen);
   };
   ASSERT_TRUE(program->WaitForText("请输入主文件名:", &screen)) << screen;
   ASSERT_TRUE(step("M Enter", "有无数据文件名")) << screen;
@@ -269,21 +273,102 @@ TEST_F(TerminalHostTest, FunctionKeysOutsideTheTerminalsDescriptionStillArrive) 
 }
 
 TEST_F(TerminalHostTest, AWindowTooSmallSaysWhatItNeedsAndKeysStillArrive) {
-  auto program = Start();
-  ASSERT_TRUE(program->ok());
-  std::string screen;
-  ASSERT_TRUE(program->WaitForText("请输入主文件名:", &screen)) << screen;
-  program->Run("resize-window -t main -x 60 -y 15");
-  ASSERT_TRUE(program->WaitForText("xinjian needs 80 x 25 (this window: 60 x 15)", &screen))
-      << screen;
-  // Typed while the window is small, the name reaches the question.
-  program->Run("send-keys -t main NOSUCH");
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  program->Run("resize-window -t main -x 80 -y 25");
-  ASSERT_TRUE(program->WaitForText("请输入主文件名:NOSUCH", &screen)) << screen;
-  EXPECT_NE(screen.find("信件处理"), std::string::npos) << "the whole screen again";
-  program->Run("send-keys -t main F1");
-  EXPECT_EQ(program->ExitStatus(), "0");
+  // Made small while the program runs, or small from the start: the same notice, then the
+  // whole screen once the window is 80 x 24.
+  for (bool small_at_start : {false, true}) {
+    SCOPED_TRACE(small_at_start ? "small at start-up" : "made small");
+    auto program = Start("", "", small_at_start ? WindowSize{60, 15} : WindowSize{});
+    ASSERT_TRUE(program->ok());
+    std::string screen;
+    if (!small_at_start) {
+      ASSERT_TRUE(program->WaitForText("请输入主文件名:", &screen)) << screen;
+      program->Run("resize-window -t main -x 60 -y 15");
+    }
+    ASSERT_TRUE(program->WaitForText("xinjian needs 80 x 24 (this window: 60 x 15)", &screen))
+        << screen;
+    // Typed while the window is small, the name reaches the question.
+    program->Run("send-keys -t main NOSUCH");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    program->Run("resize-window -t main -x 80 -y 24");
+    ASSERT_TRUE(program->WaitForText("请输入主文件名:NOSUCH", &screen)) << screen;
+    EXPECT_NE(screen.find("信件处理"), std::string::npos) << "the whole screen again";
+    program->Run("send-keys -t main F1");
+    EXPECT_EQ(program->ExitStatus(), "0");
+  }
+}
+
+// The example letter and address list.
+std::vector<std::pair<std::string, std::string>> ExampleFiles() {
+  auto read = [](const std::string& name) {
+    std::ifstream in(std::string(XJ_SOURCE_DIR) + "/examples/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  return {{"LETTER.TXT", read("LETTER.TXT")}, {"ADDRESS.DAT", read("ADDRESS.DAT")}};
+}
+
+// The rows of a screen as tmux shows them.
+std::vector<std::string> ScreenRows(const std::string& screen) {
+  std::vector<std::string> rows;
+  std::istringstream in(screen);
+  for (std::string row; std::getline(in, row);) rows.push_back(row);
+  return rows;
+}
+
+TEST_F(TerminalHostTest, TheWholeDialogueAndPagePrintRunIn80x24AndTheStatusRowNeedsA25thRow) {
+  struct Case {
+    int rows;
+    bool status;  // the host's status row is shown
+  } cases[] = {{24, false}, {25, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rows) + " rows");
+    auto program = Start("--printer PRN.OUT", "", WindowSize{80, c.rows}, ExampleFiles());
+    ASSERT_TRUE(program->ok());
+    std::string screen;
+    ASSERT_TRUE(program->WaitForText("请输入主文件名:", &screen)) << screen;
+    ASSERT_TRUE(program->WaitForText("F1=返回到主命令表", &screen)) << screen;
+    std::vector<std::string> rows = ScreenRows(screen);
+    ASSERT_EQ(rows.size(), static_cast<size_t>(c.rows)) << screen;
+    EXPECT_NE(rows[23].find("F1=返回到主命令表"), std::string::npos) << "row 23 is the program's";
+    // The status row: what it shows, and the mode at its right end.
+    EXPECT_EQ(screen.find("printer: PRN.OUT | F1 leaves") != std::string::npos, c.status) << screen;
+    if (c.status) {
+      EXPECT_NE(rows[24].find("改写"), std::string::npos) << rows[24];
+    }
+    auto step = [&](const std::string& keys, std::string_view then_shown) {
+      return program->SendKeysAndWaitFor(keys, then_shown, &screen);
+    };
+    ASSERT_TRUE(step("LETTER.TXT Enter", "有无数据文件名")) << screen;
+    ASSERT_TRUE(step("Y", "请输入数据文件名")) << screen;
+    ASSERT_TRUE(step("ADDRESS.DAT Enter", "请输入拷贝份数")) << screen;
+    ASSERT_TRUE(step("1 Enter", "选择形成拷贝文件方式")) << screen;
+    ASSERT_TRUE(step("B", "输入打印参数文件名")) << screen;
+    ASSERT_TRUE(step("P.PRM Enter", "页打印参数表")) << screen;
+    ASSERT_TRUE(step("F5 H E A D", "页首题头：HEAD")) << screen;
+    // Insert in the header row: the status row says so, where there is one.
+    ASSERT_TRUE(step("IC", c.status ? "插入" : "页首题头：HEAD")) << screen;
+    rows = ScreenRows(screen);
+    ASSERT_EQ(rows.size(), static_cast<size_t>(c.rows)) << screen;
+    if (c.status) {
+      EXPECT_NE(rows[24].find("插入"), std::string::npos) << rows[24];
+    }
+    ASSERT_TRUE(step("F3", "请输入会议日期:")) << screen;
+    ASSERT_TRUE(step("-l 2027年1月8日", "2027年1月8日")) << screen;
+    ASSERT_TRUE(step("Enter", "开始打印页号")) << screen;
+    // The question's row 23 is clean: nothing of the title screen's hint stays there.
+    rows = ScreenRows(screen);
+    ASSERT_GE(rows.size(), 24u) << screen;
+    EXPECT_EQ(rows[23].find_first_not_of(' '), std::string::npos) << rows[23];
+    ASSERT_TRUE(step("Enter", "停止打印页号")) << screen;
+    ASSERT_TRUE(step("Enter", "请输入主文件名:")) << screen;
+    if (c.status) {
+      rows = ScreenRows(screen);
+      EXPECT_NE(rows[24].find("改写"), std::string::npos) << "a line cursor again: " << rows[24];
+    }
+    program->Run("send-keys -t main F1");
+    EXPECT_EQ(program->ExitStatus(), "0");
+    EXPECT_TRUE(program->HasFile("LETTER.001"));
+    EXPECT_NE(program->ReadFile("PRN.OUT").find("2027"), std::string::npos) << "the copy printed";
+  }
 }
 
 // The columns of a row of the program's screen dump: the character that starts in each of the

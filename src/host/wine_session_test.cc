@@ -1,8 +1,9 @@
 // The Windows build's xinjian.exe under wine, beside the Linux program: the console host in tmux
-// shows the title screen in its colours, takes the dialogue and F1 as keys and writes the copy
-// files and printer stream the Linux program writes; headless, the same key scripts give the
-// same files, screens and exit statuses byte for byte. Skipped where wine, tmux or the Windows
-// build is missing (make test-windows makes the build).
+// shows the title screen in its colours (the status row only in a window of 25 rows), takes the
+// dialogue and F1 as keys and writes the copy files and printer stream the Linux program writes;
+// headless, the same key scripts give the same files, screens and exit statuses byte for byte.
+// In wine's console the converter's messages, its "-" output and the help read in Chinese. Skipped
+// where wine, tmux or the Windows build is missing (make test-windows makes the build).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -54,6 +55,7 @@ class WineSessionTest : public testing::Test {
     }
     wine_run_ = (windows_build / "wine-run").string();
     windows_program_ = (windows_build / "xinjian.exe").string();
+    windows_converter_ = (windows_build / "xinjian-convert.exe").string();
     if (!fs::exists(wine_run_) || !fs::exists(windows_program_)) {
       GTEST_SKIP() << "no Windows build in " << windows_build << " (make windows makes it)";
     }
@@ -67,6 +69,10 @@ class WineSessionTest : public testing::Test {
   std::string Wine(const std::string& args) const {
     return "'" + wine_run_ + "' '" + windows_program_ + "' " + args;
   }
+  /// The command line that runs the Windows converter under wine with `args`.
+  std::string WineConverter(const std::string& args) const {
+    return "'" + wine_run_ + "' '" + windows_converter_ + "' " + args;
+  }
   /// The command line that runs the Linux program with host options `args`.
   std::string Linux(const std::string& args) const {
     return "LANG=C.UTF-8 '" + linux_program_ + "' " + args;
@@ -75,6 +81,7 @@ class WineSessionTest : public testing::Test {
   std::string linux_program_;
   std::string wine_run_;
   std::string windows_program_;
+  std::string windows_converter_;
 };
 
 /// One step of a session in tmux: the keys to send by their tmux names, or text to type, then
@@ -164,6 +171,25 @@ TEST_F(WineSessionTest, TheConsoleHostRunsTheExampleLetterAsTheTerminalDoes) {
   EXPECT_FALSE(wine.HasFile("LETTER.003"));
 }
 
+TEST_F(WineSessionTest, EightyByTwentyFourShowsTheProgramWithoutTheStatusRow) {
+  struct Case {
+    int rows;
+    bool status;
+  } cases[] = {{24, false}, {25, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rows) + " rows");
+    TmuxSession wine(Wine("--printer PRINTER.OUT"), {}, WindowSize{80, c.rows});
+    ASSERT_TRUE(wine.ok());
+    std::string screen;
+    ASSERT_TRUE(wine.WaitForText("F1=返回到主命令表", &screen, kWineStart)) << screen;
+    EXPECT_NE(screen.find("请输入主文件名:"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("F1 leaves") != std::string::npos, c.status) << screen;
+    EXPECT_EQ(screen.find("改写") != std::string::npos, c.status) << screen;
+    wine.Run("send-keys -t main F1");
+    EXPECT_EQ(wine.ExitStatus(kWineStart), "0");
+  }
+}
+
 TEST_F(WineSessionTest, CtrlCAtTheWaitingPrinterReachesTheProgramAsAKey) {
   // The printer stays out of paper, so general print waits at its message until Ctrl-C, which
   // the console delivers as a key (never as the end of the process).
@@ -180,6 +206,35 @@ TEST_F(WineSessionTest, CtrlCAtTheWaitingPrinterReachesTheProgramAsAKey) {
   EXPECT_EQ(wine.ExitStatus(), "0");
   EXPECT_TRUE(wine.HasFile("M.001")) << "the copy that waited stays";
   EXPECT_FALSE(wine.HasFile("M.002")) << "Ctrl-C stopped the copies of the run";
+}
+
+TEST_F(WineSessionTest, TheConsoleShowsMessagesHelpAndStandardOutputInChinese) {
+  // In the console (wine's, code page 437 here) the converter's message about a character that
+  // GB2312 lacks, the text it writes for "-", a read-only output refused, and the program's help.
+  const std::string gb_text = "\xD0\xC5\xBC\xFE\r\n";  // 信件
+  TmuxSession session(
+      WineConverter("to-gb --data IN.TXT OUT.DAT") + "; echo \"converted $?\"; " +
+          WineConverter("to-utf8 --data GOOD.DAT -") + "; chmod a-w RO.DAT; " +
+          WineConverter("to-gb --data GOOD.TXT RO.DAT") + "; echo \"replaced $?\"",
+      {{"IN.TXT", "信\n镕\n"}, {"GOOD.DAT", gb_text}, {"GOOD.TXT", "新\n"}, {"RO.DAT", "old"}},
+      WindowSize{100, 25});
+  ASSERT_TRUE(session.ok());
+  std::string screen;
+  ASSERT_TRUE(session.WaitForText("replaced ", &screen, kWineStart)) << screen;
+  EXPECT_NE(screen.find("converted 1"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("replaced 1"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("'镕' (U+9555)"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("信件"), std::string::npos) << "the - output: " << screen;
+  EXPECT_EQ(session.ExitStatus(kWineStart), "0") << "the shell's last command";
+  EXPECT_NE(screen.find("cannot write RO.DAT: the file is read-only"), std::string::npos) << screen;
+  EXPECT_EQ(session.ReadFile("RO.DAT"), "old");
+  EXPECT_FALSE(session.HasFile("OUT.DAT"));
+
+  TmuxSession help(Wine("--help"), {}, WindowSize{100, 40});
+  ASSERT_TRUE(help.ok());
+  ASSERT_TRUE(help.WaitForText("--version", &screen, kWineStart)) << screen;
+  EXPECT_NE(screen.find("信件处理 in the console window"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("in the terminal"), std::string::npos) << screen;
 }
 
 TEST_F(WineSessionTest, HeadlessRunsAgreeByteForByteWithLinux) {

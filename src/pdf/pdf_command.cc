@@ -50,7 +50,8 @@ constexpr char kUsage[] =
     "  --dpi N         resolution of the PNG pages (default 180)\n"
     "  --font FAMILY   font family with Chinese characters (default: found through fontconfig)\n"
     "  --quiet         no progress lines on standard error\n"
-    "  --help          this text\n"
+    "  -h, --help      this text\n"
+    "  --version       the version and the licence\n"
     "\n"
     "Sheets are 10 columns and 6 lines to the inch. On the paper, the sheet's lines and\n"
     "columns are shrunk where needed to fit inside a quarter inch from every edge, with their\n"
@@ -76,6 +77,7 @@ struct PdfOptions {
   int dpi = 180;
   bool quiet = false;
   bool help = false;
+  bool version = false;
 };
 
 /// Reads a whole number from `low` to `high`.
@@ -90,7 +92,8 @@ bool ParseArgs(const std::vector<std::string>& args, PdfOptions* options, std::s
   std::string paper, lines, columns, fold, dpi;
   bool paper_given = false, lines_given = false, columns_given = false, fold_given = false,
        dpi_given = false, png_given = false;
-  command.Flag("--help", &options->help);
+  command.Flag("-h,--help", &options->help);
+  command.Flag("--version", &options->version);
   command.Flag("--quiet", &options->quiet);
   command.Value("--paper", &paper, &paper_given);
   command.Value("--lines", &lines, &lines_given);
@@ -101,7 +104,7 @@ bool ParseArgs(const std::vector<std::string>& args, PdfOptions* options, std::s
   command.Value("--font", &options->font);
   std::vector<std::string> operands;
   if (!command.Parse(args, &operands, error)) return false;
-  if (options->help) return true;
+  if (options->help || options->version) return true;
   auto number = [&](const char* name, const std::string& text, int low, int high, int* target) {
     if (ParseNumber(text, low, high, target)) return true;
     *error = std::string(name) + " needs a number from " + std::to_string(low) + " to " +
@@ -201,6 +204,10 @@ int RunPdfCommand(const std::vector<std::string>& args, const PaperSize& locale_
   }
   if (options.help) {
     out << kUsage;
+    return kPdfExitOk;
+  }
+  if (options.version) {
+    out << VersionText(kProgram);
     return kPdfExitOk;
   }
   const std::string family = FindCjkFontFamily(options.font, &error);

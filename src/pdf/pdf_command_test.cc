@@ -90,6 +90,19 @@ TEST_F(PdfCommandTest, HelpNamesTheOptions) {
   }
 }
 
+TEST_F(PdfCommandTest, HelpHasItsShortNameAndVersionNamesTheLicence) {
+  const ToolRun help = Run("--help");
+  const ToolRun short_help = Run("-h");
+  EXPECT_EQ(short_help.status, kPdfExitOk);
+  EXPECT_EQ(short_help.out, help.out);
+  EXPECT_NE(help.out.find("-h, --help"), std::string::npos);
+  const ToolRun version = Run("--version");
+  EXPECT_EQ(version.status, kPdfExitOk);
+  EXPECT_EQ(version.out.rfind("xinjian-pdf ", 0), 0u) << version.out;
+  EXPECT_NE(version.out.find("MIT License (Expat)"), std::string::npos) << version.out;
+  EXPECT_EQ(version.err, "");
+}
+
 TEST_F(PdfCommandTest, BadUsageExitsWithStatus2) {
   struct Case {
     const char* arguments;

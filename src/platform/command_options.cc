@@ -83,6 +83,17 @@ bool CommandOptions::Parse(const std::vector<std::string>& args, std::vector<std
   return true;
 }
 
+std::string VersionText(std::string_view program) {
+  std::string text(program);
+  text += " " XJ_VERSION
+          "\n"
+          "Copyright (c) 2026-2027 The xinjian authors\n"
+          "MIT License (Expat): free to use, copy, change and pass on, without warranty; the\n"
+          "licence's text is in the file copyright beside the README\n"
+          "(/usr/share/doc/xinjian/copyright), and in LICENSE in the source.\n";
+  return text;
+}
+
 std::string UsageMessage(std::string_view program, std::string_view problem) {
   std::string text(program);
   text += ": ";

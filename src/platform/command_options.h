@@ -51,6 +51,10 @@ std::vector<std::string> CommandArguments(int argc, char** argv);
 /// CR LF and stop at the byte 0x1A; elsewhere they do neither, and nothing changes.
 void UseBinaryStandardStreams();
 
+/// What the program and each tool print for --version: the name and version, the copyright and
+/// the licence.
+std::string VersionText(std::string_view program);
+
 /// What a tool prints on standard error for bad usage: its name with the problem, and where its
 /// help is.
 std::string UsageMessage(std::string_view program, std::string_view problem);

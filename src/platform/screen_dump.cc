@@ -3,8 +3,6 @@
 
 #include <cstdio>
 
-#include "text/text_bytes.h"
-
 namespace xj {
 
 char32_t SingleCellGlyph(uint8_t byte) {
@@ -17,23 +15,28 @@ char32_t SingleCellGlyph(uint8_t byte) {
 std::string RowToUtf8(const CellVideo& video, int row, const Gb2312& gb) {
   std::string out;
   for (int c = 0; c < kScreenCols; ++c) {
-    uint8_t b = video.At({row, c}).ch;
-    if (text::StartsPair(b)) {
-      if (c + 1 < kScreenCols) {
+    const uint8_t b = video.At({row, c}).ch;
+    switch (video.PartAt({row, c})) {
+      case CellPart::kWhole:
+        AppendUtf8(&out, SingleCellGlyph(b));
+        break;
+      case CellPart::kHalf:
+        // Half a character, its other half written over, shows a blank.
+        out.push_back(' ');
+        break;
+      case CellPart::kSecond:
+        out.push_back('?');
+        break;
+      case CellPart::kFirst:
         if (char32_t cp = gb.Decode(b, video.At({row, c + 1}).ch)) {
           AppendUtf8(&out, cp);
-          ++c;
-          continue;
+        } else {
+          // A pair that stands for no character still takes its two cells.
+          out += "??";
         }
-        // A pair that stands for no character still takes its two cells.
-        out += "??";
         ++c;
-        continue;
-      }
-      out.push_back('?');
-      continue;
+        break;
     }
-    AppendUtf8(&out, SingleCellGlyph(b));
   }
   while (!out.empty() && out.back() == ' ') out.pop_back();
   return out;

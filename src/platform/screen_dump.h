@@ -14,8 +14,9 @@ namespace xj {
 /// drawing, printable ASCII as itself, anything else as '?'.
 char32_t SingleCellGlyph(uint8_t byte);
 
-/// One row as UTF-8: a double-byte pair as its one character, an unreadable cell as '?',
-/// trailing blanks trimmed.
+/// One row as UTF-8, as the screen shows it: a double-byte character as its one character, a
+/// pair that stands for no character as "??", a cell that holds half a character (its other
+/// half written over) as a blank, trailing blanks trimmed.
 std::string RowToUtf8(const CellVideo& video, int row, const Gb2312& gb);
 
 /// The 25 rows as UTF-8 lines, each ended by a newline.

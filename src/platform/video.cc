@@ -65,12 +65,14 @@ void CellVideo::Put(ScreenPos pos, Cell cell) {
   const int index = pos.row * kScreenCols + pos.col;
   BreakCharacterAt(index);
   cells_[index] = cell;
-  if (!text::StartsPair(static_cast<uint8_t>(cell.ch))) {
-    parts_[index] = CellPart::kWhole;
-    pendingFirst_ = -1;
-  } else if (pos.col > 0 && pendingFirst_ == index - 1) {
+  if (pos.col > 0 && pendingFirst_ == index - 1) {
+    // A first byte takes the byte after it along, whatever it is: the full-width marks' codes
+    // 0x8140 to 0x829D have second bytes below 0x80.
     parts_[index - 1] = CellPart::kFirst;
     parts_[index] = CellPart::kSecond;
+    pendingFirst_ = -1;
+  } else if (!text::StartsPair(static_cast<uint8_t>(cell.ch))) {
+    parts_[index] = CellPart::kWhole;
     pendingFirst_ = -1;
   } else {
     parts_[index] = CellPart::kHalf;

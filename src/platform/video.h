@@ -128,8 +128,8 @@ class CellVideo : public Video {
  private:
   void Ring();
   void AdvanceCursor();
-  /// Writes a cell and keeps the record of the characters shown: a byte of 0x80 or above right
-  /// after one written in the cell before completes a double-byte character with it, and the
+  /// Writes a cell and keeps the record of the characters shown: any byte written right after a
+  /// byte of 0x80 or above in the cell before completes a double-byte character with it, and the
   /// other half of a character written over shows as half a character.
   void Put(ScreenPos pos, Cell cell);
   /// Marks as half a character the other half of the character at `index`.

@@ -214,6 +214,42 @@ TEST(ScreenDump, ShowsPairsFramesAndUnreadableCells) {
   EXPECT_EQ(std::count(dump.begin(), dump.end(), '\n'), 25);
 }
 
+TEST(ScreenDump, ShowsWhatTheTerminalShows) {
+  Gb2312 gb;
+  ASSERT_TRUE(gb.ok());
+  struct Case {
+    std::string_view what;
+    std::function<void(CellVideo&)> draw;
+    std::string_view row0;
+  } cases[] = {
+      // 令表, then a blank bar that ends on the first byte of 令: the second byte of 令 is half
+      // a character, a blank, and 表 stays whole (never 令's second byte read with 表's first).
+      {"a bar over half a character",
+       [](CellVideo& v) {
+         v.WriteString({0, 4}, "\xC1\xEE\xB1\xED", 0x07);
+         v.WriteString({0, 0}, "     ", 0x07);
+       },
+       "      表"},
+      // A full-width mark typed, in its 0x82xx code, whose second byte is below 0x80.
+      {"a typed full-width comma",
+       [](CellVideo& v) {
+         v.SetCursor({0, 0});
+         for (uint8_t b : {uint8_t{'a'}, uint8_t{0x82}, uint8_t{0x4B}, uint8_t{'b'}}) v.Teletype(b);
+       },
+       "a，b"},
+      {"a first byte at the end of a row",
+       [](CellVideo& v) {
+         v.WriteString({0, 79}, "\xD0", 0x07);
+       },
+       ""},
+  };
+  for (const Case& c : cases) {
+    CellVideo video;
+    c.draw(video);
+    EXPECT_EQ(RowToUtf8(video, 0, gb), c.row0) << c.what;
+  }
+}
+
 TEST(ScreenDump, AttributesAreTwoHexDigitsPerCell) {
   CellVideo video;
   video.WriteString({0, 1}, "x", 0x46);

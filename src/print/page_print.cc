@@ -19,6 +19,8 @@ constexpr std::string_view kStopPageQuestion = "停止打印页号(打印到尾�
 constexpr uint8_t kQuestionAttribute = Colour(3, 4);
 constexpr int kStartPageRow = 21;
 constexpr int kStopPageRow = 22;
+/// The row below the questions, cleared for them.
+constexpr int kBelowQuestionsRow = 23;
 /// Bytes of a typed page number.
 constexpr int kPageNumberField = 5;
 /// The control code that ends the page (after the prefix).
@@ -104,7 +106,10 @@ void PagePrint::AskPageRange() {
 void PagePrint::AskRange() {
   std::optional<uint16_t> start;
   do {
-    shared_.Draw(shared_.lists().BlankBar23());
+    // The whole row: nothing that stood there before (the title screen's hint) stays beside
+    // the questions.
+    shared_.console().ClearWindow({kBelowQuestionsRow, 0}, {kBelowQuestionsRow, kScreenCols - 1},
+                                  shared_.attributes().value);
     start = AskPageNumber(kStartPageRow, kStartPageQuestion);
     if (pageNumberInput_.count() == 0) start = 1;
   } while (!start);

@@ -148,6 +148,20 @@ TEST_F(PagePrintTest, AQuestionAskedAgainStartsOnACleanField) {
   EXPECT_EQ(Row(22), "停止打印页号(打印到尾按<换行>键)?    2");
 }
 
+TEST_F(PagePrintTest, TheQuestionsStartOnACleanRow23) {
+  // The title screen's hint at the end of row 23 (" F1=返回到主命令表 " from column 58), which
+  // a bar that ends inside its 令 would cut in half and leave 表 standing.
+  video_.WriteString({23, 58}, " F1=\xB7\xB5\xBB\xD8\xB5\xBD\xD6\xF7\xC3\xFC\xC1\xEE\xB1\xED ",
+                     0x4F);
+  Keys("7<Enter>");
+  EXPECT_THROW(PrintText(PrintWay::kPage, "x\r\n"), ProgramExit);
+  EXPECT_EQ(Row(23), "");
+  for (int c = 0; c < kScreenCols; ++c) {
+    EXPECT_EQ(video_.PartAt({23, c}), CellPart::kWhole) << c;
+    EXPECT_EQ(video_.At({23, c}).attr, video_.At({23, 0}).attr) << c;
+  }
+}
+
 TEST_F(PagePrintTest, ATabAfterTheLeftMarginStopsEveryEightColumns) {
   SetWidth(80, 3, 0);
   const std::vector<std::string> paper = PrintAll("\tx\r\nab\tc\r\n");

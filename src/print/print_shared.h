@@ -55,6 +55,8 @@ class PrintShared {
   void Draw(const uint8_t* list) { DrawScreenText(console_, attributes_, list); }
   /// The print module's lists.
   const ScreenLists& lists() const { return lists_; }
+  /// The attributes its lists are drawn in.
+  const TextAttributes& attributes() const { return attributes_; }
   /// `PrintDirect`: one byte straight to the printer port, past the driver and its wait.
   void PrintDirect(uint8_t b) { port_.Send(b); }
 

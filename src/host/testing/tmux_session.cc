@@ -39,7 +39,8 @@ std::string Capture(const std::string& command) {
 }
 
 TmuxSession::TmuxSession(const std::string& command,
-                         const std::vector<std::pair<std::string, std::string>>& setup) {
+                         const std::vector<std::pair<std::string, std::string>>& setup,
+                         WindowSize size) {
   dir_ = MakeTempFolder("xj-tmux-");
   if (dir_.empty()) return;
   for (const auto& [name, bytes] : setup) WriteFile(name, bytes);
@@ -49,7 +50,8 @@ TmuxSession::TmuxSession(const std::string& command,
     if (c == '"' || c == '\\' || c == '$' || c == '`') escaped.push_back('\\');
     escaped.push_back(c);
   }
-  const std::string start = tmux_ + "new-session -d -x 80 -y 25 -s main \"cd '" + dir_ + "' && " +
+  const std::string start = tmux_ + "new-session -d -x " + std::to_string(size.cols) + " -y " +
+                            std::to_string(size.rows) + " -s main \"cd '" + dir_ + "' && " +
                             escaped + "; echo \\$? > '" + StatusFile() + "'; sleep 30\"";
   ok_ = std::system(start.c_str()) == 0;
 }
@@ -88,6 +90,12 @@ bool TmuxSession::WaitForText(std::string_view text, std::string* screen,
         return screen->find(text) != std::string::npos;
       },
       wait);
+}
+
+bool TmuxSession::SendKeysAndWaitFor(const std::string& keys, std::string_view text,
+                                     std::string* screen) {
+  Run("send-keys -t main " + keys);
+  return WaitForText(text, screen);
 }
 
 void TmuxSession::Run(const std::string& tmux_command) {

@@ -30,14 +30,22 @@ bool WaitUntil(Done done, std::chrono::seconds wait = kDeadline) {
   return true;
 }
 
-/// A command in an 80 x 25 window of a tmux server of its own, run in a fresh working folder
-/// that also holds the server's socket, so that nothing is left behind in tmux's socket folder.
+/// The size of a tmux window, in columns and rows.
+struct WindowSize {
+  int cols = 80;
+  int rows = 25;
+};
+
+/// A command in a window of a tmux server of its own (80 x 25 unless told), run in a fresh
+/// working folder that also holds the server's socket, so that nothing is left behind in tmux's
+/// socket folder.
 class TmuxSession {
  public:
-  /// Starts `command` (sh syntax) in the working folder; `ok()` tells whether it could. Files
-  /// that `setup` names are written there first (name, bytes).
+  /// Starts `command` (sh syntax) in the working folder in a window of `size`; `ok()` tells
+  /// whether it could. Files that `setup` names are written there first (name, bytes).
   explicit TmuxSession(const std::string& command,
-                       const std::vector<std::pair<std::string, std::string>>& setup = {});
+                       const std::vector<std::pair<std::string, std::string>>& setup = {},
+                       WindowSize size = {});
   ~TmuxSession();
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;
@@ -59,6 +67,8 @@ class TmuxSession {
   /// Waits until the screen shows `text`; `screen` gets the screen as it was last seen.
   bool WaitForText(std::string_view text, std::string* screen,
                    std::chrono::seconds wait = kDeadline);
+  /// Sends keys by their tmux names ("M Enter"), then waits until the screen shows `text`.
+  bool SendKeysAndWaitFor(const std::string& keys, std::string_view text, std::string* screen);
   /// Runs a tmux command on the server, such as "send-keys -t main F1".
   void Run(const std::string& tmux_command);
   /// The command's exit status once it has ended, or empty when it has not ended in time.
