@@ -338,9 +338,10 @@ TEST_F(XinjianQueueTest, ARunArrivesAsAPdfWithEachWholeCopyOnAPageOfItsOwn) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    std::string environment;
-    // The program sets XINJIAN_FOLD itself once the print job carries its fold width.
-    if (c.fold != nullptr) environment = "XINJIAN_FOLD=" + std::string(c.fold) + " ";
+    // The program puts the run's own fold width into the command's environment, and none
+    // outside fold print: what its own environment says never reaches the queue.
+    const std::string environment =
+        std::string("XINJIAN_FOLD=") + (c.fold != nullptr && *c.fold == 'D' ? "A" : "D") + " ";
     std::vector<std::vector<std::string>> copies;
     const std::string job =
         PrintLetters(c.print_keys, std::string(kQueueCommand) + c.lp_options, environment, &copies);

@@ -437,7 +437,9 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 // The keys that lead to the print menu, in key script form and in tmux's.
-constexpr std::string_view kToTheMenuScript = "M<Enter>N2<Enter>BP.PRM<Enter>";
+// The headless run names a parameter file of its own: the program in tmux has made P.PRM, which
+// stays empty, and so no parameter file, until its menu ends.
+constexpr std::string_view kToTheMenuScript = "M<Enter>N2<Enter>BQ.PRM<Enter>";
 constexpr std::string_view kToTheMenuTmux = "M Enter N 2 Enter B P.PRM Enter";
 
 // The program's own screen after a key script, run headless in `dir`.
