@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -72,8 +73,17 @@ TEST_F(LpPrintingTest, EachPrintRunIsOneJobWithTheBytesOfAPrinterFile) {
   std::string second;
   ASSERT_TRUE(printer_.NextJob(&first, kJobTimeout)) << cupsd_.Log();
   ASSERT_TRUE(printer_.NextJob(&second, kJobTimeout)) << cupsd_.Log();
-  // The first job ended with its run, before the second run started the command again.
+  // The first job ended with its run, before the second run started the command again; each
+  // starts on a fresh sheet, general print's with its carriage return, never with the line feed
+  // of the job before, and ends on the next sheet.
   EXPECT_EQ(first + second, file);
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(first.front(), '\r');
+  for (const std::string* job : {&first, &second}) {
+    ASSERT_FALSE(job->empty());
+    EXPECT_NE(job->front(), '\n');
+    EXPECT_EQ(std::count(job->begin(), job->end(), '\n') % 66, 0) << "whole sheets";
+  }
   EXPECT_NE(first.find("Dear \xD5\xC5\xCE\xB0"), std::string::npos) << "张伟 in the first job";
   EXPECT_NE(first.find("Dear \xC0\xEE\xC4\xC8"), std::string::npos) << "李娜 in the first job";
   EXPECT_NE(second.find("Dear \xCD\xF5\xB7\xBC"), std::string::npos) << "王芳 in the second";

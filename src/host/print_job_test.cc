@@ -5,6 +5,7 @@
 // at the printer's wait keeps every copy of the job on disk and says which; a retry once the target
 // is mended hands it the whole job exactly once. The program runs through sh.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -412,6 +413,56 @@ TEST_P(PrintJobTest, GivingUpKeepsEveryCopyAndARetryOnceMendedHandsTheWholeJobOv
         RemoveFolder(scene->dir.string());
       }
     }
+  }
+}
+
+TEST(PrintJobsOnOneFile, ARunWaitsWhileAnotherHoldsThePrinterFileAndTheFileGetsWholeJobs) {
+  const char* build = std::getenv("XJ_BUILD_DIR");
+  if (build == nullptr) GTEST_SKIP() << "XJ_BUILD_DIR is not set (run through ctest)";
+  const fs::path shared = MakeTempFolder("xj-shared-printer-");
+  const std::string file = (shared / "OUT.PRN").string();
+  auto reference = NewScene(build);
+  RunProgram(*reference, "LETTER.TXT<Enter>yNAMES.DAT<Enter>3<Enter>c<Enter><F2>", "REF.PRN");
+  const std::string job = ReadWholeFile(reference->dir / "REF.PRN").value_or("");
+  ASSERT_FALSE(job.empty());
+  // Another run holds the file for a while: this one says so, waits, and then prints.
+  {
+    auto scene = NewScene(build);
+    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX), 0);
+    std::thread release([fd] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(700));
+      close(fd);
+    });
+    const Outcome o =
+        RunProgram(*scene, "LETTER.TXT<Enter>yNAMES.DAT<Enter>3<Enter>c<Enter><F2>x", file);
+    release.join();
+    EXPECT_NE(o.err.find("in use by another run"), std::string::npos) << o.err;
+    EXPECT_GE(o.took, std::chrono::milliseconds(700));
+    EXPECT_TRUE(o.copies.empty()) << "the job was accepted once the file was free";
+    EXPECT_TRUE(ReadWholeFile(file).value_or("") == job);
+    RemoveFolder(scene->dir.string());
+  }
+  // Two runs at once: the file holds both jobs whole, one after the other.
+  fs::remove(file);
+  auto first = NewScene(build);
+  auto second = NewScene(build);
+  std::ofstream(second->dir / "NAMES.DAT", std::ios::binary) << "Delta\r\nEcho\r\nFoxtrot\r\n";
+  RunProgram(*second, "LETTER.TXT<Enter>yNAMES.DAT<Enter>3<Enter>c<Enter><F2>",
+             (second->dir / "REF2.PRN").string());
+  const std::string other = ReadWholeFile(second->dir / "REF2.PRN").value_or("");
+  // The run that finds the file taken waits, and takes one more key once it is free.
+  std::thread racing([&] {
+    RunProgram(*second, "LETTER.TXT<Enter>yNAMES.DAT<Enter>3<Enter>c<Enter><F2>x", file);
+  });
+  RunProgram(*first, "LETTER.TXT<Enter>yNAMES.DAT<Enter>3<Enter>c<Enter><F2>x", file);
+  racing.join();
+  const std::string both = ReadWholeFile(file).value_or("");
+  EXPECT_TRUE(both == job + other || both == other + job)
+      << both.size() << " bytes where the jobs have " << job.size() << " and " << other.size();
+  for (const fs::path& dir : {reference->dir, first->dir, second->dir, shared}) {
+    RemoveFolder(dir.string());
   }
 }
 
