@@ -51,13 +51,12 @@ TEST(JobPaper, APageIsPlLinesWhateverTheCopyBeforeOrTheRunBeforeLeft) {
       {"a line a stopped copy left, and a header",
        {{"M.TXT", std::string(180, 'X') + "\r\n" + Lines('L', 20) + "\x1A"}},
        "M.TXT<Enter>n2<Enter>b<Enter>" + WidePageMenu("02") +
-           "<Enter><Enter>40<F5>HEAD<F3><Enter><Enter>" + CtrlCAfter(149) +
-           "<Enter><Enter><F1>",
+           "<Enter><Enter>40<F5>HEAD<F3><Enter><Enter>" + CtrlCAfter(149) + "<Enter><Enter><F1>",
        2 + 66},
       // The same when the second copy starts at its second page.
       {"a line a stopped copy left, and a copy from its second page",
-       {{"M.TXT", std::string(180, 'X') + "\r\n" + Lines('L', 51) + std::string(180, 'Y') +
-                      "\r\n" + Lines('M', 20) + "\x1A"}},
+       {{"M.TXT", std::string(180, 'X') + "\r\n" + Lines('L', 51) + std::string(180, 'Y') + "\r\n" +
+                      Lines('M', 20) + "\x1A"}},
        "M.TXT<Enter>n2<Enter>b<Enter>" + WidePageMenu() + "<F3><Enter><Enter>" + CtrlCAfter(149) +
            "2<Enter><Enter><F1>",
        66},
@@ -66,12 +65,17 @@ TEST(JobPaper, APageIsPlLinesWhateverTheCopyBeforeOrTheRunBeforeLeft) {
       {"a two-line count of a line that was never printed",
        {{"M.TXT", Repeat("a\r\n", 53) + Repeat("b\r\n", 113) + "\xFF\x0BX\xFF\x08Y" +
                       std::string(20, 'Z') + "\r\n\x1A"}},
-       "M.TXT<Enter>n2<Enter>b<Enter><F3><Enter>1<Enter><Enter><Enter><F1>", 5 * 66},
+       "M.TXT<Enter>n2<Enter>b<Enter><F3><Enter>1<Enter><Enter><Enter><F1>",
+       5 * 66},
       // General print leaves the printer in a two-line mode; the page print of the next run
       // starts in the printer's first mode, and its top margin is one line.
       {"a two-line mode that general print left",
-       {{"M.TXT", "\xFF\x0B" "big\r\n\x1A"}, {"N.TXT", "x\r\n\x1A"}},
-       "M.TXT<Enter>n1<Enter>b<Enter><F2>N.TXT<Enter>n1<Enter>b<Enter><Enter>01<F3><Enter><Enter><F1>",
+       {{"M.TXT",
+         "\xFF\x0B"
+         "big\r\n\x1A"},
+        {"N.TXT", "x\r\n\x1A"}},
+       "M.TXT<Enter>n1<Enter>b<Enter><F2>N.TXT<Enter>n1<Enter>b<Enter><Enter>01<F3><Enter><Enter><"
+       "F1>",
        2 * 66 + 66},
   };
   for (const Case& c : kCases) {

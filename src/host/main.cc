@@ -146,9 +146,8 @@ int main(int argc, char** argv) {
   // A long report loses characters from its middle, so that its end (the exit status) stays.
   xj::HostPrinterPort printer(options.printerTarget, [&](const std::string& message) {
     if (status_screen != nullptr) {
-      status_screen->SetStatus(message.empty() ? status
-                                               : xj::FitMiddle(" ", message, "",
-                                                               xj::kStatusTextColumns));
+      status_screen->SetStatus(
+          message.empty() ? status : xj::FitMiddle(" ", message, "", xj::kStatusTextColumns));
     }
   });
   Notes notes;

@@ -4,8 +4,8 @@
 // disk, and lp to a scheduler that went away. For copy ways B and C and each print way: giving up
 // at the printer's wait keeps every copy of the job on disk and says which; a retry once the target
 // is mended hands it the whole job exactly once. The program runs through sh.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
