@@ -474,7 +474,8 @@ TEST_F(XinjianQueueTest, JobsOfOtherTypesAreRefusedAndNothingReachesThePrinter) 
     std::string output;
     ASSERT_EQ(Submit(file, s.lp_options, &output), 0) << output;
     // The job stops with the filter's message and stays in the queue, as a job with a bad
-    // stream does, until it is cancelled.
+    // stream does, until it is cancelled. The message is the job's status unless cupsd saw the
+    // filter end before it read the message (a busy machine); it is in the error log either way.
     const std::string message = std::string(kNotTheStream) +
                                 ", sent with lp -o document-format=application/vnd.xinjian-escp;"
                                 " this job is " +
@@ -482,10 +483,15 @@ TEST_F(XinjianQueueTest, JobsOfOtherTypesAreRefusedAndNothingReachesThePrinter) 
     const auto deadline = std::chrono::steady_clock::now() + kJobTimeout;
     std::string jobs;
     while (cupsd_.Run("lpstat -l -o XINJIAN", &jobs) == 0 &&
-           jobs.find(message) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+           jobs.find("Alerts: job-completed-with-errors") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    EXPECT_NE(jobs.find(message), std::string::npos) << jobs << cupsd_.Log();
+    EXPECT_TRUE(jobs.find("Status: " + message) != std::string::npos ||
+                jobs.find("Status: Filter failed") != std::string::npos)
+        << jobs << cupsd_.Log();
+    EXPECT_NE(jobs.find("Alerts: job-completed-with-errors"), std::string::npos) << jobs;
+    EXPECT_NE(cupsd_.Log().find("] " + message), std::string::npos) << cupsd_.Log();
   }
   // Nothing came through: the first job the printer gets is the PDF of the next good job.
   std::string output;

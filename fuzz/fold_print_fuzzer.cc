@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(in.Rest());
   const std::string file = raw_file ? text : CopyFileOf(text);
 
-  const bool stopped = rig.Print(PrintWay::kFold, file, "");
+  const bool stopped = rig.Print(PrintWay::kFold, file);
   if (stopped) return 0;  // the copy could not be read
   constexpr int kSheetLines = 55 + 6;
   XJ_FUZZ_CHECK(LineFeeds(rig.port.sent) % kSheetLines == 0);

@@ -27,11 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(in.Rest());
   const std::string file = raw_file ? text : CopyFileOf(text);
   // The line spacing, which page print does not use, picks the page of the second copy.
-  const std::string page = std::to_string(1 + rig.parameters[kLS] % 4);
+  const auto page = static_cast<uint16_t>(1 + rig.parameters[kLS] % 4);
 
-  XJ_FUZZ_CHECK(!rig.Print(PrintWay::kPage, file, "<Enter><Enter>"));
+  XJ_FUZZ_CHECK(!rig.Print(PrintWay::kPage, file));
   const std::string first = rig.port.sent;
-  XJ_FUZZ_CHECK(!rig.Print(PrintWay::kPage, file, page + "<Enter>" + page + "<Enter>"));
+  XJ_FUZZ_CHECK(!rig.Print(PrintWay::kPage, file, {page, static_cast<uint16_t>(page + 1)}));
   if (text.find('\xFF') == std::string::npos) {
     XJ_FUZZ_CHECK(LineFeeds(first) % rig.parameters[kPL] == 0);
   }

@@ -1,6 +1,6 @@
 // What the page-print and fold-print fuzz targets share: a stand-in PC with the print ways on it,
-// a copy file on the in-memory disk, the keys for the page range, a printer that is always
-// ready, and parameter values within the ranges the parameter check admits. The copy files and
+// a copy file on the in-memory disk, the page range, a printer that is always ready, and
+// parameter values within the ranges the parameter check admits. The copy files and
 // the line count of the paper are the print-way tests' own.
 #ifndef XJ_FUZZ_PRINT_RIG_H_
 #define XJ_FUZZ_PRINT_RIG_H_
@@ -12,19 +12,13 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console.h"
 #include "fuzz_check.h"
-#include "platform/gb2312.h"
-#include "platform/keyboard.h"
 #include "platform/memory_dos.h"
 #include "platform/printer_port.h"
-#include "platform/script_keyboard.h"
-#include "platform/video.h"
 #include "print/print_parameters.h"
 #include "print/printing.h"
-#include "print/screen_lists.h"
-#include "print/screen_text.h"
 #include "print/testing/printing_test_texts.h"
+#include "print/testing/scripted_print_ui.h"
 #include "printer/printer_driver.h"
 
 namespace xj::fuzzing {
@@ -70,15 +64,12 @@ inline PrintParameters AdmittedParameters(InputBytes& in) {
   return p;
 }
 
-/// A stand-in PC with the print ways on it.
+/// A stand-in PC with the print ways on it, and a person at the keyboard from a script.
 struct PrintRig {
-  /// Prints `copy_file` in `way` with the keys of `keys`; tells whether printing was stopped.
-  bool Print(PrintWay way, const std::string& copy_file, std::string_view keys) {
-    static const Gb2312 gb;
-    std::vector<ScriptKey> parsed;
-    std::string error;
-    XJ_FUZZ_CHECK(ParseKeyScript(keys, gb, &parsed, &error));
-    keyboard.Append(std::move(parsed));
+  /// Prints `copy_file` in `way`, page print in the page range `range`; tells whether printing
+  /// was stopped.
+  bool Print(PrintWay way, const std::string& copy_file, PageRange range = {}) {
+    ui.ranges.push_back(range);
     dos.AddFile("LETTER.001", copy_file);
     DosResult opened = dos.Open("LETTER.001", 2);
     XJ_FUZZ_CHECK(opened.ok);
@@ -86,8 +77,9 @@ struct PrintRig {
     try {
       stopped = printing.PrintCopy({way, foldWidth}, {opened.value}).stopped;
     } catch (const ProgramExit&) {
-      XJ_FUZZ_CHECK(!"a print way asked for more keys than the page range");
+      XJ_FUZZ_CHECK(!"a print way asked for a key");
     }
+    ui.ranges.clear();
     dos.Close(opened.value);
     return stopped;
   }
@@ -95,14 +87,10 @@ struct PrintRig {
   PrintParameters parameters;
   uint16_t foldWidth = 30;
   MemoryDos dos;
-  CellVideo video;
-  ScriptKeyboard keyboard;
-  Console console{video, keyboard};
+  ScriptedPrintUi ui;
   RecordingPrinterPort port;
   PrinterDriver driver{port};
-  ScreenLists lists;
-  TextAttributes attributes;
-  Printing printing{{console, dos, driver, port}, parameters, lists, attributes};
+  Printing printing{dos, driver, ui, parameters};
 };
 
 }  // namespace xj::fuzzing

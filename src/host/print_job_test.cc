@@ -6,6 +6,7 @@
 // is mended hands it the whole job exactly once. The program runs through sh.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -69,6 +71,8 @@ struct Scene {
   std::vector<std::thread> helpers;
   /// A tmpfs mounted for the run, when one is.
   std::string mount;
+  /// The first reader of a named pipe has gone.
+  std::atomic<bool> firstReaderGone = false;
   ~Scene() {
     for (std::thread& t : helpers) t.join();
     if (!mount.empty()) ::umount(mount.c_str());
@@ -171,11 +175,34 @@ std::vector<Target> Targets() {
            *why = std::string("cannot make a named pipe: ") + std::strerror(errno);
            return "";
          }
-         // The first reader takes a few bytes and goes.
-         s.Background("head -c 100 PIPE > /dev/null");
+         // The first reader has the pipe open before the program starts, takes a few bytes and
+         // goes.
+         const int reader = open((s.dir / "PIPE").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+         if (reader < 0) {
+           *why = std::string("cannot open the named pipe: ") + std::strerror(errno);
+           return "";
+         }
+         s.helpers.emplace_back([reader, &s] {
+           pollfd in{reader, POLLIN, 0};
+           char bytes[100];
+           if (poll(&in, 1, 10000) == 1 && read(reader, bytes, sizeof bytes) < 0) {
+           }
+           close(reader);
+           s.firstReaderGone = true;
+         });
          return "PIPE";
        },
-       [](Scene& s) { s.Background("cat PIPE > PIPE.OUT", 300); },
+       // The next reader comes once the first has gone, never beside it.
+       [](Scene& s) {
+         s.helpers.emplace_back([&s] {
+           while (!s.firstReaderGone) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+           std::this_thread::sleep_for(std::chrono::milliseconds(200));
+           if (std::system(("cat " + Quote((s.dir / "PIPE").string()) + " > " +
+                            Quote((s.dir / "PIPE.OUT").string()))
+                               .c_str()) != 0) {
+           }
+         });
+       },
        [](Scene& s, auto) { return ReadWholeFile(s.dir / "PIPE.OUT").value_or(""); },
        "the reader of the named pipe went before it read the job"},
       {"|false",

@@ -6,8 +6,7 @@ namespace xj {
 Program::Program(const Machine& machine)
     : console_(machine.video, machine.keyboard),
       driver_(machine.printer, machine.printerPause),
-      print_({console_, machine.dos, driver_, machine.printer},
-             {machine.printerIdle, machine.printerPause}),
+      print_(console_, machine.dos, driver_, {machine.printerIdle, machine.printerPause}),
       app_(console_, machine.dos, print_, machine.note) {}
 
 ProgramExit Program::Run() {

@@ -17,62 +17,62 @@ constexpr int kTabWidth = 8;
 
 bool FoldPrint::Run(uint16_t foldWidth) {
   bool completed = false;
-  if (!shared_.WaitForPrinter()) {
-    shared_.ShowPrinting();
+  if (!pipeline_.WaitForPrinter()) {
+    pipeline_.ShowPrinting();
     leftPage_.fill(kSpace);
     rightPage_.fill(kSpace);
     width_ = std::clamp<int>(foldWidth, 1, kMaxFoldWidth);
-    shared_.reader().ResetCopyReader();
+    pipeline_.ResetCopyReader();
     currentPage_ = Page::kLeft;
     foldLine_ = 0;
     foldColumn_ = 0;
     sourceColumn_ = 0;
-    shared_.TakeByte(0);
+    pipeline_.TakeByte(0);
     lastColumnNext_ = false;
     secondBytePending_ = false;
     sheetReady_ = false;
     for (;;) {
-      TextByte next = shared_.reader().NextTextByte();
+      TextByte next = pipeline_.NextTextByte();
       if (next.kind == TextByteKind::kReadFailed) {
-        shared_.StopUnreadableCopy();  // ends the copy as Ctrl-C does
+        pipeline_.StopUnreadableCopy();  // ends the copy as Ctrl-C does
         break;
       }
       // The end of the text counts as the end-of-file byte.
       if (!TakeTextByte(next.kind == TextByteKind::kEnd ? kEndMark : next.byte)) break;
     }
     // A stop at the driver's wait on the last sheet's last lines has met no stop test since.
-    completed = !shared_.stopped();
+    completed = !pipeline_.stopped();
   }
-  shared_.reader().set_recordNumber(0);
+  pipeline_.set_recordNumber(0);
   return completed;
 }
 
 bool FoldPrint::TakeTextByte(uint8_t b) {
-  const uint8_t previous = shared_.previousByte();
+  const uint8_t previous = pipeline_.previousByte();
   // A control prefix and the code after it are removed; a CR right after a CR is dropped.
   if (b == kControlPrefix) {
-    shared_.TakeByte(kControlPrefix);
+    pipeline_.TakeByte(kControlPrefix);
     return true;
   }
   if (previous == kControlPrefix) {
-    shared_.TakeByte(0);
+    pipeline_.TakeByte(0);
     return true;
   }
   if (b == kCarriageReturn) {
     if (previous == kCarriageReturn) {
-      shared_.TakeByte(0);
+      pipeline_.TakeByte(0);
       return true;
     }
     sourceColumn_ = 0;
   }
-  shared_.TakeByte(b);
+  pipeline_.TakeByte(b);
   if (b == kNul) b = kSpace;
   if (b == kTab) {
     const int spaces = kTabWidth - sourceColumn_ % kTabWidth;
-    for (int n = 0; n < spaces && !shared_.stopped(); ++n) FoldPut(kSpace);
-    return !shared_.stopped();
+    for (int n = 0; n < spaces && !pipeline_.stopped(); ++n) FoldPut(kSpace);
+    return !pipeline_.stopped();
   }
-  if (shared_.PollStopKey()) return false;
+  if (pipeline_.PollStopKey()) return false;
   if (b == kEndMark) {
     // The text has ended: the sheet is filled out with spaces and printed.
     flushRequest_ = true;
@@ -88,7 +88,7 @@ bool FoldPrint::TakeTextByte(uint8_t b) {
     if (lastColumnNext_) FoldPut(kSpace);
   }
   FoldPut(b);
-  return !shared_.stopped();
+  return !pipeline_.stopped();
 }
 
 void FoldPrint::FoldPut(uint8_t b) {
@@ -147,20 +147,19 @@ void FoldPrint::NextLine() {
 }
 
 void FoldPrint::PrintSheet() {
-  LineBlock& block = shared_.lineBlock();
   bool stopped = false;
   for (int line = 0; line < kPageLines && !stopped; ++line) {
-    for (int i = 0; i < width_; ++i) block.PutLineByte(LineOf(Page::kLeft, line)[i]);
-    for (int i = 0; i < kGutter; ++i) block.PutLineByte(kSpace);
-    for (int i = 0; i < width_; ++i) block.PutLineByte(LineOf(Page::kRight, line)[i]);
-    block.PutLineByte(kCarriageReturn);
-    block.PutLineByte(kLineFeed);
-    stopped = shared_.PollStopKey();
+    for (int i = 0; i < width_; ++i) pipeline_.PutLineByte(LineOf(Page::kLeft, line)[i]);
+    for (int i = 0; i < kGutter; ++i) pipeline_.PutLineByte(kSpace);
+    for (int i = 0; i < width_; ++i) pipeline_.PutLineByte(LineOf(Page::kRight, line)[i]);
+    pipeline_.PutLineByte(kCarriageReturn);
+    pipeline_.PutLineByte(kLineFeed);
+    stopped = pipeline_.PollStopKey();
   }
   if (!stopped) {
     for (int i = 0; i < kSheetGap; ++i) {
-      block.PutLineByte(kLineFeed);
-      block.PutLineByte(kCarriageReturn);
+      pipeline_.PutLineByte(kLineFeed);
+      pipeline_.PutLineByte(kCarriageReturn);
     }
   }
   currentPage_ = Page::kLeft;

@@ -8,7 +8,7 @@
 #include <array>
 #include <cstdint>
 
-#include "print/print_shared.h"
+#include "print/print_pipeline.h"
 
 namespace xj {
 
@@ -24,8 +24,8 @@ class FoldPrint {
   /// Empty lines after a printed sheet.
   static constexpr int kSheetGap = 6;
 
-  /// Prints with `shared`, which must outlive this.
-  explicit FoldPrint(PrintShared& shared) : shared_(shared) {}
+  /// Prints with `pipeline`, which must outlive this.
+  explicit FoldPrint(PrintPipeline& pipeline) : pipeline_(pipeline) {}
 
   /// Prints the copy that the shared reader has been started on, `foldWidth` characters to a
   /// line of each page; true when it was printed to its end, false when the user stopped or the
@@ -47,7 +47,7 @@ class FoldPrint {
   /// The first cell of line `line` of a page.
   uint8_t* LineOf(Page page, int line);
 
-  PrintShared& shared_;
+  PrintPipeline& pipeline_;
   int width_ = 30;  ///< The fold width of this copy.
 
   std::array<uint8_t, kPageLines * kMaxFoldWidth> leftPage_{};

@@ -120,21 +120,19 @@ TEST_F(FoldPrintTest, CtrlCWhileTheDriverWaitsAtTheLastSheetsEndStopsTheCopyLoop
   // The driver reads the status before each byte of the sheet: 55 lines of the two pages, the
   // gutter, CR and LF, then six pairs LF CR. The paper runs out at the very last byte.
   const int sheetBytes = 55 * (2 * kWidthA + 10 + 2) + 6 * 2;
-  PaperRunsOut port(keyboard_, 1 + sheetBytes - 1);
+  PaperRunsOut port(ui_, 1 + sheetBytes - 1);
   PrinterDriver driver(port);
-  Printing printing({console_, dos_, driver, port}, parameters_, lists_, attributes_);
-  const uint16_t handle = OpenCopy("a\r\n");
-  EXPECT_TRUE(printing.PrintCopy({PrintWay::kFold, foldWidth_}, {handle}).stopped);
-  dos_.Close(handle);
+  Printing printing(dos_, driver, ui_, parameters_);
+  EXPECT_TRUE(PrintWith(printing, PrintWay::kFold, "a\r\n"));
   EXPECT_EQ(LineFeeds(port.sent), 55 + 6);
   EXPECT_EQ(port.sent.back(), '\n');
-  EXPECT_EQ(keyboard_.remaining(), 0u);
+  EXPECT_TRUE(ui_.keys.empty());
 }
 
 TEST_F(FoldPrintTest, ARecordThatKeepsFailingStopsAsCtrlCDoes) {
   dos_.failuresLeft = 1000;
   EXPECT_TRUE(PrintText(PrintWay::kFold, NumberedLines(3)));
-  EXPECT_EQ(dos_.reads, CopyReader::kReadAttempts);
+  EXPECT_EQ(dos_.reads, PrintPipeline::kReadAttempts);
   EXPECT_EQ(Printed(), "");
 }
 

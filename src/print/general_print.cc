@@ -21,21 +21,21 @@ bool HoldsText(std::span<const uint8_t> pending) {
 }  // namespace
 
 bool GeneralPrint::Run() {
-  if (shared_.WaitForPrinter()) return false;
-  shared_.ShowPrinting();
-  shared_.reader().ResetCopyReader();
+  if (pipeline_.WaitForPrinter()) return false;
+  pipeline_.ShowPrinting();
+  pipeline_.ResetCopyReader();
   pageLineCount_ = 0;
   // A line longer than the line block takes a paper line more for every piece after its first.
-  const uint16_t linesEndedBefore = shared_.lineBlock().linesEnded();
-  shared_.PrintDirect(kCarriageReturn);
+  const uint16_t linesEndedBefore = pipeline_.linesEnded();
+  pipeline_.PrintDirect(kCarriageReturn);
   // A soft line end is CR CR LF: its second CR prints no line of its own, so only the first CR
   // of a run counts, and the closing feed ends at the top of a page.
   bool afterCarriageReturn = false;
   for (;;) {
-    TextByte next = shared_.reader().NextTextByte();
+    TextByte next = pipeline_.NextTextByte();
     if (next.kind == TextByteKind::kEnd) break;
     if (next.kind == TextByteKind::kReadFailed) {
-      shared_.StopUnreadableCopy();
+      pipeline_.StopUnreadableCopy();
       return false;
     }
     const uint8_t b = next.byte;
@@ -45,48 +45,48 @@ bool GeneralPrint::Run() {
     }
     afterCarriageReturn = b == kCarriageReturn;
     // Ctrl-C ends the copy here: nothing more is sent, and what the line block holds stays there.
-    if (shared_.PollStopKey()) return false;
+    if (pipeline_.PollStopKey()) return false;
     PutTextByte(b);
   }
   // A stop at the driver's wait on the last line has met no stop test since.
-  if (shared_.stopped()) return false;
+  if (pipeline_.stopped()) return false;
   // A copy whose text ends without a carriage return (a variable name left open at the end of
   // the letter) prints its last line here: held over, it would print at the head of the next
   // copy's first line, or after the last copy not at all. No line feed follows it, so it is not
   // counted: the closing feed's first line feed moves the paper past it.
-  if (HoldsText(shared_.lineBlock().pending())) {
-    shared_.lineBlock().PutLineByte(kCarriageReturn);
-    if (shared_.stopped()) return false;
+  if (HoldsText(pipeline_.pendingLineBytes())) {
+    pipeline_.PutLineByte(kCarriageReturn);
+    if (pipeline_.stopped()) return false;
   }
   const uint16_t piecesAfterFirst =
-      static_cast<uint16_t>(shared_.lineBlock().linesEnded() - linesEndedBefore);
+      static_cast<uint16_t>(pipeline_.linesEnded() - linesEndedBefore);
   pageLineCount_ = static_cast<uint8_t>((pageLineCount_ + piecesAfterFirst) % kPageLines);
   for (; pageLineCount_ < kPageLines; ++pageLineCount_) {
-    shared_.PrintDirect(kLineFeed);
-    shared_.PrintDirect(kCarriageReturn);
+    pipeline_.PrintDirect(kLineFeed);
+    pipeline_.PrintDirect(kCarriageReturn);
   }
   return true;
 }
 
 void GeneralPrint::PutTextByte(uint8_t b) {
-  LineBlock& block = shared_.lineBlock();
-  const uint8_t previous = shared_.TakeByte(b);
+  const uint8_t previous = pipeline_.TakeByte(b);
   if (previous == kControlPrefix && InPrinterModeRange(b)) {
     if (const PrinterMode* mode = FindPrinterMode(b)) {
-      shared_.modes() = {mode, mode};
-      block.PutLineByte(kPrinterEscape);
-      block.PutLineByte(kPrinterModeSelect);
-      block.PutLineByte(mode->letter);
+      pipeline_.SelectTextMode(*mode);
+      pipeline_.SentMode(*mode);
+      pipeline_.PutLineByte(kPrinterEscape);
+      pipeline_.PutLineByte(kPrinterModeSelect);
+      pipeline_.PutLineByte(mode->letter);
     } else {
-      block.PutLineByte(b);
+      pipeline_.PutLineByte(b);
     }
     return;
   }
   // The prefix waits for its code; an attribute code goes to the driver with its prefix, and any
   // other byte after a prefix goes alone.
   if (b == kControlPrefix) return;
-  if (b < kFirstModeCode && previous == kControlPrefix) block.PutLineByte(kControlPrefix);
-  block.PutLineByte(b);
+  if (b < kFirstModeCode && previous == kControlPrefix) pipeline_.PutLineByte(kControlPrefix);
+  pipeline_.PutLineByte(b);
 }
 
 }  // namespace xj

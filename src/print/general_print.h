@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "print/print_shared.h"
+#include "print/print_pipeline.h"
 
 namespace xj {
 
@@ -16,8 +16,8 @@ class GeneralPrint {
   /// Lines of the page that the closing feed completes.
   static constexpr int kPageLines = 66;
 
-  /// Prints with `shared`, which must outlive this.
-  explicit GeneralPrint(PrintShared& shared) : shared_(shared) {}
+  /// Prints with `pipeline`, which must outlive this.
+  explicit GeneralPrint(PrintPipeline& pipeline) : pipeline_(pipeline) {}
 
   /// Prints the copy that the shared reader has been started on; true when it was printed to
   /// its end, false when the user stopped or the copy could not be read.
@@ -27,7 +27,7 @@ class GeneralPrint {
   /// Handles one byte of the text.
   void PutTextByte(uint8_t b);
 
-  PrintShared& shared_;
+  PrintPipeline& pipeline_;
   /// Line ends counted modulo 66 in this run.
   uint8_t pageLineCount_ = 0;
 };

@@ -85,10 +85,8 @@ TEST_F(GeneralPrintTest, PrintsEachCopyUnchangedAndFeedsToTheNextPage) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     port_.sent.clear();
-    Printing printing({console_, dos_, driver_, port_}, parameters_, lists_, attributes_);
-    const uint16_t handle = OpenCopy(c.text);
-    EXPECT_FALSE(printing.PrintCopy({PrintWay::kGeneral, foldWidth_}, {handle}).stopped);
-    dos_.Close(handle);
+    Printing printing(dos_, driver_, ui_, parameters_);
+    EXPECT_FALSE(PrintWith(printing, PrintWay::kGeneral, c.text));
     EXPECT_EQ(Printed(), c.printed);
     std::span<const uint8_t> pending = printing.pendingLineBytes();
     EXPECT_EQ(std::string(pending.begin(), pending.end()), c.pending);
@@ -112,8 +110,7 @@ TEST_F(GeneralPrintTest, ALastLineWithoutLineEndStaysWithItsOwnCopy) {
 
 TEST_F(GeneralPrintTest, ShowsThePrintingMessage) {
   PrintText(PrintWay::kGeneral, "x\r\n");
-  EXPECT_EQ(Row(23), "正在打印！  如要停止打印请按<Ctrl>+<C>键。");
-  EXPECT_EQ(video_.At({23, 0}).attr, attributes_.label);
+  EXPECT_EQ(ui_.shown, std::vector<PrintMessage>{PrintMessage::kPrinting});
 }
 
 TEST_F(GeneralPrintTest, CtrlCStopsAtOnceAndOtherKeysAreDropped) {
@@ -123,7 +120,7 @@ TEST_F(GeneralPrintTest, CtrlCStopsAtOnceAndOtherKeysAreDropped) {
   EXPECT_TRUE(PrintText(PrintWay::kGeneral, "abc\r\ndef\r\n"));
   EXPECT_EQ(Printed(), "\rabc\r\r\n");
   EXPECT_EQ(Pending(), "");
-  EXPECT_EQ(keyboard_.remaining(), 0u);
+  EXPECT_TRUE(ui_.keys.empty());
 }
 
 TEST_F(GeneralPrintTest, CtrlCWhileTheDriverWaitsForPaperStopsTheCopy) {
@@ -140,15 +137,13 @@ TEST_F(GeneralPrintTest, CtrlCWhileTheDriverWaitsForPaperStopsTheCopy) {
   };
   for (const StopCase& c : kStops) {
     SCOPED_TRACE(c.name);
-    keyboard_ = ScriptKeyboard();
-    PaperRunsOut port(keyboard_, c.readyReads);
+    ui_.keys.clear();
+    PaperRunsOut port(ui_, c.readyReads);
     PrinterDriver driver(port);
-    Printing printing({console_, dos_, driver, port}, parameters_, lists_, attributes_);
-    const uint16_t handle = OpenCopy(c.text);
-    EXPECT_TRUE(printing.PrintCopy({PrintWay::kGeneral, foldWidth_}, {handle}).stopped);
-    dos_.Close(handle);
+    Printing printing(dos_, driver, ui_, parameters_);
+    EXPECT_TRUE(PrintWith(printing, PrintWay::kGeneral, c.text));
     EXPECT_EQ(port.sent, c.printed);
-    EXPECT_EQ(keyboard_.remaining(), 0u);
+    EXPECT_TRUE(ui_.keys.empty());
   }
 }
 
@@ -156,21 +151,21 @@ TEST_F(GeneralPrintTest, ARecordThatFailsOnceIsReadAgain) {
   dos_.failuresLeft = 1;
   EXPECT_FALSE(PrintText(PrintWay::kGeneral, "abc\r\n"));
   EXPECT_EQ(Printed(), "\rabc\r\r" + Feed(65));
-  EXPECT_EQ(Row(23).substr(Row(23).size() - 24), "ERROR IN READING RECORD!");
+  EXPECT_EQ(ui_.recordErrors, std::vector<RecordErrorDisplay>{RecordErrorDisplay::kWithAttribute});
 }
 
 TEST_F(GeneralPrintTest, ARecordThatKeepsFailingStopsPrintingAfterFiveAttempts) {
   dos_.failuresLeft = 1000;
   EXPECT_TRUE(PrintText(PrintWay::kGeneral, "abc\r\n"));
-  EXPECT_EQ(dos_.reads, CopyReader::kReadAttempts);
+  EXPECT_EQ(dos_.reads, PrintPipeline::kReadAttempts);
   EXPECT_EQ(Printed(), "\r");
-  EXPECT_NE(Row(23).find("ERROR IN READING RECORD!"), std::string::npos);
+  EXPECT_EQ(ui_.recordErrors.size(), 1u) << "said once for the record";
 }
 
 TEST_F(GeneralPrintTest, ACopyOfMoreThan65535RecordsIsPrintedToItsEnd) {
   // End-of-file bytes inside the text are skipped, so the tail of a copy of some 33 MB follows
   // its head.
-  const std::string filler(size_t{65536} * CopyReader::kRecordLength - 6, '\x1A');
+  const std::string filler(size_t{65536} * PrintPipeline::kRecordLength - 6, '\x1A');
   EXPECT_FALSE(PrintText(PrintWay::kGeneral, "head\r\n" + filler + "tail\r\n"));
   EXPECT_EQ(Printed(), "\rhead\r\r\ntail\r\r" + Feed(64));
 }
@@ -178,8 +173,8 @@ TEST_F(GeneralPrintTest, ACopyOfMoreThan65535RecordsIsPrintedToItsEnd) {
 TEST_F(GeneralPrintTest, ALineAcrossTwoRecordsIsPrintedWhole) {
   const std::string across = "bcdefghijklmnopqrstuvwxyz";
   std::string text = Repeat(std::string(98, 'a') + "\r\n", 5) + across + "\r\n";
-  ASSERT_LT(size_t{500}, size_t{CopyReader::kRecordLength});
-  ASSERT_GT(text.size(), size_t{CopyReader::kRecordLength});
+  ASSERT_LT(size_t{500}, size_t{PrintPipeline::kRecordLength});
+  ASSERT_GT(text.size(), size_t{PrintPipeline::kRecordLength});
   EXPECT_FALSE(PrintText(PrintWay::kGeneral, text));
   std::vector<std::string> paper = Paper(Printed());
   ASSERT_GE(paper.size(), 6u);
@@ -196,8 +191,8 @@ TEST_F(GeneralPrintTest, ALineLongerThanTheLineBlockGoesOnToTheNextPaperLine) {
   // No character is struck over another: the rest of the line starts a paper line of its own,
   // at column 0.
   EXPECT_EQ(paper.overstrikes, 0);
-  EXPECT_EQ(paper.Line(0), line.substr(0, LineBlock::kCapacity));
-  EXPECT_EQ(paper.Line(1), line.substr(LineBlock::kCapacity));
+  EXPECT_EQ(paper.Line(0), line.substr(0, PrintPipeline::kLineCapacity));
+  EXPECT_EQ(paper.Line(1), line.substr(PrintPipeline::kLineCapacity));
   EXPECT_EQ(paper.Line(2), "z");
   // The closing feed counts that line: the next copy starts at the top of the next page.
   EXPECT_EQ(paper.LinesMoved(), GeneralPrint::kPageLines);

@@ -1,4 +1,4 @@
-// Page print: the page range, the page layout and the page-range gate.
+// Page print: the page layout and the page-range gate.
 #include "print/page_print.h"
 
 #include <algorithm>
@@ -13,16 +13,6 @@ using namespace text;
 
 namespace {
 
-constexpr std::string_view kStartPageQuestion = "开始打印页号(从头打印按<换行>键)?    ";
-constexpr std::string_view kStopPageQuestion = "停止打印页号(打印到尾按<换行>键)?    ";
-/// The questions' attribute: foreground 3 on background 4.
-constexpr uint8_t kQuestionAttribute = Colour(3, 4);
-constexpr int kStartPageRow = 21;
-constexpr int kStopPageRow = 22;
-/// The row below the questions, cleared for them.
-constexpr int kBelowQuestionsRow = 23;
-/// Bytes of a typed page number.
-constexpr int kPageNumberField = 5;
 /// The control code that ends the page (after the prefix).
 constexpr uint8_t kPageBreakCode = 0x07;
 constexpr int kTabWidth = 8;
@@ -31,58 +21,40 @@ constexpr int kPairWithFiller = 3;
 
 }  // namespace
 
-std::optional<uint16_t> ParsePageNumber(std::string_view typed) {
-  if (typed.size() > kPageNumberField) return std::nullopt;
-  // The answer stands right-aligned in the field, blanks before it.
-  const int blanks = kPageNumberField - static_cast<int>(typed.size());
-  bool inDigits = false;
-  uint16_t value = 0;
-  for (int i = 0; i < kPageNumberField; ++i) {
-    uint8_t b = i < blanks ? ' ' : static_cast<uint8_t>(typed[i - blanks]);
-    if (!inDigits && b == ' ') {
-      b = '0';
-    } else {
-      inDigits = true;
-    }
-    if (b < '0' || b > '9') return std::nullopt;
-    if (i > 0) value = static_cast<uint16_t>(value * 10 + (b - '0'));
-  }
-  return value;
-}
-
-bool PagePrint::Print() {
+bool PagePrint::Print(const PageRange& range) {
+  startPage_ = range.start;
+  stopLimit_ = range.stopLimit;
   bool completed = false;
-  if (!shared_.WaitForPrinter()) {
-    shared_.ShowPrinting();
+  if (!pipeline_.WaitForPrinter()) {
+    pipeline_.ShowPrinting();
     lastBodyLine_ = LastBodyLine();
     // The copy starts on a fresh line in the mode the copy before left, and the line count
     // follows that mode alone: how the copy before counted its own last line, which may never
     // have reached the printer, is over.
     keepLineExtra_ = true;
-    lineExtra_ = TakesTwoLines(shared_.modes().text) ? 1 : 0;
-    lineBytes_ = static_cast<uint16_t>(shared_.lineBlock().pending().size());
+    lineExtra_ = TakesTwoLines(pipeline_.modes().text) ? 1 : 0;
+    lineBytes_ = static_cast<uint16_t>(pipeline_.pendingLineBytes().size());
     pageNumber_ = 1;
     lineOnPage_ = 1;
     stopPassed_ = false;
     textEnded_ = false;
     TopMargin();
-    CopyReader& reader = shared_.reader();
     for (uint32_t record = 1;; ++record) {
-      reader.set_recordNumber(record);
-      const RecordRead read = reader.ReadBlock(record, RecordErrorDisplay::kDisplayString);
+      pipeline_.set_recordNumber(record);
+      const RecordRead read = pipeline_.ReadRecord(record, RecordErrorDisplay::kDisplayString);
       if (read.outcome == ReadOutcome::kFailed) break;  // ends the copy as Ctrl-C does
       int count = read.count;
-      while (count > 0 && reader.block()[count - 1] == kEndMark) --count;
-      if (count > 0) PrintPageBlock(reader.block().data(), count);
+      while (count > 0 && pipeline_.record()[count - 1] == kEndMark) --count;
+      if (count > 0) PrintPageBlock(pipeline_.record().data(), count);
       if (read.outcome == ReadOutcome::kShort) textEnded_ = true;
-      if (shared_.stopped()) break;
+      if (pipeline_.stopped()) break;
       if (stopPassed_) {
-        completed = !shared_.stopped();
+        completed = !pipeline_.stopped();
         break;
       }
       if (textEnded_) {
         FinishLastPage();
-        completed = !shared_.stopped();
+        completed = !pipeline_.stopped();
         break;
       }
     }
@@ -98,52 +70,18 @@ void PagePrint::StartJob() {
   symbolSecondNext_ = false;
 }
 
-void PagePrint::AskPageRange() {
-  AskRange();
-  NewLine(shared_.console());
-}
-
-void PagePrint::AskRange() {
-  std::optional<uint16_t> start;
-  do {
-    // The whole row: nothing that stood there before (the title screen's hint) stays beside
-    // the questions.
-    shared_.console().ClearWindow({kBelowQuestionsRow, 0}, {kBelowQuestionsRow, kScreenCols - 1},
-                                  shared_.attributes().value);
-    start = AskPageNumber(kStartPageRow, kStartPageQuestion);
-    if (pageNumberInput_.count() == 0) start = 1;
-  } while (!start);
-  std::optional<uint16_t> stop;
-  do {
-    stop = AskPageNumber(kStopPageRow, kStopPageQuestion);
-    if (pageNumberInput_.count() == 0) stop = kLastPossiblePage;
-  } while (!stop);
-  startPage_ = *start;
-  stopLimit_ = static_cast<uint16_t>(*stop + 1);
-}
-
-std::optional<uint16_t> PagePrint::AskPageNumber(int row, std::string_view question) {
-  pageNumberInput_.bytes.fill(0);
-  pageNumberInput_.set_capacity(kPageNumberField);
-  shared_.console().WriteStringAt(question, {row, 0}, kQuestionAttribute);
-  // A refused answer of the question asked before does not stay in the field.
-  shared_.console().BlankRowTail(row, shared_.console().GetCursor().col, kPageNumberField);
-  shared_.console().ReadLine(pageNumberInput_);
-  return ParsePageNumber(pageNumberInput_.text());
-}
-
 void PagePrint::PrintPageBlock(const uint8_t* bytes, int count) {
   for (int i = 0; i < count; ++i) {
     uint8_t b = bytes[i];
-    if (shared_.PollStopKey() || b == kEndMark) {
+    if (pipeline_.PollStopKey() || b == kEndMark) {
       textEnded_ = true;
       return;
     }
     if (b == kNul) b = kSpace;
-    const bool afterPrefix = shared_.previousByte() == kControlPrefix;
+    const bool afterPrefix = pipeline_.previousByte() == kControlPrefix;
     if (afterPrefix && b == kPageBreakCode) {
       // A forced page break: the line ends, and the page with it.
-      shared_.TakeByte(b);
+      pipeline_.TakeByte(b);
       pageColumn_ = 0;
       EndPage();
       StartNextPage();
@@ -154,7 +92,7 @@ void PagePrint::PrintPageBlock(const uint8_t* bytes, int count) {
     if (afterPrefix && InPrinterModeRange(b)) {
       // A code that selects no mode is an ordinary byte, its prefix dropped.
       if (const PrinterMode* mode = FindPrinterMode(b)) {
-        shared_.TakeByte(b);
+        pipeline_.TakeByte(b);
         PutModeCommand(*mode);
         continue;
       }
@@ -165,7 +103,7 @@ void PagePrint::PrintPageBlock(const uint8_t* bytes, int count) {
       for (int n = 0; n < spaces; ++n) PutPageChar(kSpace);
       continue;
     }
-    const uint8_t previous = shared_.TakeByte(b);
+    const uint8_t previous = pipeline_.TakeByte(b);
     if (b == kControlPrefix) continue;
     // An attribute code goes to the driver with its prefix; both bytes count as columns.
     if (b < kFirstModeCode && previous == kControlPrefix) {
@@ -201,8 +139,8 @@ void PagePrint::PutModeCommand(const PrinterMode& mode) {
   PutPageChar(kPrinterModeSelect);
   PutPageChar(mode.letter);
   sendingModeCommand_ = false;
-  shared_.modes().text = &mode;
-  if (PagePrinted()) shared_.modes().printer = &mode;
+  pipeline_.SelectTextMode(mode);
+  if (PagePrinted()) pipeline_.SentMode(mode);
   lineExtra_ |= extra;
   keepLineExtra_ = extra != 0;
 }
@@ -219,7 +157,7 @@ void PagePrint::KeepPairOnOneLine() {
 // carriage return.
 bool PagePrint::HasRoom(int bytes) const {
   const int margin = pageColumn_ == 0 ? P(kML) : 0;
-  return lineBytes_ + bytes + margin + kModeCommandLength + 1 <= LineBlock::kCapacity;
+  return lineBytes_ + bytes + margin + kModeCommandLength + 1 <= PrintPipeline::kLineCapacity;
 }
 
 void PagePrint::MakeRoom(int bytes) {
@@ -280,7 +218,7 @@ void PagePrint::PageOut(uint8_t b) {
     stopPassed_ = true;
     return;
   }
-  shared_.lineBlock().PutLineByte(b);
+  pipeline_.PutLineByte(b);
 }
 
 void PagePrint::LeftMargin() {
@@ -364,17 +302,17 @@ void PagePrint::SendMode(const PrinterMode& mode) {
   PageOut(kPrinterEscape);
   PageOut(kPrinterModeSelect);
   PageOut(mode.letter);
-  shared_.modes().printer = &mode;
+  pipeline_.SentMode(mode);
 }
 
 void PagePrint::KeepTextMode() {
-  const PrinterMode* text = shared_.modes().text;
-  if (text == nullptr || shared_.modes().printer == text || !PagePrinted()) return;
+  const PrinterMode* text = pipeline_.modes().text;
+  if (text == nullptr || pipeline_.modes().printer == text || !PagePrinted()) return;
   SendMode(*text);
 }
 
 void PagePrint::SelectOneLineMode() {
-  const PrinterMode* printer = shared_.modes().printer;
+  const PrinterMode* printer = pipeline_.modes().printer;
   if (!TakesTwoLines(printer) || !PagePrinted()) return;
   SendMode(OneLineMode(*printer));
 }
@@ -417,8 +355,8 @@ void PagePrint::PageNumberOut() {
     value = static_cast<uint16_t>(value / 10);
   } while (value != 0);
   lineBytes_ = static_cast<uint16_t>(lineBytes_ + n + 1);
-  while (n > 0) shared_.lineBlock().PutLineByte(digits[--n]);
-  shared_.lineBlock().PutLineByte(kSpace);
+  while (n > 0) pipeline_.PutLineByte(digits[--n]);
+  pipeline_.PutLineByte(kSpace);
 }
 
 void PagePrint::FinishLastPage() {

@@ -1,52 +1,36 @@
 // Page print (menu key F3): the copy is laid out on pages of PL lines with a top margin that may
 // carry the header, a body wrapped at a fixed width behind a left margin, and a bottom margin
-// that may carry the footer and the page number. The user names a page range for every copy;
-// pages outside it are laid out but not printed.
+// that may carry the footer and the page number. Every copy is printed in the page range the user
+// named for it; pages outside it are laid out but not printed.
 #ifndef XJ_PRINT_PAGE_PRINT_H_
 #define XJ_PRINT_PAGE_PRINT_H_
 
 #include <cstdint>
-#include <optional>
-#include <string_view>
 
-#include "console/console.h"
 #include "print/print_parameters.h"
-#include "print/print_shared.h"
+#include "print/print_pipeline.h"
+#include "print/print_ui.h"
 #include "print/selected_modes.h"
 
 namespace xj {
 
-/// The value of a typed page number: the bytes right-aligned in a field of five, leading spaces
-/// read as 0 and every other byte a digit; the first of the five places is not used, so a five-
-/// digit entry loses its first digit. None when a byte is not a digit (spaces after or between
-/// digits included) or more than five bytes were typed.
-std::optional<uint16_t> ParsePageNumber(std::string_view typed);
-
 /// Page print.
 class PagePrint {
  public:
-  /// The stop page taken when the user types none.
-  static constexpr uint16_t kLastPossiblePage = 9999;
+  /// Prints with `pipeline` and `parameters`, which must outlive this.
+  PagePrint(PrintPipeline& pipeline, const PrintParameters& parameters)
+      : pipeline_(pipeline), parameters_(parameters) {}
 
-  /// Prints with `shared` and `parameters`, which must outlive this.
-  PagePrint(PrintShared& shared, const PrintParameters& parameters)
-      : shared_(shared), parameters_(parameters) {}
-
-  /// Asks the page range of the copy to come.
-  void AskPageRange();
-  /// Prints the copy that the shared reader has been started on, in the page range asked; true
-  /// when it was laid out to its end or to the end of the range, false when the user stopped or
-  /// the copy could not be read. A stop ends only this copy.
-  bool Print();
+  /// Prints the copy that the pipeline has been started on, in the page range `range`; true when
+  /// it was laid out to its end or to the end of the range, false when the user stopped or the
+  /// copy could not be read. A stop ends only this copy.
+  bool Print(const PageRange& range);
 
   /// Starts a print job: the line count and the double-byte toggle start afresh, as on a new
   /// sheet with the printer in its first mode.
   void StartJob();
 
  private:
-  void AskRange();
-  /// Asks one page number at `row`; none when the user typed nothing.
-  std::optional<uint16_t> AskPageNumber(int row, std::string_view question);
   void PrintPageBlock(const uint8_t* bytes, int count);
   /// Puts the printer-mode command the text selects.
   void PutModeCommand(const PrinterMode& mode);
@@ -86,11 +70,11 @@ class PagePrint {
 
   uint16_t P(ParameterIndex i) const { return parameters_[i]; }
 
-  PrintShared& shared_;
+  PrintPipeline& pipeline_;
   const PrintParameters& parameters_;
 
   uint16_t startPage_ = 1;
-  uint16_t stopLimit_ = kLastPossiblePage + 1;
+  uint16_t stopLimit_ = PageRange{}.stopLimit;
   uint16_t pageNumber_ = 1;
   uint16_t lineOnPage_ = 1;
   uint16_t lastBodyLine_ = 0;
@@ -106,7 +90,6 @@ class PagePrint {
   bool symbolSecondNext_ = false;
   bool stopPassed_ = false;
   bool textEnded_ = false;
-  PromptBuffer pageNumberInput_;
 };
 
 }  // namespace xj

@@ -15,29 +15,6 @@ namespace {
 
 constexpr int kPaperLines = 66;
 
-TEST(ParsePageNumberTest, ReadsTheLastFourOfFiveRightAlignedPlaces) {
-  struct Case {
-    std::string_view typed;
-    std::optional<uint16_t> value;
-  };
-  const Case kCases[] = {
-      {"7", 7},
-      {"0042", 42},
-      {"9999", 9999},
-      {"12345", 2345},
-      {" 12", 12},
-      {"1 2", std::nullopt},
-      {"12 ", std::nullopt},
-      {"a1", std::nullopt},
-      {"", 0},
-      {"  ", 0},
-      {"123456", std::nullopt},
-  };
-  for (const Case& c : kCases) {
-    EXPECT_EQ(ParsePageNumber(c.typed), c.value) << "'" << c.typed << "'";
-  }
-}
-
 class PagePrintTest : public PrintingTest {
  protected:
   /// Sets PW, ML and MR and the text width the parameter check derives from them.
@@ -55,7 +32,6 @@ class PagePrintTest : public PrintingTest {
   }
   /// Prints `text` with page print over all pages.
   std::vector<std::string> PrintAll(std::string_view text) {
-    Keys("<Enter><Enter>");
     EXPECT_FALSE(PrintText(PrintWay::kPage, text));
     return Paper(Printed());
   }
@@ -64,7 +40,6 @@ class PagePrintTest : public PrintingTest {
 };
 
 TEST_F(PagePrintTest, DefaultsGiveBodyLinesOneTo53AndTheNumberOnLine56) {
-  Keys("<Enter><Enter>");
   EXPECT_FALSE(PrintText(PrintWay::kPage, "ab\r\ncd\r\n"));
   // The footer text is 68 zero bytes, which the driver prints as spaces; the page number is put
   // over the footer on the same line.
@@ -106,7 +81,7 @@ TEST_F(PagePrintTest, ATextEndingWithTheBodyStillGetsTheNextPageFilledOut) {
 }
 
 TEST_F(PagePrintTest, PrintsOnlyThePagesOfTheRange) {
-  Keys("2<Enter>2<Enter>");
+  Range(2, 2);
   EXPECT_FALSE(PrintText(PrintWay::kPage, NumberedLines(120)));
   const std::vector<std::string> paper = Paper(Printed());
   EXPECT_EQ(paper[0], "L54");
@@ -118,48 +93,9 @@ TEST_F(PagePrintTest, PrintsOnlyThePagesOfTheRange) {
 }
 
 TEST_F(PagePrintTest, AStartPageBeyondTheLastPagePrintsNothing) {
-  Keys("5<Enter><Enter>");
+  Range(5);
   EXPECT_FALSE(PrintText(PrintWay::kPage, NumberedLines(60)));
   EXPECT_EQ(Printed(), "");
-}
-
-TEST_F(PagePrintTest, APageNumberWithASpaceInsideIsAskedAgain) {
-  Keys("1 2<Enter>2<Enter>12345<Enter>");
-  EXPECT_FALSE(PrintText(PrintWay::kPage, NumberedLines(60)));
-  EXPECT_EQ(Paper(Printed())[0], "L54");
-}
-
-TEST_F(PagePrintTest, AsksTheRangeOnRows21And22) {
-  Keys("7<Enter>");
-  // The keys run out at the second question.
-  EXPECT_THROW(PrintText(PrintWay::kPage, "x\r\n"), ProgramExit);
-  EXPECT_EQ(Row(21), "开始打印页号(从头打印按<换行>键)?    7");
-  EXPECT_EQ(video_.At({21, 0}).attr, 0x43);
-  EXPECT_EQ(Row(22), "停止打印页号(打印到尾按<换行>键)?");
-  EXPECT_EQ(video_.At({22, 0}).attr, 0x43);
-  EXPECT_EQ(console_.GetCursor(), (ScreenPos{22, 37}));
-}
-
-TEST_F(PagePrintTest, AQuestionAskedAgainStartsOnACleanField) {
-  // A refused start page, then a start page; a refused stop page, then the keys run out.
-  Keys("ab<Enter>1<Enter>xyz<Enter>2");
-  EXPECT_THROW(PrintText(PrintWay::kPage, "x\r\n"), ProgramExit);
-  EXPECT_EQ(Row(21), "开始打印页号(从头打印按<换行>键)?    1");
-  EXPECT_EQ(Row(22), "停止打印页号(打印到尾按<换行>键)?    2");
-}
-
-TEST_F(PagePrintTest, TheQuestionsStartOnACleanRow23) {
-  // The title screen's hint at the end of row 23 (" F1=返回到主命令表 " from column 58), which
-  // a bar that ends inside its 令 would cut in half and leave 表 standing.
-  video_.WriteString({23, 58}, " F1=\xB7\xB5\xBB\xD8\xB5\xBD\xD6\xF7\xC3\xFC\xC1\xEE\xB1\xED ",
-                     0x4F);
-  Keys("7<Enter>");
-  EXPECT_THROW(PrintText(PrintWay::kPage, "x\r\n"), ProgramExit);
-  EXPECT_EQ(Row(23), "");
-  for (int c = 0; c < kScreenCols; ++c) {
-    EXPECT_EQ(video_.PartAt({23, c}), CellPart::kWhole) << c;
-    EXPECT_EQ(video_.At({23, c}).attr, video_.At({23, 0}).attr) << c;
-  }
 }
 
 TEST_F(PagePrintTest, ATabAfterTheLeftMarginStopsEveryEightColumns) {
@@ -236,7 +172,7 @@ TEST_F(PagePrintTest, EveryPageIsPlLinesOfPaperWhateverPrinterModesTheTextSelect
     std::string_view name;
     std::vector<std::string> copies;
     std::vector<std::pair<ParameterIndex, uint16_t>> values;
-    std::string range;         ///< The keys that answer the page range of every copy.
+    PageRange range;           ///< The page range of every copy.
     std::vector<int> numbers;  ///< The page number on line 56 of each sheet (0: none).
     std::vector<std::pair<int, std::string>> shows;  ///< Paper lines from 0 and what they show.
   };
@@ -245,7 +181,7 @@ TEST_F(PagePrintTest, EveryPageIsPlLinesOfPaperWhateverPrinterModesTheTextSelect
       {"at the start of a page",
        {twoLines + "TITLE\r\nline 2\r\nline 3\r\n"},
        {},
-       "<Enter><Enter>",
+       {},
        {1},
        {{0, "TITLE"}, {1, ""}, {2, "line 2"}, {4, "line 3"}, {6, ""}}},
       // Lines start on page lines 1, 3, 5, ...: the 26th covers lines 51 and 52, and the 27th,
@@ -253,7 +189,7 @@ TEST_F(PagePrintTest, EveryPageIsPlLinesOfPaperWhateverPrinterModesTheTextSelect
       {"carried to the last body line",
        {twoLines + NumberedLines(30)},
        {},
-       "<Enter><Enter>",
+       {},
        {1, 2},
        {{0, "L1"}, {50, "L26"}, {52, ""}, {66, "L27"}, {72, "L30"}}},
       // Selected on the last body line, where a line of two does not fit, the mode starts the
@@ -261,46 +197,46 @@ TEST_F(PagePrintTest, EveryPageIsPlLinesOfPaperWhateverPrinterModesTheTextSelect
       {"selected on the last body line",
        {NumberedLines(52) + twoLines + "BIG" + oneLine + "\r\nafter\r\n"},
        {},
-       "<Enter><Enter>",
+       {},
        {1, 2},
        {{51, "L52"}, {52, ""}, {66, "BIG"}, {67, ""}, {68, "after"}}},
       // The line that selects the one-line mode still counts two: lines 1, 3, then 5, 6, ...
       {"back to one line",
        {twoLines + "L1\r\nL2" + oneLine + "\r\n" + NumberedLines(60, 3)},
        {},
-       "<Enter><Enter>",
+       {},
        {1, 2},
        {{0, "L1"}, {2, "L2"}, {4, "L3"}, {52, "L51"}, {66, "L52"}}},
       // The driver sends a line feed at once: page print ends the line in front of it first.
       {"a line ended by a line feed alone",
        {twoLines + "A" + oneLine + "\nB\r\nC\r\n"},
        {},
-       "<Enter><Enter>",
+       {},
        {1},
        {{0, "A"}, {1, ""}, {2, "B"}, {3, "C"}}},
       {"across a forced page break",
        {twoLines + "A\r\n\xFF\x07" + "B\r\nC\r\n"},
        {},
-       "<Enter><Enter>",
+       {},
        {1, 2},
        {{0, "A"}, {2, ""}, {66, "B"}, {68, "C"}}},
       {"across a forced page break inside a line",
        {twoLines + "A\xFF\x07" + "B\r\n"},
        {},
-       "<Enter><Enter>",
+       {},
        {1, 2},
        {{0, "A"}, {66, "B"}}},
       // The printer keeps the mode: the next copy's lines count two from its first.
       {"into the next copy",
        {twoLines + "A\r\n", "B\r\nC\r\n"},
        {},
-       "<Enter><Enter>",
+       {},
        {1, 1},
        {{0, "A"}, {66, "B"}, {68, "C"}}},
       {"into the next copy, ending with the body",
        {twoLines + NumberedLines(26), "B\r\n"},
        {},
-       "<Enter><Enter>",
+       {},
        {1, 2, 1},
        {{50, "L26"}, {66, ""}, {132, "B"}}},
       // Without a bottom margin the body ends on line 66: a line of two starting there would
@@ -308,27 +244,27 @@ TEST_F(PagePrintTest, EveryPageIsPlLinesOfPaperWhateverPrinterModesTheTextSelect
       {"with MB 0",
        {"x\r\n" + twoLines + NumberedLines(40)},
        {{kMB, 0}, {kFooterLine, 70}, {kPageNumberLine, 70}},
-       "<Enter><Enter>",
+       {},
        {0, 0},
        {{0, "x"}, {1, "L1"}, {63, "L32"}, {65, ""}, {66, "L33"}}},
       {"with MB 0, selected on the last line",
        {NumberedLines(65) + "ab" + twoLines + "cd\r\n"},
        {{kMB, 0}, {kFooterLine, 70}, {kPageNumberLine, 70}},
-       "<Enter><Enter>",
+       {},
        {0, 0},
        {{64, "L65"}, {65, "ab"}, {66, "cd"}}},
       // The page that selects the mode is not printed; the printer gets the mode all the same.
       {"on a page outside the range",
        {twoLines + NumberedLines(30)},
        {},
-       "2<Enter>2<Enter>",
+       {2, 3},
        {2},
        {{0, "L27"}, {2, "L28"}}},
       // The top margin is the page's own too.
       {"with a top margin",
        {twoLines + NumberedLines(30)},
        {{kMT, 3}},
-       "<Enter><Enter>",
+       {},
        {1, 2},
        {{0, ""}, {3, "L1"}, {49, "L24"}, {51, "L25"}, {53, ""}, {66, ""}, {69, "L26"}}},
   };
@@ -339,12 +275,10 @@ TEST_F(PagePrintTest, EveryPageIsPlLinesOfPaperWhateverPrinterModesTheTextSelect
     SetLength(parameters_[kPL], parameters_[kMB]);
     RecordingPrinterPort port;
     PrinterDriver driver(port);
-    Printing printing({console_, dos_, driver, port}, parameters_, lists_, attributes_);
+    Printing printing(dos_, driver, ui_, parameters_);
     for (const std::string& copy : c.copies) {
-      Keys(c.range);
-      const uint16_t handle = OpenCopy(copy);
-      EXPECT_FALSE(printing.PrintCopy({PrintWay::kPage, foldWidth_}, {handle}).stopped);
-      dos_.Close(handle);
+      ui_.ranges.push_back(c.range);
+      EXPECT_FALSE(PrintWith(printing, PrintWay::kPage, copy));
     }
     EXPECT_EQ(printing.pendingLineBytes().size(), 0u);
     // The paper as the printer moves it, not the line feeds sent.
@@ -378,7 +312,6 @@ TEST_F(PagePrintTest, ALineOfManyModeCodesEndsBeforeItFillsTheLineBlock) {
     text += c;
     columns += c;
   }
-  Keys("<Enter><Enter>");
   EXPECT_FALSE(PrintText(PrintWay::kPage, text + "\r\nnext\r\n"));
   const PrintedPaper paper = PrintOnPaper(Printed());
   EXPECT_EQ(paper.overstrikes, 0);
@@ -421,11 +354,8 @@ TEST_F(PagePrintTest, FooterAndNumberComeOnTheirLinesAnywhereInTheBottomMargin) 
     port_.sent.clear();
     parameters_.values[kFooterLine] = c.footerLine;
     parameters_.values[kPageNumberLine] = c.numberLine;
-    Printing printing({console_, dos_, driver_, port_}, parameters_, lists_, attributes_);
-    Keys("<Enter><Enter>");
-    const uint16_t handle = OpenCopy(NumberedLines(60));
-    printing.PrintCopy({PrintWay::kPage, foldWidth_}, {handle});
-    dos_.Close(handle);
+    Printing printing(dos_, driver_, ui_, parameters_);
+    PrintWith(printing, PrintWay::kPage, NumberedLines(60));
     const std::vector<std::string> paper = Paper(Printed());
     ASSERT_EQ(LineFeeds(Printed()), 2 * kPaperLines);
     EXPECT_EQ(paper[c.lastBodyLine - 1], "L" + std::to_string(c.lastBodyLine));
@@ -456,11 +386,10 @@ TEST_F(PagePrintTest, WithoutABottomMarginTheBodyFillsThePage) {
 TEST_F(PagePrintTest, ACopyOfMoreThan65535RecordsIsPrintedToItsEnd) {
   // Records of end-of-file bytes print nothing, so the tail of a copy of some 33 MB, which begins
   // record 65,537, shows after the head on the first page.
-  const std::string filler(size_t{65536} * CopyReader::kRecordLength - 6, '\x1A');
-  Keys("<Enter><Enter>");
+  const std::string filler(size_t{65536} * PrintPipeline::kRecordLength - 6, '\x1A');
   EXPECT_FALSE(PrintText(PrintWay::kPage, "head\r\n" + filler + "tail\r\n"));
   EXPECT_EQ(Printed().substr(0, 16), "head\r\r\ntail\r\r\n\r\r");
-  EXPECT_EQ(Row(23).find("ERROR IN READING RECORD!"), std::string::npos);
+  EXPECT_TRUE(ui_.recordErrors.empty());
 }
 
 TEST_F(PagePrintTest, EachParameterMovesWhatItNames) {
@@ -516,11 +445,8 @@ TEST_F(PagePrintTest, EachParameterMovesWhatItNames) {
     for (const auto& [index, value] : c.values) parameters_.values[index] = value;
     SetWidth(parameters_[kPW], parameters_[kML], parameters_[kMR]);
     SetLength(parameters_[kPL], parameters_[kMB]);
-    Printing printing({console_, dos_, driver_, port_}, parameters_, lists_, attributes_);
-    Keys("<Enter><Enter>");
-    const uint16_t handle = OpenCopy(c.text);
-    EXPECT_FALSE(printing.PrintCopy({PrintWay::kPage, foldWidth_}, {handle}).stopped);
-    dos_.Close(handle);
+    Printing printing(dos_, driver_, ui_, parameters_);
+    EXPECT_FALSE(PrintWith(printing, PrintWay::kPage, c.text));
     const std::vector<std::string> paper = Paper(Printed());
     EXPECT_EQ(LineFeeds(Printed()), c.paperLines);
     ASSERT_GE(paper.size(), size_t(c.line));
@@ -529,22 +455,20 @@ TEST_F(PagePrintTest, EachParameterMovesWhatItNames) {
 }
 
 TEST_F(PagePrintTest, CtrlCEndsOnlyThisCopy) {
-  Keys("<Enter><Enter>" + Repeat("<poll>x", 4) + "<poll><C-c>");
+  Keys(Repeat("<poll>x", 4) + "<poll><C-c>");
   EXPECT_FALSE(PrintText(PrintWay::kPage, "ab\r\ncd\r\n"));
   EXPECT_EQ(Printed(), "ab\r\r");
   EXPECT_EQ(Pending(), "\n");
   // The next copy is printed, its first line behind the line feed left over.
   port_.sent.clear();
-  Keys("<Enter><Enter>");
   EXPECT_FALSE(PrintText(PrintWay::kPage, "ef\r\n"));
   EXPECT_EQ(Printed().substr(0, 7), "\nef\r\r\n\r");
 }
 
 TEST_F(PagePrintTest, ARecordThatKeepsFailingEndsOnlyThisCopy) {
   dos_.failuresLeft = 1000;
-  Keys("<Enter><Enter>");
   EXPECT_FALSE(PrintText(PrintWay::kPage, "ab\r\n"));
-  EXPECT_EQ(dos_.reads, CopyReader::kReadAttempts);
+  EXPECT_EQ(dos_.reads, PrintPipeline::kReadAttempts);
   EXPECT_EQ(Printed(), "");
 }
 

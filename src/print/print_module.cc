@@ -13,21 +13,23 @@
 namespace xj {
 
 /// What the module owns: the screen texts and their attributes, the parameters, the menu over
-/// them and the print ways.
+/// them, the person at the keyboard while printing, and the print ways.
 struct PrintModule::Data {
-  Data(const PrintDevices& devices, PrinterWaits waits)
-      : menu(devices.console, devices.dos, lists, parameters, attributes),
-        printing(devices, parameters, lists, attributes, std::move(waits)) {}
+  Data(Console& console, Dos& dos, PrinterDriver& driver, PrinterWaits waits)
+      : menu(console, dos, lists, parameters, attributes),
+        ui(console, lists, attributes, std::move(waits)),
+        printing(dos, driver, ui, parameters) {}
 
   ScreenLists lists;
   TextAttributes attributes;
   PrintParameters parameters;
   PrintMenu menu;
+  ConsolePrintUi ui;
   Printing printing;
 };
 
-PrintModule::PrintModule(const PrintDevices& devices, PrinterWaits waits)
-    : driver_(devices.driver), data_(std::make_unique<Data>(devices, std::move(waits))) {}
+PrintModule::PrintModule(Console& console, Dos& dos, PrinterDriver& driver, PrinterWaits waits)
+    : driver_(driver), data_(std::make_unique<Data>(console, dos, driver, std::move(waits))) {}
 
 PrintModule::~PrintModule() = default;
 

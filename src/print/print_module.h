@@ -8,8 +8,11 @@
 
 #include <memory>
 
-#include "print/print_devices.h"
+#include "console/console.h"
+#include "platform/dos.h"
+#include "print/console_print_ui.h"
 #include "print/print_request.h"
+#include "printer/printer_driver.h"
 
 namespace xj {
 
@@ -20,10 +23,11 @@ struct PrintParameters;
 /// The print module and its own data area.
 class PrintModule {
  public:
-  /// Works on `devices`, which must outlive the module; `waits` says what the program does while
-  /// the module waits for the printer. The data area is made here, once: nothing is allocated
-  /// while printing.
-  explicit PrintModule(const PrintDevices& devices, PrinterWaits waits = {});
+  /// Asks on `console`, reads the copies and the parameter file through `dos` and prints through
+  /// `driver`, all of which must outlive the module; `waits` says what the program does while the
+  /// module waits for the printer. The data area is made here, once: nothing is allocated while
+  /// printing.
+  PrintModule(Console& console, Dos& dos, PrinterDriver& driver, PrinterWaits waits = {});
   ~PrintModule();
   PrintModule(const PrintModule&) = delete;
   PrintModule& operator=(const PrintModule&) = delete;

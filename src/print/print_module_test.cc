@@ -70,9 +70,7 @@ class PrintModuleTest : public testing::Test {
     return true;
   }
   /// A new program run on the same disk.
-  void Restart() {
-    print_ = std::make_unique<PrintModule>(PrintDevices{console_, *dos_, driver_, port_});
-  }
+  void Restart() { print_ = std::make_unique<PrintModule>(console_, *dos_, driver_); }
   std::string Row(int row) { return RowToUtf8(video_, row, gb_); }
   /// The bytes of `count` cells from a position.
   std::string Cells(int row, int col, int count) {
@@ -92,8 +90,7 @@ class PrintModuleTest : public testing::Test {
   std::unique_ptr<MemoryDos> dos_ = std::make_unique<MemoryDos>();
   RecordingPrinterPort port_;
   PrinterDriver driver_{port_};
-  std::unique_ptr<PrintModule> print_ =
-      std::make_unique<PrintModule>(PrintDevices{console_, *dos_, driver_, port_});
+  std::unique_ptr<PrintModule> print_ = std::make_unique<PrintModule>(console_, *dos_, driver_);
 };
 
 TEST_F(PrintModuleTest, AMissingFileIsCreatedAndWrittenWhenTheMenuEnds) {

@@ -7,18 +7,13 @@
 #define XJ_PRINT_PRINTER_WAITER_H_
 
 #include <cstdint>
-#include <utility>
 
-#include "console/console.h"
 #include "platform/printer_port.h"
-#include "print/screen_lists.h"
-#include "print/screen_text.h"
+#include "print/print_ui.h"
+#include "printer/printer_driver.h"
 #include "printer/printer_io.h"
 
 namespace xj {
-
-/// The character of Ctrl-C in a key word.
-constexpr uint8_t kCtrlC = 0x03;
 
 /// Whether a printer status lets printing start: no I/O error, paper present, bit 2 clear
 /// (mask 0x2C) and the printer selected (0x10).
@@ -39,17 +34,9 @@ enum class WaitEnd {
 /// The printer waits and the stop key.
 class PrinterWaiter {
  public:
-  /// Reads keys through `console`, the status from `port` and draws its message from `lists`;
-  /// `idle` is called between two status reads while the message waits, `pause` between two
-  /// looks at a printer that is still taking a copy. All of them must outlive the waiter.
-  PrinterWaiter(Console& console, PrinterPort& port, const ScreenLists& lists,
-                const TextAttributes& attributes, PrinterIdle idle = {}, PrinterIdle pause = {})
-      : console_(console),
-        port_(port),
-        lists_(lists),
-        attributes_(attributes),
-        idle_(std::move(idle)),
-        pause_(std::move(pause)) {}
+  /// Reads the printer through `driver` and asks the person through `ui`; both must outlive the
+  /// waiter.
+  PrinterWaiter(PrinterDriver& driver, PrintUi& ui) : driver_(driver), ui_(ui) {}
 
   /// Waits until the printer is ready to start a copy. When it was not, the printer-not-ready
   /// message stands on row 22 until the wait ends: keys beep while the printer is not ready (a
@@ -57,8 +44,8 @@ class PrinterWaiter {
   WaitEnd WaitForPrinter();
   /// Asked by the driver after a status read found the printer not ready in the middle of a
   /// copy, with that status: a printer that reports a fault gets the message and the wait, and the
-  /// printing row comes back when it ends; one that is only busy is waited for quietly. Says stop
-  /// when the user gave up.
+  /// printing message comes back when it ends; one that is only busy is waited for quietly. Says
+  /// stop when the user gave up.
   PrinterWait WhilePrinting(uint8_t status);
   /// Waits until the printer holds every byte sent for the copy; with `end_job` it ends the print
   /// job and waits until the printer has accepted it. A printer that fails gets the message and
@@ -66,7 +53,7 @@ class PrinterWaiter {
   /// gives up the job).
   WaitEnd TakeCopy(bool end_job);
   /// Takes a waiting key, if any; returns true when it was Ctrl-C. Other keys are dropped.
-  bool PollStopKey();
+  bool PollStopKey() { return ui_.TakeKey(false) == PrintKey::kCtrlC; }
 
   /// Whether the last wait showed the printer-not-ready message.
   bool printerWaitShown() const { return printerWaitShown_; }
@@ -81,14 +68,10 @@ class PrinterWaiter {
   WaitEnd WaitWithMessage(bool (*ready)(uint8_t), uint8_t status);
   /// Takes a key at the message: Ctrl-C gives up (true) and clears the message; any other key
   /// tries the printer again.
-  bool GiveUpAt(uint16_t key);
+  bool GiveUpAt(PrintKey key);
 
-  Console& console_;
-  PrinterPort& port_;
-  const ScreenLists& lists_;
-  const TextAttributes& attributes_;
-  PrinterIdle idle_;
-  PrinterIdle pause_;
+  PrinterDriver& driver_;
+  PrintUi& ui_;
   bool printerWaitShown_ = false;
   bool gaveUp_ = false;
 };

@@ -4,26 +4,24 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "print/testing/printing_test_support.h"
 
 namespace xj {
 namespace {
 
-constexpr std::string_view kNotReadyMessage =
-    "打印机尚未准备就绪,准备好打印机后按任一键开始打印/退出打印请按<CTRL>+C键.";
-
 class PrinterWaitTest : public PrintingTest {
  protected:
-  PrinterWaiter wait_{console_, port_, lists_, attributes_};
+  PrinterWaiter wait_{driver_, ui_};
 };
 
 TEST_F(PrinterWaitTest, AReadyPrinterStartsAtOnceWithoutAKey) {
   EXPECT_EQ(wait_.WaitForPrinter(), WaitEnd::kGoOn);
   EXPECT_FALSE(wait_.printerWaitShown());
   EXPECT_EQ(port_.status_reads, 1);
-  EXPECT_EQ(keyboard_.taken(), 0);
-  EXPECT_EQ(Row(22), "");
+  EXPECT_EQ(ui_.keysTaken, 0);
+  EXPECT_TRUE(ui_.shown.empty());
 }
 
 TEST_F(PrinterWaitTest, TheMessageWaitsForErrorsPaperAndSelection) {
@@ -46,8 +44,8 @@ TEST_F(PrinterWaitTest, TheMessageWaitsForErrorsPaperAndSelection) {
     Keys("s");
     EXPECT_EQ(wait_.WaitForPrinter(), WaitEnd::kGoOn);
     EXPECT_EQ(wait_.printerWaitShown(), !c.ready);
-    EXPECT_EQ(keyboard_.remaining(), c.ready ? 1u : 0u);
-    keyboard_ = ScriptKeyboard();
+    EXPECT_EQ(ui_.keys.size(), c.ready ? 1u : 0u);
+    ui_.keys.clear();
   }
 }
 
@@ -58,11 +56,13 @@ TEST_F(PrinterWaitTest, KeysBeepWhileNotReadyAndOneKeyStartsOnceReady) {
       "<poll>x"
       "s");
   EXPECT_EQ(wait_.WaitForPrinter(), WaitEnd::kGoOn);
-  EXPECT_EQ(video_.bells(), 1);
+  EXPECT_EQ(ui_.bells, 1);
   EXPECT_EQ(port_.status_reads, 4);
-  EXPECT_EQ(keyboard_.remaining(), 0u);
-  EXPECT_EQ(Row(22), kNotReadyMessage);
-  EXPECT_EQ(video_.At({22, 0}).attr, attributes_.label);
+  EXPECT_TRUE(ui_.keys.empty());
+  EXPECT_EQ(ui_.atKeys,
+            (std::vector<PrintMessage>{PrintMessage::kNotReady, PrintMessage::kNotReady}))
+      << "the message stands at both keys";
+  EXPECT_EQ(ui_.idlesAtMessage, 3) << "a pause before every status read at the message";
 }
 
 TEST_F(PrinterWaitTest, CtrlCGivesUpWhileNotReadyOrAtTheStartKey) {
@@ -71,7 +71,8 @@ TEST_F(PrinterWaitTest, CtrlCGivesUpWhileNotReadyOrAtTheStartKey) {
     port_.scripted_status = {printer_status::kPaperOut, printer_status::kPaperOut};
     Keys(script);
     EXPECT_EQ(wait_.WaitForPrinter(), WaitEnd::kStop);
-    EXPECT_EQ(keyboard_.remaining(), 0u);
+    EXPECT_TRUE(ui_.keys.empty());
+    EXPECT_EQ(ui_.standing, PrintMessage::kNone) << "the message goes with its wait";
   }
 }
 
@@ -84,7 +85,7 @@ TEST_F(PrinterWaitTest, PollStopKeyTakesAWaitingKeyAndTellsCtrlC) {
   EXPECT_FALSE(wait_.PollStopKey());
   EXPECT_TRUE(wait_.PollStopKey());
   EXPECT_FALSE(wait_.PollStopKey());  // a key not yet pressed is not waiting
-  EXPECT_EQ(keyboard_.remaining(), 1u);
+  EXPECT_EQ(ui_.keys.size(), 1u);
 }
 
 TEST_F(PrinterWaitTest, CtrlCAtTheMessageEndsTheCopyLoopExceptInPagePrint) {
@@ -96,7 +97,7 @@ TEST_F(PrinterWaitTest, CtrlCAtTheMessageEndsTheCopyLoopExceptInPagePrint) {
   };
   const Case kCases[] = {
       {"general", PrintWay::kGeneral, "<poll><C-c>", true},
-      {"page", PrintWay::kPage, "<Enter><Enter><poll><C-c>", false},
+      {"page", PrintWay::kPage, "<poll><C-c>", false},
       {"fold", PrintWay::kFold, "<poll><C-c>", true},
   };
   for (const Case& c : kCases) {
@@ -106,7 +107,8 @@ TEST_F(PrinterWaitTest, CtrlCAtTheMessageEndsTheCopyLoopExceptInPagePrint) {
     EXPECT_EQ(PrintText(c.way, "abc\r\n"), c.stopped);
     EXPECT_EQ(Printed(), "");
     EXPECT_TRUE(printing_.printerWaitShown());
-    EXPECT_EQ(Row(22), "") << "the message goes with its wait, before the next copy's questions";
+    EXPECT_EQ(ui_.standing, PrintMessage::kNone)
+        << "the message goes with its wait, before the next copy's questions";
   }
 }
 
@@ -114,8 +116,8 @@ TEST_F(PrinterWaitTest, PrintingStartsAfterTheKeyWithTheMessageCleared) {
   port_.scripted_status = {printer_status::kPaperOut};
   Keys("s");
   EXPECT_FALSE(PrintText(PrintWay::kGeneral, "abc\r\n"));
-  EXPECT_EQ(Row(22), "");
-  EXPECT_EQ(Row(23), "正在打印！  如要停止打印请按<Ctrl>+<C>键。");
+  EXPECT_EQ(ui_.shown,
+            (std::vector<PrintMessage>{PrintMessage::kNotReady, PrintMessage::kPrinting}));
   EXPECT_EQ(Printed().substr(0, 6), "\rabc\r\r");
 }
 

@@ -1,34 +1,32 @@
-// The printing of the copies of a run: the print ways' data area, the entry that hands a finished
-// copy file to general, page or fold print, as the print menu chose, and the print job that the
-// copies of one run make. A job starts afresh, as on a new sheet with the printer in its first
-// mode, and ends on the next sheet: it is then handed to the printer and waited for until the
-// printer has accepted all of it or the user gives it up.
+// The printing of the copies of a run: the print pipeline and the three print ways on it, and the
+// entry that hands a finished copy file to general, page or fold print as the print menu chose.
+// The copies of one run make one print job, which the pipeline starts afresh and ends on the next
+// sheet, handed to the printer and waited for until the printer has accepted all of it or the
+// user gives it up.
 #ifndef XJ_PRINT_PRINTING_H_
 #define XJ_PRINT_PRINTING_H_
 
 #include <cstdint>
 #include <span>
 
+#include "platform/dos.h"
 #include "print/fold_print.h"
 #include "print/general_print.h"
-#include "print/line_block.h"
 #include "print/page_print.h"
-#include "print/print_devices.h"
 #include "print/print_parameters.h"
+#include "print/print_pipeline.h"
 #include "print/print_request.h"
-#include "print/print_shared.h"
-#include "print/screen_lists.h"
-#include "print/screen_text.h"
+#include "print/print_ui.h"
+#include "printer/printer_driver.h"
 
 namespace xj {
 
 /// The print ways and their data (one instance, for the whole program).
 class Printing {
  public:
-  /// Everything given must outlive the printing; the parameters and the lists are read at every
-  /// copy as the menu left them.
-  Printing(const PrintDevices& devices, const PrintParameters& parameters, const ScreenLists& lists,
-           const TextAttributes& attributes, PrinterWaits waits = {});
+  /// Reads the copies through `dos`, prints through `driver` and asks the person through `ui`;
+  /// the parameters are read at every copy as the menu left them. All must outlive the printing.
+  Printing(Dos& dos, PrinterDriver& driver, PrintUi& ui, const PrintParameters& parameters);
   Printing(const Printing&) = delete;
   Printing& operator=(const Printing&) = delete;
 
@@ -41,30 +39,24 @@ class Printing {
   PrintResult PrintCopy(const PrintChoice& choice, const PrintRequest& request);
   /// Ends the open print job, if there is one: hands it to the printer and waits until it is
   /// accepted or the user gives it up.
-  JobEnd EndPrintJob();
+  JobEnd EndPrintJob() { return pipeline_.EndJob(); }
   /// Gives up the open print job without a wait, as the program ends.
-  JobEnd AbandonPrintJob();
+  JobEnd AbandonPrintJob() { return pipeline_.AbandonJob(); }
 
   /// Whether the last wait for the printer showed the printer-not-ready message.
-  bool printerWaitShown() const { return shared_.wait().printerWaitShown(); }
+  bool printerWaitShown() const { return pipeline_.printerWaitShown(); }
   /// The bytes waiting in the line block for the next line's carriage return.
-  std::span<const uint8_t> pendingLineBytes() const { return shared_.lineBlock().pending(); }
+  std::span<const uint8_t> pendingLineBytes() const { return pipeline_.pendingLineBytes(); }
 
  private:
-  /// Starts a print job for copies printed as `choice` says.
-  void StartJob(const PrintChoice& choice);
-  /// Brings the paper to the top of the next sheet and the printer back to its first mode.
-  void FinishJobOnPaper();
   /// Prints the copy once in the chosen way; true when it was printed to its end.
-  bool PrintOnce(const PrintChoice& choice, uint16_t copyHandle);
+  bool PrintOnce(const PrintChoice& choice, uint16_t copyHandle, const PageRange& range);
 
-  PrinterDriver& driver_;
-  PrinterPort& port_;
-  PrintShared shared_;
+  PrintUi& ui_;
+  PrintPipeline pipeline_;
   GeneralPrint general_;
   PagePrint page_;
   FoldPrint fold_;
-  bool jobOpen_ = false;
 };
 
 }  // namespace xj

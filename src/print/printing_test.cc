@@ -16,46 +16,16 @@
 namespace xj {
 namespace {
 
-constexpr std::string_view kNotReady =
-    "打印机尚未准备就绪,准备好打印机后按任一键开始打印/退出打印请按<CTRL>+C键.";
-
-/// A keyboard that notes row 22 at every key the program takes.
-class RowWatchingKeyboard : public Keyboard {
- public:
-  RowWatchingKeyboard(Keyboard& inner, const CellVideo& video, const Gb2312& gb)
-      : inner_(inner), video_(video), gb_(gb) {}
-  uint16_t ReadKey() override {
-    rows22.push_back(RowToUtf8(video_, 22, gb_));
-    return inner_.ReadKey();
-  }
-  std::optional<uint16_t> PeekKey() override { return inner_.PeekKey(); }
-  uint8_t ShiftFlags() override { return inner_.ShiftFlags(); }
-  std::vector<std::string> rows22;
-
- private:
-  Keyboard& inner_;
-  const CellVideo& video_;
-  const Gb2312& gb_;
-};
-
 /// A fresh program's print ways with a recording printer that can be made to fail.
 struct Rig {
   explicit Rig(const Gb2312& gb) : gb_(gb) {}
-  /// Prints the copies in `way` (page print asks for all pages), the last one ending the job
-  /// unless `ends_job` is false; `keys` follow the page-range answers of each copy.
+  /// Prints the copies in `way` (page print prints all pages), the last one ending the job
+  /// unless `ends_job` is false; the keys of `keys` are pressed during the last copy.
   std::vector<PrintResult> Print(PrintWay way, const std::vector<std::string>& texts,
                                  std::string_view keys = "", bool ends_job = true) {
-    std::string script;
-    for (size_t i = 0; i < texts.size(); ++i) {
-      if (way == PrintWay::kPage) script += "<Enter><Enter>";
-      if (i + 1 == texts.size()) script += keys;
-    }
-    std::vector<ScriptKey> parsed;
-    std::string error;
-    EXPECT_TRUE(ParseKeyScript(script, gb_, &parsed, &error)) << error;
-    keyboard.Append(parsed);
     std::vector<PrintResult> results;
     for (size_t i = 0; i < texts.size(); ++i) {
+      if (i + 1 == texts.size()) ui.Type(keys);
       const std::string name = "C" + std::to_string(i);
       dos.AddFile(name, CopyFileOf(texts[i]));
       const uint16_t handle = dos.Open(name, 0).value;
@@ -67,16 +37,11 @@ struct Rig {
 
   const Gb2312& gb_;
   MemoryDos dos;
-  CellVideo video;
-  ScriptKeyboard keyboard;
-  RowWatchingKeyboard watching{keyboard, video, gb_};
-  Console console{video, watching};
+  ScriptedPrintUi ui;
   RecordingPrinterPort port;
   PrinterDriver driver{port};
-  ScreenLists lists;
-  TextAttributes attributes;
   PrintParameters parameters;
-  Printing printing{{console, dos, driver, port}, parameters, lists, attributes};
+  Printing printing{dos, driver, ui, parameters};
 };
 
 struct Way {
@@ -121,10 +86,10 @@ TEST(PrintingFaults, AKeyAfterTheFaultIsClearedPrintsTheCopyWholeWhereverTheFaul
       EXPECT_EQ(reports,
                 (std::vector<std::string>{"Printer LPT1.PRN: No space left on device", ""}))
           << "the fault, and its end";
-      ASSERT_FALSE(rig.watching.rows22.empty());
-      EXPECT_EQ(rig.watching.rows22.back(), kNotReady) << "the message stands at the key";
-      EXPECT_EQ(RowToUtf8(rig.video, 22, gb), "") << "and goes when printing goes on";
-      EXPECT_EQ(rig.keyboard.remaining(), 0u);
+      ASSERT_FALSE(rig.ui.atKeys.empty());
+      EXPECT_EQ(rig.ui.atKeys.back(), PrintMessage::kNotReady) << "the message stands at the key";
+      EXPECT_EQ(rig.ui.standing, PrintMessage::kPrinting) << "and goes when printing goes on";
+      EXPECT_TRUE(rig.ui.keys.empty());
       EXPECT_EQ(rig.port.sent, whole) << "every byte once";
     }
   }
@@ -140,7 +105,7 @@ TEST(PrintingFaults, CtrlCAtTheFaultStopsTheCopyAndGivesUpTheJobOfTheRunItEnds) 
     const PrintResult result = rig.Print(way.way, {"abc\r\ndef\r\n"}, "<C-c>", false)[0];
     EXPECT_FALSE(result.printed);
     EXPECT_EQ(rig.port.retries, 0) << "Ctrl-C does not try the printer again";
-    EXPECT_EQ(RowToUtf8(rig.video, 22, gb), "") << "the message goes with its wait";
+    EXPECT_EQ(rig.ui.standing, PrintMessage::kNone) << "the message goes with its wait";
     // General and fold print end the run, and its job with it; page print goes on with the next
     // copy in the same job.
     EXPECT_EQ(result.stopped, way.way != PrintWay::kPage);
@@ -182,7 +147,7 @@ TEST(PrintingFaults, AFailedRetryBeepsAndTheNextKeyTriesAgain) {
   const PrintResult result = rig.Print(PrintWay::kGeneral, {"abc\r\n"}, "xy<Space>")[0];
   EXPECT_TRUE(result.printed);
   EXPECT_EQ(rig.port.retries, 3);
-  EXPECT_EQ(rig.video.bells(), 2);
+  EXPECT_EQ(rig.ui.bells, 2);
 }
 
 TEST(PrintingFaults, ABusyPrinterIsWaitedForQuietly) {
@@ -195,7 +160,7 @@ TEST(PrintingFaults, ABusyPrinterIsWaitedForQuietly) {
   const PrintResult result = rig.Print(PrintWay::kGeneral, {"abc\r\ndef\r\n"})[0];
   EXPECT_TRUE(result.printed);
   EXPECT_FALSE(rig.printing.printerWaitShown());
-  EXPECT_TRUE(rig.watching.rows22.empty()) << "no key was asked for";
+  EXPECT_TRUE(rig.ui.atKeys.empty()) << "no key was asked for";
   EXPECT_EQ(rig.port.sent, undisturbed.port.sent);
 }
 
@@ -205,15 +170,11 @@ TEST(PrintingFaults, TheMessageWaitReadsTheStatusTwiceBeforeItLooksAtAKey) {
   // Out of paper at the first read, ready at the second: the message stands, the key waiting
   // since then is the one key that starts printing, and no key beeps.
   rig.port.scripted_status = {printer_status::kPaperOut, printer_status::kReady};
-  std::vector<ScriptKey> keys;
-  std::string error;
-  ASSERT_TRUE(ParseKeyScript("<poll>x", gb, &keys, &error)) << error;
-  rig.keyboard.Append(keys);
-  const PrintResult result = rig.Print(PrintWay::kGeneral, {"abc\r\n"})[0];
+  const PrintResult result = rig.Print(PrintWay::kGeneral, {"abc\r\n"}, "<poll>x")[0];
   EXPECT_TRUE(result.printed);
   EXPECT_TRUE(rig.printing.printerWaitShown());
-  EXPECT_EQ(rig.video.bells(), 0);
-  EXPECT_EQ(rig.keyboard.remaining(), 0u);
+  EXPECT_EQ(rig.ui.bells, 0);
+  EXPECT_TRUE(rig.ui.keys.empty());
 }
 
 // Counts the line feeds of a stream, as the paper moves.
@@ -268,13 +229,7 @@ TEST(PrintJobs, ARunStoppedBeforeItsFirstLineSendsNoJob) {
   for (const Way& way : kWays) {
     SCOPED_TRACE(way.name);
     Rig rig(gb);
-    std::vector<ScriptKey> keys;
-    std::string error;
-    ASSERT_TRUE(
-        ParseKeyScript(way.way == PrintWay::kPage ? "<Enter><Enter><poll><C-c>" : "<poll><C-c>", gb,
-                       &keys, &error))
-        << error;
-    rig.keyboard.Append(keys);
+    rig.ui.Type("<poll><C-c>");
     const std::string name = "C";
     rig.dos.AddFile(name, CopyFileOf("abc\r\ndef\r\n"));
     const uint16_t handle = rig.dos.Open(name, 0).value;

@@ -1,6 +1,8 @@
 // The printer driver: takes the print module's documents one block (usually one line) at a time,
 // waits for a ready printer before each byte, expands tabs, passes line feeds and form feeds
-// straight to the printer and hands everything else to the attribute line composer.
+// straight to the printer and hands everything else to the attribute line composer. It is the
+// print module's one way to the printer port: the status, the bytes sent past the composer and
+// the calls of the print job go through it too.
 #ifndef XJ_PRINTER_PRINTER_DRIVER_H_
 #define XJ_PRINTER_PRINTER_DRIVER_H_
 
@@ -42,6 +44,18 @@ class PrinterDriver {
 
   /// Puts one byte on the printer port, past the composer and without waiting.
   void SendPrinterByte(uint8_t b);
+
+  /// Reads the printer status (printer 02h), for the print module's own waits.
+  uint8_t Status() { return port_.Status(); }
+  /// The print job on the port: whether the printer holds every byte sent, and with `end_job`
+  /// whether it accepted the whole job (`PrinterPort::TakeAll`).
+  PrinterTake TakeAll(bool end_job) { return port_.TakeAll(end_job); }
+  /// Tries a printer that failed again (`PrinterPort::Retry`).
+  void Retry() { port_.Retry(); }
+  /// Gives up the print job (`PrinterPort::Abandon`).
+  void Abandon() { port_.Abandon(); }
+  /// Says what the print job is (`PrinterPort::DescribeJob`).
+  void DescribeJob(const PrintJobInfo& info) { port_.DescribeJob(info); }
 
   /// Waits until the printer has paper and is selected (true), or until the idle hook or `check`
   /// says stop (false).

@@ -1,5 +1,6 @@
-// What the print-way tests share: a stand-in PC with a copy file on the in-memory disk, scripted
-// keys, the cell screen and a recording printer behind the real printer driver.
+// What the print-way tests share: a stand-in PC with a copy file on the in-memory disk, a person
+// at the keyboard from a script (no console), and a recording printer behind the real printer
+// driver.
 #ifndef XJ_PRINT_TESTING_PRINTING_TEST_SUPPORT_H_
 #define XJ_PRINT_TESTING_PRINTING_TEST_SUPPORT_H_
 
@@ -10,16 +11,12 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console.h"
 #include "platform/gb2312.h"
 #include "platform/memory_dos.h"
 #include "platform/printer_port.h"
-#include "platform/screen_dump.h"
-#include "platform/script_keyboard.h"
-#include "platform/video.h"
 #include "print/printing.h"
-#include "print/screen_lists.h"
 #include "print/testing/printing_test_texts.h"
+#include "print/testing/scripted_print_ui.h"
 #include "printer/printer_driver.h"
 
 namespace xj {
@@ -44,17 +41,16 @@ class FlakyDos : public MemoryDos {
 /// Ctrl-C at the first read that finds it out of paper.
 class PaperRunsOut : public RecordingPrinterPort {
  public:
-  PaperRunsOut(ScriptKeyboard& keyboard, int readyReads)
-      : keyboard_(keyboard), readyReads_(readyReads) {}
+  PaperRunsOut(ScriptedPrintUi& ui, int readyReads) : ui_(ui), readyReads_(readyReads) {}
   uint8_t Status() override {
     if (++status_reads <= readyReads_) return printer_status::kReady;
-    if (!pressed_) keyboard_.Append({ScriptKey{keys::kCtrlC, 0, true}});
+    if (!pressed_) ui_.keys.push_back({PrintKey::kCtrlC, true});
     pressed_ = true;
     return printer_status::kOutOfPaper | printer_status::kSelected;
   }
 
  private:
-  ScriptKeyboard& keyboard_;
+  ScriptedPrintUi& ui_;
   int readyReads_;
   bool pressed_ = false;
 };
@@ -71,19 +67,20 @@ class PrintingTest : public testing::Test {
   }
 
   /// Prints `text` as one copy in `way`; tells whether printing was stopped.
-  bool PrintText(PrintWay way, std::string_view text) {
+  bool PrintText(PrintWay way, std::string_view text) { return PrintWith(printing_, way, text); }
+  /// The same with `printing`, on a printer of the test's own.
+  bool PrintWith(Printing& printing, PrintWay way, std::string_view text) {
     const uint16_t handle = OpenCopy(text);
-    const bool stopped = printing_.PrintCopy({way, foldWidth_}, {handle}).stopped;
+    const bool stopped = printing.PrintCopy({way, foldWidth_}, {handle}).stopped;
     dos_.Close(handle);
     return stopped;
   }
 
   /// Adds keys from a key script.
-  void Keys(std::string_view script) {
-    std::vector<ScriptKey> keys;
-    std::string error;
-    ASSERT_TRUE(ParseKeyScript(script, gb_, &keys, &error)) << error;
-    keyboard_.Append(keys);
+  void Keys(std::string_view script) { ui_.Type(script); }
+  /// Has page print print the next copy's pages from `start` to `stop`.
+  void Range(uint16_t start, uint16_t stop = 9999) {
+    ui_.ranges.push_back({start, static_cast<uint16_t>(stop + 1)});
   }
 
   /// Text given as UTF-8 in GB2312 bytes.
@@ -93,7 +90,6 @@ class PrintingTest : public testing::Test {
     return bytes;
   }
 
-  std::string Row(int row) const { return RowToUtf8(video_, row, gb_); }
   const std::string& Printed() const { return port_.sent; }
   std::string Pending() const {
     std::span<const uint8_t> bytes = printing_.pendingLineBytes();
@@ -102,16 +98,12 @@ class PrintingTest : public testing::Test {
 
   Gb2312 gb_;
   FlakyDos dos_;
-  CellVideo video_;
-  ScriptKeyboard keyboard_;
-  Console console_{video_, keyboard_};
+  ScriptedPrintUi ui_;
   RecordingPrinterPort port_;
   PrinterDriver driver_{port_};
-  ScreenLists lists_;
-  TextAttributes attributes_;
   PrintParameters parameters_;
   uint16_t foldWidth_ = 30;
-  Printing printing_{{console_, dos_, driver_, port_}, parameters_, lists_, attributes_};
+  Printing printing_{dos_, driver_, ui_, parameters_};
 };
 
 }  // namespace xj
