@@ -51,7 +51,7 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
 }
 
 void ThrowIfClosing() {
-  if (g_closing.load()) throw ProgramExit{kClosedExitStatus, false};
+  if (g_closing.load()) EndProgram({kClosedExitStatus, false});
 }
 
 /// The line a window too small for the screen shows instead.

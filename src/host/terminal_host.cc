@@ -24,7 +24,7 @@ void OnSignal(int sig) { g_signal = sig; }
 void OnResize(int) { g_resized = 1; }
 
 void ThrowIfSignalled() {
-  if (g_signal != 0) throw ProgramExit{128 + g_signal, false};
+  if (g_signal != 0) EndProgram({128 + g_signal, false});
 }
 
 /// How long the rest of a key sequence may take to come after its first bytes.
@@ -245,7 +245,7 @@ bool TerminalScreen::ReadInput(int timeout_ms) {
   if (poll(&in, 1, timeout_ms) <= 0) return false;
   uint8_t bytes[256];
   ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
-  if (n == 0) throw ProgramExit{0, false};  // the terminal has gone
+  if (n == 0) EndProgram({0, false});  // the terminal has gone
   if (n < 0) return false;
   for (ssize_t i = 0; i < n; ++i) {
     if (decoder_.Feed(bytes[i]) == DecodeResult::kMissingCharacter) Bell();
