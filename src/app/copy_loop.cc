@@ -86,7 +86,7 @@ CopyLoop::Step CopyLoop::AskNextCopyName() {
   console_.WriteStringAt(texts::kAskNextCopyName, {kCopyQuestionRow, kDialogCol}, kPromptAttr);
   for (;;) {
     copyName_.set_capacity(kNameCapacity);
-    if (EditPromptLine(console_, copyName_, exitRequested_) == EditEnd::kF1) return Step::kExit;
+    if (EditPromptLine(console_, copyName_) == EditEnd::kF1) return Step::kExit;
     if (copyName_.count() != 0) break;
     console_.Beep();
   }

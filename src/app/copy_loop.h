@@ -128,7 +128,6 @@ class CopyLoop {
   EndNote note_;
   uint16_t defaultCounter_ = 0;
   bool nameTyped_ = false;
-  bool exitRequested_ = false;
   PromptBuffer copyName_;
   /// The copy file of way C made last still has the name ending in 000.
   bool copyUnkept_ = false;

@@ -125,7 +125,10 @@ MergeApp::Flow MergeApp::AskAndOpen(PromptBuffer& name, int row, int answer_col,
                                     FileResult (RunFiles::*open)(std::string_view)) {
   for (;;) {
     name.set_capacity(kNameCapacity);
-    if (EditPromptLine(console_, name, exitRequested_) == EditEnd::kF1) return Flow::kEndRun;
+    if (EditPromptLine(console_, name) == EditEnd::kF1) {
+      exitRequested_ = true;
+      return Flow::kEndRun;
+    }
     if (name.count() == 0) {
       console_.Beep();
       continue;
@@ -168,8 +171,11 @@ MergeApp::Flow MergeApp::AskCopyNumber() {
   int row = console_.GetCursor().row + 1;
   console_.SetCursor({row, kDialogCol});
   console_.WriteStringAt(texts::kAskCopyNumber, {row, kDialogCol}, kPromptAttr);
-  NumberInput number = ReadNumber(console_, numberBuffer_, exitRequested_);
-  if (number.f1) return Flow::kEndRun;
+  NumberInput number = ReadNumber(console_, numberBuffer_);
+  if (number.f1) {
+    exitRequested_ = true;
+    return Flow::kEndRun;
+  }
   copies_.copies = copyNumber_ = number.value;
   return Flow::kGoOn;
 }
