@@ -1,6 +1,7 @@
 // The copy loop: makes the copies of one run, one after another. For each copy the engine reads
 // the master file afresh; the loop names and creates the copy file (a default name from the
-// master name and a hexadecimal counter, or a name the user types when that one is taken), lets
+// master name and a hexadecimal counter, or a name the user types when that one is taken; the
+// names themselves come from copy_names.h), lets
 // the engine write it, and hands it to the print module for the copy ways with printing. The
 // copies of a run make one print job: a copy of way C is deleted only once that job has been
 // accepted; until then, and for good when it is not, it is kept under the name copy way B would
@@ -15,20 +16,12 @@
 #include <string_view>
 #include <utility>
 
+#include "app/copy_names.h"
 #include "console/console.h"
 #include "merge/merge_engine.h"
 #include "print/print_module.h"
 
 namespace xj {
-
-/// Three hexadecimal digits, most significant first, upper case, with leading zeros; a value
-/// above 0xFFF gets as many digits as it needs.
-std::array<char, 4> FormatHex3(uint16_t value, int* digits);
-
-/// The default copy name: the master name up to its first '.' (at most 58 bytes, cut between
-/// characters), '.', and the counter in hexadecimal, or "000" for copy way C.
-std::string_view FormDefaultCopyName(std::string_view master_name, uint16_t counter,
-                                     bool print_only, std::array<char, 64>* out);
 
 /// What the copy loop shows on the dialogue's screen.
 class CopyLoopScreen {
