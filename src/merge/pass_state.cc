@@ -9,13 +9,13 @@
 namespace xj {
 
 void PassState::CollectNameByte(uint8_t byte, MergeMessages& errors) {
-  if (nameLength_ < kMaxNameBytes) {
-    name_[nameLength_++] = byte;
+  if (name_.length < kMaxNameBytes) {
+    name_.bytes[name_.length++] = byte;
     return;
   }
-  if (!nameWarned_) {
+  if (!name_.warned) {
     errors.ShowError(kBadVariableName);
-    nameWarned_ = true;
+    name_.warned = true;
   }
 }
 
@@ -25,9 +25,9 @@ int PassState::CollectName(const uint8_t* text, int pos, int n, MergeMessages& e
   while (caret < n && text[caret] != text::kCaret)
     caret += text::StartsPair(text[caret]) && caret + 1 < n ? 2 : 1;
   // The bytes up to the caret go into the name as one by one with `CollectNameByte`.
-  const int kept = std::min(caret - pos, kMaxNameBytes - nameLength_);
-  std::memcpy(name_.data() + nameLength_, text + pos, static_cast<size_t>(kept));
-  nameLength_ = static_cast<uint16_t>(nameLength_ + kept);
+  const int kept = std::min(caret - pos, kMaxNameBytes - name_.length);
+  std::memcpy(name_.bytes.data() + name_.length, text + pos, static_cast<size_t>(kept));
+  name_.length = static_cast<uint16_t>(name_.length + kept);
   if (caret - pos > kept) CollectNameByte(text[pos + kept], errors);
   return caret;
 }

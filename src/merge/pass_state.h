@@ -29,48 +29,46 @@ class PassState {
   /// Empties the state for a new copy.
   void StartCopy() { *this = PassState{}; }
 
-  /// The next line is about to be read: the current line's type, width and indent become the
-  /// previous line's, and the indent is 0 until a body line sets it.
+  /// The next line is about to be read: the current line's facts become the previous line's,
+  /// and the indent is 0 until a body line sets it. A declaration or a re-flow mark between two
+  /// body lines leaves the width and the own-break flag of the body line before it.
   void NextLine() {
-    prevLineType_ = lineType_;
-    prevLineWidth_ = lineWidth_;
-    prevLineIndent_ = lineIndent_;
-    lineIndent_ = 0;
+    prev_ = line_;
+    line_.indent = 0;
   }
   /// The line read ended with a line end of `type`; `end_mark_follows`: the end mark (or the
   /// file's physical end) comes right after it.
   void EndLine(LineType type, bool end_mark_follows) {
-    lineType_ = type;
+    line_.type = type;
     endMarkSeen_ = end_mark_follows;
     lineContinues_ = false;
   }
   /// The line read filled the line buffer: it goes on as a soft line, and the rest follows
   /// without a line end between.
   void CutLongLine() {
-    lineType_ = LineType::kSoft;
+    line_.type = LineType::kSoft;
     lineContinues_ = true;
   }
   /// No line was read: the master file's text has ended.
   void EndText() { lineContinues_ = false; }
   /// The line read was a declaration or a re-flow mark, which is no line of the copy: the line
   /// type stays that of the line before.
-  void SkipLine() { lineType_ = prevLineType_; }
+  void SkipLine() { line_.type = prev_.type; }
   /// The line read is a body line of `width` bytes (trailing blanks not counted) with `indent`
   /// leading NUL bytes and `bytes` bytes after them.
   void StartBodyLine(uint16_t width, uint16_t indent, uint16_t bytes) {
-    lineWidth_ = width;
-    prevNoOwnBreak_ = noOwnBreak_;
-    noOwnBreak_ = true;
-    lineIndent_ = indent;
+    line_.width = width;
+    line_.indent = indent;
+    line_.noOwnBreak = true;
     lineBytes_ = bytes;
   }
   /// A line of the copy was ended with the current line's own width and indent.
-  void NoteOwnBreak() { noOwnBreak_ = false; }
+  void NoteOwnBreak() { line_.noOwnBreak = false; }
   /// An empty soft line inside a re-flowed paragraph: the lines after it keep the width and
   /// indent of the last line with text.
   void KeepLastTextGeometry() {
-    lineWidth_ = prevLineWidth_;
-    lineIndent_ = prevLineIndent_;
+    line_.width = prev_.width;
+    line_.indent = prev_.indent;
   }
   /// A re-flow mark: the paragraph that follows is re-flowed.
   void StartReflow() { reflowOn_ = true; }
@@ -79,68 +77,73 @@ class PassState {
 
   /// A caret opened a variable name: it is empty, and collected from here on.
   void OpenName() {
-    varOpen_ = true;
-    nameLength_ = 0;
-    nameWarned_ = false;
+    name_.open = true;
+    name_.length = 0;
+    name_.warned = false;
   }
   /// Adds the bytes of `text` from `pos` up to the next caret (or the end, `n`) to the open name,
   /// two-byte characters whole: the first 40 bytes are kept, the 41st shows message 11 once
   /// through `errors`, later ones are dropped. Returns the position of the caret, or `n`.
   int CollectName(const uint8_t* text, int pos, int n, MergeMessages& errors);
   /// The closing caret: the name is complete.
-  void CloseName() { varOpen_ = false; }
+  void CloseName() { name_.open = false; }
 
   /// How the current line ends.
-  LineType lineType() const { return lineType_; }
+  LineType lineType() const { return line_.type; }
   /// How the line before ended.
-  LineType prevLineType() const { return prevLineType_; }
+  LineType prevLineType() const { return prev_.type; }
   /// Width of the current line, indent included, trailing blanks not.
-  uint16_t lineWidth() const { return lineWidth_; }
+  uint16_t lineWidth() const { return line_.width; }
   /// `lineWidth` of the previous body line.
-  uint16_t prevLineWidth() const { return prevLineWidth_; }
+  uint16_t prevLineWidth() const { return prev_.width; }
   /// Leading NUL bytes of the current line.
-  uint16_t lineIndent() const { return lineIndent_; }
+  uint16_t lineIndent() const { return line_.indent; }
   /// `lineIndent` of the previous line (0 after a declaration line or a re-flow mark).
-  uint16_t prevLineIndent() const { return prevLineIndent_; }
+  uint16_t prevLineIndent() const { return prev_.indent; }
   /// Bytes of the current body line after its indent.
   uint16_t lineBytes() const { return lineBytes_; }
   /// A variable name is open, also across a line end.
-  bool varOpen() const { return varOpen_; }
+  bool varOpen() const { return name_.open; }
   /// The end mark directly followed the last line end.
   bool endMarkSeen() const { return endMarkSeen_; }
   /// The current paragraph is re-flowed.
   bool reflowOn() const { return reflowOn_; }
-  /// No cut was made with the previous body line's own geometry by its end.
-  bool prevNoOwnBreak() const { return prevNoOwnBreak_; }
+  /// No cut was made with the previous body line's own width and indent by its end.
+  bool prevNoOwnBreak() const { return prev_.noOwnBreak; }
   /// The line was longer than the line buffer: more of it follows.
   bool lineContinues() const { return lineContinues_; }
   /// The name collected so far.
   std::string_view nameView() const {
-    return std::string_view(reinterpret_cast<const char*>(name_.data()), nameLength_);
+    return std::string_view(reinterpret_cast<const char*>(name_.bytes.data()), name_.length);
   }
 
  private:
+  /// The facts of one line that the next line's re-flow looks back at.
+  struct Line {
+    LineType type = LineType::kHard;
+    uint16_t width = 0;   ///< Indent included, trailing blanks not.
+    uint16_t indent = 0;  ///< Leading NUL bytes.
+    /// No cut was made with the line's own width and indent (yet, while it is the current one).
+    bool noOwnBreak = false;
+  };
+  /// A variable name between carets, collected across line ends.
+  struct Name {
+    std::array<uint8_t, kMaxNameBytes + 1> bytes{};
+    uint16_t length = 0;
+    bool open = false;
+    bool warned = false;  ///< Message 11 was shown for its 41st byte.
+  };
+
   /// Adds one byte to the open name by the rule of `CollectName`.
   void CollectNameByte(uint8_t byte, MergeMessages& errors);
 
-  LineType lineType_ = LineType::kHard;
-  LineType prevLineType_ = LineType::kHard;
-  uint16_t lineWidth_ = 0;
-  uint16_t prevLineWidth_ = 0;
-  uint16_t lineIndent_ = 0;
-  uint16_t prevLineIndent_ = 0;
+  Line line_;
   uint16_t lineBytes_ = 0;
-  bool varOpen_ = false;
-  bool endMarkSeen_ = false;
-  bool reflowOn_ = false;
-  uint16_t nameLength_ = 0;
-  /// Message 11 was shown for the open name's 41st byte.
-  bool nameWarned_ = false;
-  /// No cut was made with the current line's own geometry yet.
-  bool noOwnBreak_ = false;
-  bool prevNoOwnBreak_ = false;
   bool lineContinues_ = false;
-  std::array<uint8_t, kMaxNameBytes + 1> name_{};
+  bool endMarkSeen_ = false;
+  Line prev_;
+  bool reflowOn_ = false;
+  Name name_;
 };
 
 }  // namespace xj
