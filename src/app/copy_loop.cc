@@ -1,8 +1,6 @@
 // The copy loop.
 #include "app/copy_loop.h"
 
-#include <string>
-
 #include "app/screen_layout.h"
 #include "app/screen_texts.h"
 #include "console/prompt_editor.h"
@@ -62,7 +60,7 @@ CopyLoop::Step CopyLoop::NameAndCreate(const CopyRun& run) {
   copyName_.Assign(FormDefaultCopyName(run.masterName, defaultCounter_, run.printOnly, &name));
   nameTyped_ = false;
   for (;;) {
-    if (run.withPrint) screen_.ShowCopyFileName(copyName_.text());
+    if (run.withPrint) ui_.ShowCopyFileName(copyName_.text());
     // A name that no file has is created at once: it is neither a run file nor a file to ask
     // about. Any other name goes the long way, which tells why it is taken or cannot be made.
     if (files.CreateNewCopy(copyName_.text()).ok) return Step::kGoOn;
@@ -131,12 +129,8 @@ CopyLoop::Step CopyLoop::TellKept(const CopyRun& run, bool show) {
     if (first.empty()) first = KeptCopyName(run.masterName, copy.counter, &first_name);
   }
   if (first.empty()) return Step::kGoOn;
-  if (note_) {
-    note_(first == last ? "The copy " + std::string(first) + " was not printed and is kept"
-                        : "The copies " + std::string(first) + " to " + std::string(last) +
-                              " were not printed and are kept");
-  }
-  if (show && screen_.ShowUnprintedCopiesKept(first, last)) return Step::kExit;
+  ui_.NoteUnprintedCopiesKept(first, last);
+  if (show && ui_.ShowUnprintedCopiesKept(first, last)) return Step::kExit;
   return Step::kGoOn;
 }
 
@@ -231,7 +225,7 @@ LoopEnd CopyLoop::MakeCopies(const CopyRun& run) {
       // A copy of way C stays until its print job has been accepted, under a name of its own;
       // one that cannot get one ends the run, so that the next copy does not write over it.
       if (run.printOnly && !KeepCopy(run, printed.printed)) {
-        if (screen_.ShowUnprintedCopiesKept(files.copyName(), files.copyName())) {
+        if (ui_.ShowUnprintedCopiesKept(files.copyName(), files.copyName())) {
           files.Exit(RunEnd::kF1AtMessage);
         }
         return LoopEnd::kEndOfRun;
@@ -250,7 +244,7 @@ LoopEnd CopyLoop::MakeCopies(const CopyRun& run) {
       files.CloseCopy();
     }
     if (--remaining == 0) return LoopEnd::kEndOfRun;
-    screen_.ShowCopyCounter(++counter);
+    ui_.ShowCopyCounter(++counter);
   }
 }
 

@@ -12,9 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string_view>
-#include <utility>
 
 #include "app/copy_names.h"
 #include "console/console.h"
@@ -23,10 +21,11 @@
 
 namespace xj {
 
-/// What the copy loop shows on the dialogue's screen.
-class CopyLoopScreen {
+/// What the copy loop shows on the dialogue's screen, and tells on standard error when the
+/// program ends.
+class CopyLoopUi {
  public:
-  virtual ~CopyLoopScreen() = default;
+  virtual ~CopyLoopUi() = default;
   /// Writes the number of the copy being made at the top right.
   virtual void ShowCopyCounter(uint16_t counter) = 0;
   /// Shows the copy file's name on the COPY FILE line.
@@ -34,10 +33,10 @@ class CopyLoopScreen {
   /// Says that copies of way C that were not printed are kept under the names from `first` to
   /// `last` (one copy: the same name), and waits for a key; true when it was F1.
   virtual bool ShowUnprintedCopiesKept(std::string_view first, std::string_view last) = 0;
+  /// Notes for standard error that copies of way C that were not printed are kept under the
+  /// names from `first` to `last` (one copy: the same name).
+  virtual void NoteUnprintedCopiesKept(std::string_view first, std::string_view last) = 0;
 };
-
-/// Takes a line for standard error at the end of the program.
-using EndNote = std::function<void(std::string_view line)>;
 
 /// The copies a run makes, as the dialogue settled them.
 struct CopyRun {
@@ -58,15 +57,9 @@ enum class LoopEnd {
 class CopyLoop {
  public:
   /// Asks on `console`, makes the copies with `engine`, prints them with `print` and shows its
-  /// progress on `screen`; all must outlive the loop. `note` takes what is told on standard
-  /// error when the program ends.
-  CopyLoop(Console& console, MergeEngine& engine, PrintModule& print, CopyLoopScreen& screen,
-           EndNote note = {})
-      : console_(console),
-        engine_(engine),
-        print_(print),
-        screen_(screen),
-        note_(std::move(note)) {}
+  /// progress through `ui`; all must outlive the loop.
+  CopyLoop(Console& console, MergeEngine& engine, PrintModule& print, CopyLoopUi& ui)
+      : console_(console), engine_(engine), print_(print), ui_(ui) {}
 
   /// Runs the loop; returns when the run ends (the copy file closed and the print job ended).
   /// When the program ends in the middle of the run, a copy of way C that was not printed is
@@ -117,8 +110,7 @@ class CopyLoop {
   Console& console_;
   MergeEngine& engine_;
   PrintModule& print_;
-  CopyLoopScreen& screen_;
-  EndNote note_;
+  CopyLoopUi& ui_;
   uint16_t defaultCounter_ = 0;
   bool nameTyped_ = false;
   PromptBuffer copyName_;

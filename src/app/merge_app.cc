@@ -1,6 +1,7 @@
 // Start-up, the main dialog and the end of a run.
 #include "app/merge_app.h"
 
+#include <string>
 #include <utility>
 
 #include "app/screen_layout.h"
@@ -44,10 +45,11 @@ constexpr uint16_t kFirstCopy = 1;
 MergeApp::MergeApp(Console& console, Dos& dos, PrintModule& print, EndNote note)
     : console_(console),
       print_(print),
+      note_(std::move(note)),
       errors_(console),
       ui_(console, errors_),
       engine_(dos, ui_),
-      copyLoop_(console, engine_, print, *this, std::move(note)) {}
+      copyLoop_(console, engine_, print, *this) {}
 
 void MergeApp::RunMerge() {
   for (;;) {
@@ -100,6 +102,13 @@ bool MergeApp::ShowUnprintedCopiesKept(std::string_view first, std::string_view 
     console_.WriteDollarString(last);
   }
   return errors_.ShowText(texts::kUnprintedCopyKept);
+}
+
+void MergeApp::NoteUnprintedCopiesKept(std::string_view first, std::string_view last) {
+  if (!note_) return;
+  note_(first == last ? "The copy " + std::string(first) + " was not printed and is kept"
+                      : "The copies " + std::string(first) + " to " + std::string(last) +
+                            " were not printed and are kept");
 }
 
 void MergeApp::RunOnce() {
