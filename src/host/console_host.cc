@@ -50,7 +50,7 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
   }
 }
 
-void ThrowIfClosing() {
+void EndIfClosing() {
   if (g_closing.load()) EndProgram({kClosedExitStatus, false});
 }
 
@@ -240,7 +240,7 @@ void ConsoleScreen::Pump(int timeout_ms) {
 
 uint16_t ConsoleKeyboard::ReadKey() {
   while (screen_.decoder().keys().empty()) {
-    ThrowIfClosing();
+    EndIfClosing();
     if (g_ctrl_c.exchange(0) > 0) {
       screen_.decoder().PushCtrlC();
       break;
@@ -255,7 +255,7 @@ uint16_t ConsoleKeyboard::ReadKey() {
 }
 
 std::optional<uint16_t> ConsoleKeyboard::PeekKey() {
-  ThrowIfClosing();
+  EndIfClosing();
   if (g_ctrl_c.exchange(0) > 0) screen_.decoder().PushCtrlC();
   if (screen_.decoder().keys().empty()) {
     screen_.Draw();

@@ -23,7 +23,7 @@ volatile std::sig_atomic_t g_resized = 0;
 void OnSignal(int sig) { g_signal = sig; }
 void OnResize(int) { g_resized = 1; }
 
-void ThrowIfSignalled() {
+void EndIfSignalled() {
   if (g_signal != 0) EndProgram({128 + g_signal, false});
 }
 
@@ -262,7 +262,7 @@ void TerminalScreen::Pump(int timeout_ms) {
 
 uint16_t TerminalKeyboard::ReadKey() {
   while (screen_.decoder().keys().empty()) {
-    ThrowIfSignalled();
+    EndIfSignalled();
     screen_.Draw();
     screen_.Pump(200);
   }
@@ -273,7 +273,7 @@ uint16_t TerminalKeyboard::ReadKey() {
 }
 
 std::optional<uint16_t> TerminalKeyboard::PeekKey() {
-  ThrowIfSignalled();
+  EndIfSignalled();
   if (screen_.decoder().keys().empty()) {
     screen_.Draw();
     screen_.Pump(0);
