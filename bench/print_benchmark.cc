@@ -85,7 +85,7 @@ class CopyFileDos : public Dos {
   }
   DosResult Delete(std::string_view) override { return {false, 5}; }
   DosResult Rename(std::string_view, std::string_view) override { return {false, 5}; }
-  [[noreturn]] void Terminate(int code) override { throw ProgramExit{code}; }
+  [[noreturn]] void Terminate(int code) override { EndProgram({code}); }
   std::string Identify(std::string_view) override { return {}; }
 
  private:

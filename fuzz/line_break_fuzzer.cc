@@ -8,6 +8,7 @@
 
 #include "fuzz_check.h"
 #include "text/line_break.h"
+#include "text/text_bytes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
@@ -39,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (br.textEnd > last) {
     int content_end = br.lineEnd;
     while (content_end >= 0 && buffer[content_end] == ' ') --content_end;
-    while (content_end >= 1 && buffer[content_end - 1] == 0x81 && buffer[content_end] == 0x40) {
+    while (content_end >= 1 &&
+           xj::text::IsFullWidthBlank(buffer[content_end - 1], buffer[content_end])) {
       content_end -= 2;
       while (content_end >= 0 && buffer[content_end] == ' ') --content_end;
     }

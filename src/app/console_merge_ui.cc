@@ -19,8 +19,6 @@ constexpr int kPromptRowsEnd = kVariableAnswerRow + 1;
 /// Bytes a typed value may have.
 constexpr uint8_t kAnswerCapacity = kMaxValueBytes;
 
-bool HighBit(char c) { return text::StartsPair(static_cast<uint8_t>(c)); }
-
 }  // namespace
 
 void ConsoleMergeUi::KeepMessage() {
@@ -38,7 +36,7 @@ void ConsoleMergeUi::ShowValuePrompt(std::string_view text, PromptKind kind) {
   }
   for (size_t pos = 0; pos < text.size();) {
     ScreenPos at = console_.GetCursor();
-    if (HighBit(text[pos]) && pos + 1 < text.size()) {
+    if (text::StartsPair(text[pos]) && pos + 1 < text.size()) {
       uint16_t ch = static_cast<uint16_t>(static_cast<uint8_t>(text[pos]) << 8 |
                                           static_cast<uint8_t>(text[pos + 1]));
       console_.PutCharAtCursor(ch, kQuotedPromptAttr);
@@ -55,8 +53,7 @@ void ConsoleMergeUi::ShowValuePrompt(std::string_view text, PromptKind kind) {
 bool ConsoleMergeUi::AskValue(VariableValue& value) {
   console_.SetCursor({kVariableAnswerRow, 0});
   value_.set_capacity(kAnswerCapacity);
-  bool f1 = false;
-  if (EditPromptLine(console_, value_, f1) == EditEnd::kF1) return false;
+  if (EditPromptLine(console_, value_) == EditEnd::kF1) return false;
   value.Clear();
   for (char c : value_.text()) value.Push(static_cast<uint8_t>(c));
   return true;
@@ -69,8 +66,7 @@ bool ConsoleMergeUi::AskFileToDelete(FileName& name) {
   console_.WriteStringAt(kDiskFullWarning, {kDiskFullRow + 1, kDiskFullCol}, kPromptAttr);
   console_.SetCursorSnapped(answer);
   fileToDelete_.set_capacity(kNameCapacity);
-  bool f1 = false;
-  if (EditPromptLine(console_, fileToDelete_, f1) == EditEnd::kF1) return false;
+  if (EditPromptLine(console_, fileToDelete_) == EditEnd::kF1) return false;
   name.Assign(fileToDelete_.text());
   return true;
 }

@@ -1,13 +1,10 @@
-// The copy loop and copy-file naming.
+// The copy loop.
 #include "app/copy_loop.h"
-
-#include <string>
 
 #include "app/screen_layout.h"
 #include "app/screen_texts.h"
 #include "console/prompt_editor.h"
 #include "platform/file_services.h"
-#include "text/text_bytes.h"
 
 namespace xj {
 
@@ -23,47 +20,10 @@ using app_screen::kDialogCol;
 using app_screen::kMessageRow;
 using app_screen::kPromptAttr;
 using app_screen::kScreenAttr;
-constexpr size_t kMaxNameStem = 58;
 /// Names tried for a copy of way C that is kept unprinted.
 constexpr uint32_t kKeptNameTries = 0x1000;
 
 }  // namespace
-
-std::array<char, 4> FormatHex3(uint16_t value, int* digits) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::array<char, 4> out{};
-  int n = value > 0xFFF ? 4 : 3;
-  for (int i = n - 1; i >= 0; --i) {
-    out[i] = kDigits[value & 0xF];
-    value = static_cast<uint16_t>(value >> 4);
-  }
-  *digits = n;
-  return out;
-}
-
-std::string_view FormDefaultCopyName(std::string_view master_name, uint16_t counter,
-                                     bool print_only, std::array<char, 64>* out) {
-  size_t dot = master_name.find('.');
-  std::string_view stem = master_name.substr(0, dot);
-  // The stem is cut between characters: half a double-byte character would make a name that
-  // cannot be created.
-  size_t kept = 0;
-  while (kept < stem.size()) {
-    size_t width =
-        text::StartsPair(static_cast<uint8_t>(stem[kept])) && kept + 1 < stem.size() ? 2 : 1;
-    if (kept + width > kMaxNameStem) break;
-    kept += width;
-  }
-  stem = stem.substr(0, kept);
-  size_t n = 0;
-  for (char c : stem) (*out)[n++] = c;
-  (*out)[n++] = '.';
-  int digits = 3;
-  std::array<char, 4> hex =
-      print_only ? std::array<char, 4>{'0', '0', '0', 0} : FormatHex3(counter, &digits);
-  for (int i = 0; i < digits; ++i) (*out)[n++] = hex[i];
-  return std::string_view(out->data(), n);
-}
 
 bool CopyLoop::AskYesNoStrict() {
   for (;;) {
@@ -86,7 +46,7 @@ CopyLoop::Step CopyLoop::AskNextCopyName() {
   console_.WriteStringAt(texts::kAskNextCopyName, {kCopyQuestionRow, kDialogCol}, kPromptAttr);
   for (;;) {
     copyName_.set_capacity(kNameCapacity);
-    if (EditPromptLine(console_, copyName_, exitRequested_) == EditEnd::kF1) return Step::kExit;
+    if (EditPromptLine(console_, copyName_) == EditEnd::kF1) return Step::kExit;
     if (copyName_.count() != 0) break;
     console_.Beep();
   }
@@ -96,11 +56,11 @@ CopyLoop::Step CopyLoop::AskNextCopyName() {
 
 CopyLoop::Step CopyLoop::NameAndCreate(const CopyRun& run) {
   RunFiles& files = engine_.files();
-  std::array<char, 64> name;
+  CopyNameBuffer name;
   copyName_.Assign(FormDefaultCopyName(run.masterName, defaultCounter_, run.printOnly, &name));
   nameTyped_ = false;
   for (;;) {
-    if (run.withPrint) screen_.ShowCopyFileName(copyName_.text());
+    if (run.withPrint) ui_.ShowCopyFileName(copyName_.text());
     // A name that no file has is created at once: it is neither a run file nor a file to ask
     // about. Any other name goes the long way, which tells why it is taken or cannot be made.
     if (files.CreateNewCopy(copyName_.text()).ok) return Step::kGoOn;
@@ -141,11 +101,10 @@ CopyLoop::Step CopyLoop::NameAndCreate(const CopyRun& run) {
 
 bool CopyLoop::KeepCopy(const CopyRun& run, bool printed) {
   RunFiles& files = engine_.files();
-  std::array<char, 64> name;
+  CopyNameBuffer name;
   for (uint32_t counter = defaultCounter_; counter < defaultCounter_ + kKeptNameTries; ++counter) {
     const auto number = static_cast<uint16_t>(counter);
-    FileResult renamed =
-        files.RenameCopy(FormDefaultCopyName(run.masterName, number, false, &name));
+    FileResult renamed = files.RenameCopy(KeptCopyName(run.masterName, number, &name));
     if (renamed.ok) {
       copyUnkept_ = false;
       if (jobCopyCount_ < jobCopies_.size()) jobCopies_[jobCopyCount_++] = {number, printed, false};
@@ -158,25 +117,20 @@ bool CopyLoop::KeepCopy(const CopyRun& run, bool printed) {
 }
 
 CopyLoop::Step CopyLoop::TellKept(const CopyRun& run, bool show) {
-  std::array<char, 64> first_name;
-  std::array<char, 64> last_name;
+  CopyNameBuffer first_name;
+  CopyNameBuffer last_name;
   std::string_view first;
   std::string_view last;
   for (size_t i = 0; i < jobCopyCount_; ++i) {
     JobCopy& copy = jobCopies_[i];
     if (copy.told) continue;
     copy.told = true;
-    last = FormDefaultCopyName(run.masterName, copy.counter, false, &last_name);
-    if (first.empty())
-      first = FormDefaultCopyName(run.masterName, copy.counter, false, &first_name);
+    last = KeptCopyName(run.masterName, copy.counter, &last_name);
+    if (first.empty()) first = KeptCopyName(run.masterName, copy.counter, &first_name);
   }
   if (first.empty()) return Step::kGoOn;
-  if (note_) {
-    note_(first == last ? "The copy " + std::string(first) + " was not printed and is kept"
-                        : "The copies " + std::string(first) + " to " + std::string(last) +
-                              " were not printed and are kept");
-  }
-  if (show && screen_.ShowUnprintedCopiesKept(first, last)) return Step::kExit;
+  ui_.NoteUnprintedCopiesKept(first, last);
+  if (show && ui_.ShowUnprintedCopiesKept(first, last)) return Step::kExit;
   return Step::kGoOn;
 }
 
@@ -186,12 +140,11 @@ CopyLoop::Step CopyLoop::EndJob(const CopyRun& run, JobEnd job, bool show) {
   // others stay, every one of them under a name of its own.
   const bool printed = job == JobEnd::kAccepted || job == JobEnd::kEmpty;
   size_t kept = 0;
-  std::array<char, 64> name;
+  CopyNameBuffer name;
   for (size_t i = 0; i < jobCopyCount_; ++i) {
     const JobCopy& copy = jobCopies_[i];
     if (printed && copy.printed) {
-      DeleteFile(engine_.files().dos(),
-                 FormDefaultCopyName(run.masterName, copy.counter, false, &name));
+      DeleteFile(engine_.files().dos(), KeptCopyName(run.masterName, copy.counter, &name));
     } else {
       // Kept for good: nothing that happens from here on, an exit at the message included,
       // deletes it.
@@ -272,7 +225,7 @@ LoopEnd CopyLoop::MakeCopies(const CopyRun& run) {
       // A copy of way C stays until its print job has been accepted, under a name of its own;
       // one that cannot get one ends the run, so that the next copy does not write over it.
       if (run.printOnly && !KeepCopy(run, printed.printed)) {
-        if (screen_.ShowUnprintedCopiesKept(files.copyName(), files.copyName())) {
+        if (ui_.ShowUnprintedCopiesKept(files.copyName(), files.copyName())) {
           files.Exit(RunEnd::kF1AtMessage);
         }
         return LoopEnd::kEndOfRun;
@@ -291,7 +244,7 @@ LoopEnd CopyLoop::MakeCopies(const CopyRun& run) {
       files.CloseCopy();
     }
     if (--remaining == 0) return LoopEnd::kEndOfRun;
-    screen_.ShowCopyCounter(++counter);
+    ui_.ShowCopyCounter(++counter);
   }
 }
 

@@ -1,6 +1,7 @@
 // The copy loop: makes the copies of one run, one after another. For each copy the engine reads
 // the master file afresh; the loop names and creates the copy file (a default name from the
-// master name and a hexadecimal counter, or a name the user types when that one is taken), lets
+// master name and a hexadecimal counter, or a name the user types when that one is taken; the
+// names themselves come from copy_names.h), lets
 // the engine write it, and hands it to the print module for the copy ways with printing. The
 // copies of a run make one print job: a copy of way C is deleted only once that job has been
 // accepted; until then, and for good when it is not, it is kept under the name copy way B would
@@ -11,29 +12,20 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string_view>
-#include <utility>
 
+#include "app/copy_names.h"
 #include "console/console.h"
 #include "merge/merge_engine.h"
 #include "print/print_module.h"
 
 namespace xj {
 
-/// Three hexadecimal digits, most significant first, upper case, with leading zeros; a value
-/// above 0xFFF gets as many digits as it needs.
-std::array<char, 4> FormatHex3(uint16_t value, int* digits);
-
-/// The default copy name: the master name up to its first '.' (at most 58 bytes, cut between
-/// characters), '.', and the counter in hexadecimal, or "000" for copy way C.
-std::string_view FormDefaultCopyName(std::string_view master_name, uint16_t counter,
-                                     bool print_only, std::array<char, 64>* out);
-
-/// What the copy loop shows on the dialogue's screen.
-class CopyLoopScreen {
+/// What the copy loop shows on the dialogue's screen, and tells on standard error when the
+/// program ends.
+class CopyLoopUi {
  public:
-  virtual ~CopyLoopScreen() = default;
+  virtual ~CopyLoopUi() = default;
   /// Writes the number of the copy being made at the top right.
   virtual void ShowCopyCounter(uint16_t counter) = 0;
   /// Shows the copy file's name on the COPY FILE line.
@@ -41,10 +33,10 @@ class CopyLoopScreen {
   /// Says that copies of way C that were not printed are kept under the names from `first` to
   /// `last` (one copy: the same name), and waits for a key; true when it was F1.
   virtual bool ShowUnprintedCopiesKept(std::string_view first, std::string_view last) = 0;
+  /// Notes for standard error that copies of way C that were not printed are kept under the
+  /// names from `first` to `last` (one copy: the same name).
+  virtual void NoteUnprintedCopiesKept(std::string_view first, std::string_view last) = 0;
 };
-
-/// Takes a line for standard error at the end of the program.
-using EndNote = std::function<void(std::string_view line)>;
 
 /// The copies a run makes, as the dialogue settled them.
 struct CopyRun {
@@ -65,15 +57,9 @@ enum class LoopEnd {
 class CopyLoop {
  public:
   /// Asks on `console`, makes the copies with `engine`, prints them with `print` and shows its
-  /// progress on `screen`; all must outlive the loop. `note` takes what is told on standard
-  /// error when the program ends.
-  CopyLoop(Console& console, MergeEngine& engine, PrintModule& print, CopyLoopScreen& screen,
-           EndNote note = {})
-      : console_(console),
-        engine_(engine),
-        print_(print),
-        screen_(screen),
-        note_(std::move(note)) {}
+  /// progress through `ui`; all must outlive the loop.
+  CopyLoop(Console& console, MergeEngine& engine, PrintModule& print, CopyLoopUi& ui)
+      : console_(console), engine_(engine), print_(print), ui_(ui) {}
 
   /// Runs the loop; returns when the run ends (the copy file closed and the print job ended).
   /// When the program ends in the middle of the run, a copy of way C that was not printed is
@@ -124,11 +110,9 @@ class CopyLoop {
   Console& console_;
   MergeEngine& engine_;
   PrintModule& print_;
-  CopyLoopScreen& screen_;
-  EndNote note_;
+  CopyLoopUi& ui_;
   uint16_t defaultCounter_ = 0;
   bool nameTyped_ = false;
-  bool exitRequested_ = false;
   PromptBuffer copyName_;
   /// The copy file of way C made last still has the name ending in 000.
   bool copyUnkept_ = false;

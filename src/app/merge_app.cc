@@ -1,6 +1,7 @@
 // Start-up, the main dialog and the end of a run.
 #include "app/merge_app.h"
 
+#include <string>
 #include <utility>
 
 #include "app/screen_layout.h"
@@ -44,10 +45,11 @@ constexpr uint16_t kFirstCopy = 1;
 MergeApp::MergeApp(Console& console, Dos& dos, PrintModule& print, EndNote note)
     : console_(console),
       print_(print),
+      note_(std::move(note)),
       errors_(console),
       ui_(console, errors_),
       engine_(dos, ui_),
-      copyLoop_(console, engine_, print, *this, std::move(note)) {}
+      copyLoop_(console, engine_, print, *this) {}
 
 void MergeApp::RunMerge() {
   for (;;) {
@@ -102,6 +104,13 @@ bool MergeApp::ShowUnprintedCopiesKept(std::string_view first, std::string_view 
   return errors_.ShowText(texts::kUnprintedCopyKept);
 }
 
+void MergeApp::NoteUnprintedCopiesKept(std::string_view first, std::string_view last) {
+  if (!note_) return;
+  note_(first == last ? "The copy " + std::string(first) + " was not printed and is kept"
+                      : "The copies " + std::string(first) + " to " + std::string(last) +
+                            " were not printed and are kept");
+}
+
 void MergeApp::RunOnce() {
   exitRequested_ = false;
   copies_ = CopyRun{};
@@ -125,7 +134,10 @@ MergeApp::Flow MergeApp::AskAndOpen(PromptBuffer& name, int row, int answer_col,
                                     FileResult (RunFiles::*open)(std::string_view)) {
   for (;;) {
     name.set_capacity(kNameCapacity);
-    if (EditPromptLine(console_, name, exitRequested_) == EditEnd::kF1) return Flow::kEndRun;
+    if (EditPromptLine(console_, name) == EditEnd::kF1) {
+      exitRequested_ = true;
+      return Flow::kEndRun;
+    }
     if (name.count() == 0) {
       console_.Beep();
       continue;
@@ -168,8 +180,11 @@ MergeApp::Flow MergeApp::AskCopyNumber() {
   int row = console_.GetCursor().row + 1;
   console_.SetCursor({row, kDialogCol});
   console_.WriteStringAt(texts::kAskCopyNumber, {row, kDialogCol}, kPromptAttr);
-  NumberInput number = ReadNumber(console_, numberBuffer_, exitRequested_);
-  if (number.f1) return Flow::kEndRun;
+  NumberInput number = ReadNumber(console_, numberBuffer_);
+  if (number.f1) {
+    exitRequested_ = true;
+    return Flow::kEndRun;
+  }
   copies_.copies = copyNumber_ = number.value;
   return Flow::kGoOn;
 }

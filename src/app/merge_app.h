@@ -5,6 +5,7 @@
 #define XJ_APP_MERGE_APP_H_
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "app/console_merge_ui.h"
@@ -17,8 +18,11 @@
 
 namespace xj {
 
+/// Takes a line for standard error at the end of the program.
+using EndNote = std::function<void(std::string_view line)>;
+
 /// The merge application.
-class MergeApp : private CopyLoopScreen {
+class MergeApp : private CopyLoopUi {
  public:
   /// Asks on `console`, merges on the files of `dos` and prints with `print`; all must outlive
   /// the application. `note` takes what is told on standard error when the program ends.
@@ -41,6 +45,8 @@ class MergeApp : private CopyLoopScreen {
   void ShowCopyFileName(std::string_view name) override;
   /// Names the copies kept on row 16 and says so on the message row.
   bool ShowUnprintedCopiesKept(std::string_view first, std::string_view last) override;
+  /// Hands the line that names the copies kept to the end note.
+  void NoteUnprintedCopiesKept(std::string_view first, std::string_view last) override;
 
   /// One run, from the title screen to the end of the run (files closed).
   void RunOnce();
@@ -55,6 +61,7 @@ class MergeApp : private CopyLoopScreen {
 
   Console& console_;
   PrintModule& print_;
+  EndNote note_;
   ErrorMessages errors_;
   ConsoleMergeUi ui_;
   MergeEngine engine_;

@@ -14,17 +14,15 @@ constexpr LineRules kPromptRules{
 
 }  // namespace
 
-EditEnd EditPromptLine(Console& console, PromptBuffer& buffer, bool& exitRequested) {
-  EditEnd end = ReadLineWith(console, buffer, kPromptRules);
-  if (end == EditEnd::kF1) exitRequested = true;
-  return end;
+EditEnd EditPromptLine(Console& console, PromptBuffer& buffer) {
+  return ReadLineWith(console, buffer, kPromptRules);
 }
 
-NumberInput ReadNumber(Console& console, PromptBuffer& numberBuffer, bool& exitRequested) {
+NumberInput ReadNumber(Console& console, PromptBuffer& numberBuffer) {
   ScreenPos start = console.GetCursor();
   for (;;) {
     numberBuffer.set_capacity(kNumberCapacity);
-    if (EditPromptLine(console, numberBuffer, exitRequested) == EditEnd::kF1) {
+    if (EditPromptLine(console, numberBuffer) == EditEnd::kF1) {
       console.SetCursor(start);
       return NumberInput{true, 0};
     }

@@ -18,12 +18,12 @@ struct NumberInput {
 };
 
 /// Reads a line at the cursor into `buffer` (its capacity set by the caller) until Enter or F1.
-/// On F1 `exitRequested` is set and the count byte is left as it was.
-EditEnd EditPromptLine(Console& console, PromptBuffer& buffer, bool& exitRequested);
+/// On F1 the count byte is left as it was.
+EditEnd EditPromptLine(Console& console, PromptBuffer& buffer);
 
 /// Reads a decimal number from 0 to 65535 with `EditPromptLine` (capacity 70 in `numberBuffer`);
 /// only Enter gives 1. Bad input beeps and is typed again. The cursor ends at the field's start.
-NumberInput ReadNumber(Console& console, PromptBuffer& numberBuffer, bool& exitRequested);
+NumberInput ReadNumber(Console& console, PromptBuffer& numberBuffer);
 
 }  // namespace xj
 

@@ -19,7 +19,7 @@ class PromptEditorTest : public testing::Test {
     buffer_.set_capacity(static_cast<uint8_t>(capacity));
     console_.SetCursor(at);
     Type(script);
-    return EditPromptLine(console_, buffer_, exit_);
+    return EditPromptLine(console_, buffer_);
   }
   std::string Row(int row, int from, int count) {
     std::string s;
@@ -32,7 +32,6 @@ class PromptEditorTest : public testing::Test {
   ScriptKeyboard keyboard_;
   Console console_{video_, keyboard_};
   PromptBuffer buffer_;
-  bool exit_ = false;
 };
 
 TEST_F(PromptEditorTest, CapacityLimitsTypedBytes) {
@@ -116,7 +115,6 @@ TEST_F(PromptEditorTest, ControlAndAltKeysBeepAndStoreNothing) {
 TEST_F(PromptEditorTest, F1EndsAtOnceAndKeepsTheOldCount) {
   buffer_.Assign("old");
   ASSERT_EQ(Edit(10, "typed<F1>"), EditEnd::kF1);
-  EXPECT_TRUE(exit_);
   EXPECT_EQ(buffer_.count(), 3);
   EXPECT_EQ(keyboard_.remaining(), 0u);
   ASSERT_EQ(Edit(10, "<shift:20><F1>"), EditEnd::kF1) << "lock states do not matter";
@@ -138,7 +136,7 @@ TEST_F(PromptEditorTest, ReadNumber) {
     console_.SetCursor({12, 47});
     Type(c.script);
     int bells = video_.bells();
-    NumberInput in = ReadNumber(console_, number, exit_);
+    NumberInput in = ReadNumber(console_, number);
     EXPECT_FALSE(in.f1) << c.script;
     EXPECT_EQ(in.value, c.value) << c.script;
     EXPECT_EQ(video_.bells() - bells, c.bells) << c.script;
@@ -146,7 +144,7 @@ TEST_F(PromptEditorTest, ReadNumber) {
   }
   PromptBuffer number;
   Type("4<F1>");
-  EXPECT_TRUE(ReadNumber(console_, number, exit_).f1);
+  EXPECT_TRUE(ReadNumber(console_, number).f1);
 }
 
 TEST_F(PromptEditorTest, ReadMarkedCellTellsSinglesPairsAndBrokenPairs) {

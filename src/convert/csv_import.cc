@@ -15,8 +15,6 @@ constexpr char kDoubleQuote = '"';
 constexpr char kApostrophe = '\'';
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-bool HighBit(char c) { return text::StartsPair(static_cast<uint8_t>(c)); }
-
 // A field in UTF-8 to the program's form, or false with the reason in `*error`.
 bool FieldToGb(const Gb2312& gb, const std::string& utf8, std::string* out, Diagnostic* error) {
   ToGbConverter converter(gb, FileKind::kData);
@@ -39,7 +37,7 @@ std::string_view TrimBlanks(std::string_view text) {
 bool WriteDataField(std::string_view field, std::string* out) {
   bool must_quote = field.starts_with(kApostrophe);
   bool apostrophe = false;
-  for (size_t i = 0; i < field.size(); i += HighBit(field[i]) ? 2 : 1) {
+  for (size_t i = 0; i < field.size(); i += text::StartsPair(field[i]) ? 2 : 1) {
     char c = field[i];
     if (c == ',' || c == '\r' || c == '\n') must_quote = true;
     if (c == kApostrophe) apostrophe = true;

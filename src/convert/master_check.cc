@@ -16,8 +16,6 @@ constexpr char kApostrophe = '\'';
 constexpr char kEndMark = static_cast<char>(text::kEndMark);
 constexpr size_t kMaxPromptBytes = 78;
 
-bool HighBit(char c) { return text::StartsPair(static_cast<uint8_t>(c)); }
-
 // The bytes that go together from `pos` in a data field, as the program reads them, and how many
 // of them the value keeps: a two-byte character (a first byte with nothing after it at the data's
 // end is dropped), a lone CR with what follows it (a byte, or a two-byte character whole), or one
@@ -28,9 +26,9 @@ struct Unit {
 };
 Unit UnitAt(std::string_view data, size_t pos, bool lone_cr = true) {
   const size_t left = data.size() - pos;
-  if (HighBit(data[pos])) return left >= 2 ? Unit{2, 2} : Unit{1, 0};
+  if (text::StartsPair(data[pos])) return left >= 2 ? Unit{2, 2} : Unit{1, 0};
   if (!lone_cr || data[pos] != '\r' || left < 2) return {1, 1};
-  if (!HighBit(data[pos + 1])) return {2, 2};
+  if (!text::StartsPair(data[pos + 1])) return {2, 2};
   return left >= 3 ? Unit{3, 3} : Unit{2, 1};
 }
 std::string Bytes(size_t n) { return std::to_string(n) + " bytes"; }
@@ -40,7 +38,7 @@ class MasterChecker {
   MasterChecker(std::string_view master, const Gb2312& gb) : gb_(gb) {
     lines_ = SplitMasterLines(master);
     for (const MasterLine& line : lines_) {
-      if (DeclarationKind(line.text) == 0) continue;
+      if (!DeclarationKind(line.text)) continue;
       for (const DeclaredName& n : ReadDeclaration(line.text).names) {
         first_declared_.emplace(n.name, line.number);
       }
@@ -49,7 +47,7 @@ class MasterChecker {
 
   MasterReport Run() {
     for (const MasterLine& line : lines_) {
-      if (int kind = DeclarationKind(line.text); kind != 0) {
+      if (DeclarationKind(line.text)) {
         Declaration(line);
       } else if (line.text.starts_with("@R") || line.text.starts_with("@r")) {
         continue;
@@ -80,16 +78,17 @@ class MasterChecker {
       }
       declared_.push_back(n.name);
     }
-    if (d.kind == 1) report_.data_fields += d.names.size();
-    if (d.kind == 2 && d.prompt_unclosed) {
+    if (d.kind == text::VariableKind::kData) report_.data_fields += d.names.size();
+    if (d.kind == text::VariableKind::kTyped && d.prompt_unclosed) {
       Add(line.number, "the prompt text has no closing apostrophe (message 9)");
-    } else if (d.kind == 2 && d.prompt.size() > kMaxPromptBytes) {
+    } else if (d.kind == text::VariableKind::kTyped && d.prompt.size() > kMaxPromptBytes) {
       Add(line.number, "the prompt text has " + Bytes(d.prompt.size()) +
                            "; more than 78 are not shown (message 9)");
     }
-    if (d.kind == 3 && d.missing_comma) {
+    if (d.kind == text::VariableKind::kConstant && d.missing_comma) {
       Add(line.number, "no comma between the name and the value (message 2)");
-    } else if (d.kind == 3 && d.value.size() > static_cast<size_t>(text::kMaxValueBytes)) {
+    } else if (d.kind == text::VariableKind::kConstant &&
+               d.value.size() > static_cast<size_t>(text::kMaxValueBytes)) {
       Add(line.number, "the value has " + Bytes(d.value.size()) +
                            "; the program keeps the first 100 (message 4)");
     }
@@ -110,7 +109,7 @@ class MasterChecker {
           ++pos;
           continue;
         }
-        size_t size = HighBit(c) ? 2 : 1;
+        size_t size = text::StartsPair(c) ? 2 : 1;
         name_.append(text.substr(pos, size));
         pos += size;
         continue;
@@ -120,7 +119,7 @@ class MasterChecker {
         open_line_ = line.number;
         name_.clear();
       }
-      pos += HighBit(c) ? 2 : 1;
+      pos += text::StartsPair(c) ? 2 : 1;
     }
     if (open_) open_line_ = line.number;
   }

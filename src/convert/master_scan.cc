@@ -18,12 +18,10 @@ constexpr char kEndMark = static_cast<char>(text::kEndMark);
 constexpr char kApostrophe = '\'';
 constexpr size_t kDeclarationStart = 3;  // "@1", "@2" or "@3" and one skipped byte
 
-bool HighBit(char c) { return text::StartsPair(static_cast<uint8_t>(c)); }
-
 // The index of the first `stop` byte at or after `pos`, stepping over pairs whole; the line's
 // size when there is none.
 size_t FindByte(std::string_view line, size_t pos, char stop) {
-  while (pos < line.size() && line[pos] != stop) pos += HighBit(line[pos]) ? 2 : 1;
+  while (pos < line.size() && line[pos] != stop) pos += text::StartsPair(line[pos]) ? 2 : 1;
   return std::min(pos, line.size());
 }
 
@@ -53,7 +51,7 @@ std::vector<MasterLine> SplitMasterLines(std::string_view master, bool* end_mark
       if (end_mark) *end_mark = true;
       break;
     }
-    if (HighBit(master[pos])) {
+    if (text::StartsPair(master[pos])) {
       pos += 2;
       continue;
     }
@@ -70,9 +68,9 @@ std::vector<MasterLine> SplitMasterLines(std::string_view master, bool* end_mark
   return lines;
 }
 
-int DeclarationKind(std::string_view line) {
-  if (line.size() < 2 || line[0] != '@' || line[1] < '1' || line[1] > '3') return 0;
-  return line[1] - '0';
+std::optional<text::VariableKind> DeclarationKind(std::string_view line) {
+  if (line.size() < 2 || line[0] != text::kDeclarationMark) return std::nullopt;
+  return text::KindOfDigit(line[1]);
 }
 
 Declaration ReadDeclaration(std::string_view line) {
@@ -83,10 +81,11 @@ Declaration ReadDeclaration(std::string_view line) {
     return d;
   }
   std::string_view body = line.substr(std::min(kDeclarationStart, line.size()));
-  switch (d.kind) {
-    case 1:
+  if (!d.kind) return d;
+  switch (*d.kind) {
+    case text::VariableKind::kData:
       for (size_t pos = 0;;) {
-        size_t from = pos < body.size() && HighBit(body[pos]) ? pos + 2 : pos;
+        size_t from = pos < body.size() && text::StartsPair(body[pos]) ? pos + 2 : pos;
         size_t comma = std::min(from, body.size());
         while (comma < body.size() && body[comma] != ',') ++comma;
         AddName(&d, body.substr(pos, comma - pos));
@@ -94,7 +93,7 @@ Declaration ReadDeclaration(std::string_view line) {
         pos = comma + 1;
       }
       break;
-    case 2:
+    case text::VariableKind::kTyped:
       if (body.starts_with(kApostrophe)) {
         size_t close = FindByte(body, 1, kApostrophe);
         d.prompt = std::string(body.substr(1, close - 1));
@@ -109,7 +108,7 @@ Declaration ReadDeclaration(std::string_view line) {
         AddName(&d, body);
       }
       break;
-    case 3: {
+    case text::VariableKind::kConstant: {
       size_t comma = FindByte(body, 0, ',');
       if (comma >= body.size()) {
         d.missing_comma = true;
@@ -119,8 +118,6 @@ Declaration ReadDeclaration(std::string_view line) {
       d.value = std::string(body.substr(comma + 1));
       break;
     }
-    default:
-      break;
   }
   return d;
 }
@@ -128,7 +125,7 @@ Declaration ReadDeclaration(std::string_view line) {
 std::vector<std::string> DataFieldNames(std::string_view master) {
   std::vector<std::string> names;
   for (const MasterLine& line : SplitMasterLines(master)) {
-    if (DeclarationKind(line.text) != 1) continue;
+    if (DeclarationKind(line.text) != text::VariableKind::kData) continue;
     for (const DeclaredName& n : ReadDeclaration(line.text).names) names.push_back(n.name);
   }
   return names;

@@ -5,11 +5,13 @@
 #define XJ_CONVERT_MASTER_SCAN_H_
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/gb2312.h"
+#include "text/variable_kind.h"
 
 namespace xj {
 
@@ -33,7 +35,7 @@ struct DeclaredName {
 
 /// What a declaration line declares (the kinds "@1", "@2", "@3").
 struct Declaration {
-  int kind = 0;                     ///< 1, 2 or 3.
+  std::optional<text::VariableKind> kind;  ///< None for a line that is no declaration.
   std::vector<DeclaredName> names;  ///< Kind 1: every name that takes a field; else at most one.
   int empty_names = 0;              ///< Names left empty (the merge shows message 11).
   std::string prompt;               ///< Kind 2: the prompt text between apostrophes.
@@ -42,8 +44,8 @@ struct Declaration {
   bool missing_comma = false;       ///< Kind 3: no comma after the name (message 2).
 };
 
-/// Whether a line is a declaration line, and its kind (0 for none).
-int DeclarationKind(std::string_view line);
+/// Whether a line is a declaration line, and its kind.
+std::optional<text::VariableKind> DeclarationKind(std::string_view line);
 /// Reads a declaration line of kind 1, 2 or 3 as the variable table does.
 Declaration ReadDeclaration(std::string_view line);
 

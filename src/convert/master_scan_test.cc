@@ -49,7 +49,8 @@ TEST(MasterScan, ReadsDeclarationsAsTheVariableTableDoes) {
     for (const DeclaredName& n : d.names) names.push_back(n.name);
     EXPECT_EQ(names, c.names) << c.line;
     EXPECT_EQ(d.empty_names, c.empty_names) << c.line;
-    EXPECT_EQ(d.kind == 2 ? d.prompt : d.value, c.prompt_or_value) << c.line;
+    EXPECT_EQ(d.kind == text::VariableKind::kTyped ? d.prompt : d.value, c.prompt_or_value)
+        << c.line;
   }
   EXPECT_TRUE(ReadDeclaration("@3 city").missing_comma);
   EXPECT_TRUE(ReadDeclaration("@2 'abc").prompt_unclosed);

@@ -25,7 +25,7 @@ size_t ContentEnd(std::string_view line, size_t start) {
   for (;;) {
     if (end > start && line[end - 1] == ' ') {
       --end;
-    } else if (end >= start + 2 && line.substr(end - 2, 2) == "\x81\x40") {
+    } else if (end >= start + 2 && text::IsFullWidthBlank(line[end - 2], line[end - 1])) {
       end -= 2;
     } else {
       return end;
@@ -338,7 +338,7 @@ void ParagraphLayout::Line(std::string_view text, bool soft, std::string* out) {
     }
     return;
   }
-  if (DeclarationKind(text) != 0 || IsMark(text)) {
+  if (DeclarationKind(text) || IsMark(text)) {
     headers_.append(text);
     headers_.append(end);
     return;

@@ -50,8 +50,8 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
   }
 }
 
-void ThrowIfClosing() {
-  if (g_closing.load()) throw ProgramExit{kClosedExitStatus, false};
+void EndIfClosing() {
+  if (g_closing.load()) EndProgram({kClosedExitStatus, false});
 }
 
 /// The line a window too small for the screen shows instead.
@@ -240,7 +240,7 @@ void ConsoleScreen::Pump(int timeout_ms) {
 
 uint16_t ConsoleKeyboard::ReadKey() {
   while (screen_.decoder().keys().empty()) {
-    ThrowIfClosing();
+    EndIfClosing();
     if (g_ctrl_c.exchange(0) > 0) {
       screen_.decoder().PushCtrlC();
       break;
@@ -255,7 +255,7 @@ uint16_t ConsoleKeyboard::ReadKey() {
 }
 
 std::optional<uint16_t> ConsoleKeyboard::PeekKey() {
-  ThrowIfClosing();
+  EndIfClosing();
   if (g_ctrl_c.exchange(0) > 0) screen_.decoder().PushCtrlC();
   if (screen_.decoder().keys().empty()) {
     screen_.Draw();

@@ -99,7 +99,7 @@ SessionResult HeadlessSession::Run(std::string_view script) {
   printer_.report = [this](const std::string& message) { statusRow_ = message; };
   // The printer-not-ready message waits for a key like every other wait.
   auto idle = [this] {
-    if (keyboard_.remaining() == 0) throw ProgramExit{0, true};
+    if (keyboard_.remaining() == 0) EndProgram({0, true});
     return PrinterWait::kKeepWaiting;
   };
   // A printer that is busy is waited for with a pause, as on the host, never by spinning.

@@ -171,7 +171,7 @@ int main(int argc, char** argv) {
       // The printer-not-ready message waits for a key like every other wait: with every key of
       // the script used, the run ends as when the keys run out at a read.
       auto idle = [&] {
-        if (keyboard.remaining() == 0) throw xj::ProgramExit{0, true};
+        if (keyboard.remaining() == 0) xj::EndProgram({0, true});
         return PausePrinterPoll();
       };
       auto program = std::make_unique<xj::Program>(

@@ -35,7 +35,8 @@ struct Machine {
 class Program {
  public:
   explicit Program(const Machine& machine);
-  /// Runs the program until it exits; returns how it ended.
+  /// Runs the program until it exits; returns how it ended. The one place of the program that
+  /// catches `ProgramExit`.
   ProgramExit Run();
 
  private:

@@ -23,8 +23,8 @@ volatile std::sig_atomic_t g_resized = 0;
 void OnSignal(int sig) { g_signal = sig; }
 void OnResize(int) { g_resized = 1; }
 
-void ThrowIfSignalled() {
-  if (g_signal != 0) throw ProgramExit{128 + g_signal, false};
+void EndIfSignalled() {
+  if (g_signal != 0) EndProgram({128 + g_signal, false});
 }
 
 /// How long the rest of a key sequence may take to come after its first bytes.
@@ -245,7 +245,7 @@ bool TerminalScreen::ReadInput(int timeout_ms) {
   if (poll(&in, 1, timeout_ms) <= 0) return false;
   uint8_t bytes[256];
   ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
-  if (n == 0) throw ProgramExit{0, false};  // the terminal has gone
+  if (n == 0) EndProgram({0, false});  // the terminal has gone
   if (n < 0) return false;
   for (ssize_t i = 0; i < n; ++i) {
     if (decoder_.Feed(bytes[i]) == DecodeResult::kMissingCharacter) Bell();
@@ -262,7 +262,7 @@ void TerminalScreen::Pump(int timeout_ms) {
 
 uint16_t TerminalKeyboard::ReadKey() {
   while (screen_.decoder().keys().empty()) {
-    ThrowIfSignalled();
+    EndIfSignalled();
     screen_.Draw();
     screen_.Pump(200);
   }
@@ -273,7 +273,7 @@ uint16_t TerminalKeyboard::ReadKey() {
 }
 
 std::optional<uint16_t> TerminalKeyboard::PeekKey() {
-  ThrowIfSignalled();
+  EndIfSignalled();
   if (screen_.decoder().keys().empty()) {
     screen_.Draw();
     screen_.Pump(0);

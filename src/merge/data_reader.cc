@@ -12,8 +12,6 @@ constexpr uint8_t kApostrophe = 0x27;
 constexpr uint8_t kCr = text::kCarriageReturn;
 constexpr uint8_t kLf = text::kLineFeed;
 
-constexpr bool IsLead(uint8_t b) { return text::StartsPair(b); }
-
 }  // namespace
 
 void DataReader::TakeNextField(VariableValue& value) {
@@ -72,7 +70,7 @@ DataReader::FieldEnd DataReader::ReadField(VariableValue& value) {
 DataReader::FieldEnd DataReader::ReadUnquoted(VariableValue& value) {
   for (;;) {
     uint8_t b = Byte();
-    if (IsLead(b)) {
+    if (text::StartsPair(b)) {
       // A lead byte with nothing after it at the end of the data is no character and is dropped.
       if (!Step()) return FieldEnd::kRanOut;
       StorePair(value, b, Byte());
@@ -88,7 +86,7 @@ DataReader::FieldEnd DataReader::ReadUnquoted(VariableValue& value) {
       // A lone CR is data, and so is what follows it, whatever it is: a byte, or a two-byte
       // character as a whole, so that its second byte is never taken for the start of another.
       Store(value, b);
-      if (IsLead(next)) {
+      if (text::StartsPair(next)) {
         if (!Step()) return FieldEnd::kRanOut;
         StorePair(value, next, Byte());
       } else {
@@ -104,7 +102,7 @@ DataReader::FieldEnd DataReader::ReadUnquoted(VariableValue& value) {
 DataReader::FieldEnd DataReader::ReadQuoted(VariableValue& value) {
   for (;;) {
     uint8_t b = Byte();
-    if (IsLead(b)) {
+    if (text::StartsPair(b)) {
       if (!Step()) return FieldEnd::kRanOut;
       StorePair(value, b, Byte());
     } else if (b == kApostrophe) {
@@ -128,13 +126,13 @@ DataReader::FieldEnd DataReader::ReadAfterQuote() {
       // A lone CR is dropped together with what follows it: a byte, or a two-byte character
       // whole.
       if (!more) return FieldEnd::kRanOut;
-      if (IsLead(Byte()) && !Step()) return FieldEnd::kRanOut;
+      if (text::StartsPair(Byte()) && !Step()) return FieldEnd::kRanOut;
       if (!Step()) return FieldEnd::kRanOut;
       continue;
     }
     WarnAfterQuote();
     // A two-byte character is dropped as one unit.
-    if (IsLead(b) && !Step()) return FieldEnd::kRanOut;
+    if (text::StartsPair(b) && !Step()) return FieldEnd::kRanOut;
     if (!Step()) return FieldEnd::kRanOut;
   }
 }

@@ -10,11 +10,9 @@ namespace {
 /// The most bytes of a prompt text that are shown.
 constexpr size_t kMaxPromptBytes = 79;
 
-bool HighBit(char c) { return text::StartsPair(static_cast<uint8_t>(c)); }
-
 }  // namespace
 
-DeclarationResult Declarations::HandleDeclarationLine(std::string_view line, int kind) {
+DeclarationResult Declarations::HandleDeclarationLine(std::string_view line, VariableKind kind) {
   // The declaration's own bytes: after "@k" and one skipped byte, up to the closing CR LF.
   std::string_view body = line.substr(0, line.size() >= 2 ? line.size() - 2 : 0);
   if (body.size() <= 2) {
@@ -23,7 +21,7 @@ DeclarationResult Declarations::HandleDeclarationLine(std::string_view line, int
   }
   std::string_view decl = body.substr(3 <= body.size() ? 3 : body.size());
   switch (kind) {
-    case 1:
+    case VariableKind::kData:
       if (!messages_.files().dataOpen()) {
         messages_.ShowError(kNoDataFile);
         messages_.KeepMessage();
@@ -31,10 +29,10 @@ DeclarationResult Declarations::HandleDeclarationLine(std::string_view line, int
       }
       Kind1(decl);
       break;
-    case 2:
+    case VariableKind::kTyped:
       Kind2(decl);
       break;
-    default:
+    case VariableKind::kConstant:
       Kind3(decl);
       break;
   }
@@ -59,7 +57,7 @@ void Declarations::Kind1(std::string_view decl) {
     // A name: the bytes up to the next comma or the line's end; a first byte with the high bit
     // set is taken with the byte after it before the comma is looked for.
     size_t start = pos;
-    if (pos < decl.size() && HighBit(decl[pos]) && pos + 1 < decl.size()) pos += 2;
+    if (pos < decl.size() && text::StartsPair(decl[pos]) && pos + 1 < decl.size()) pos += 2;
     size_t comma = decl.find(',', pos);
     size_t end = comma == std::string_view::npos ? decl.size() : comma;
     std::string_view name = decl.substr(start, end - start);
@@ -94,7 +92,7 @@ void Declarations::Kind2(std::string_view decl) {
         closed = true;
         break;
       }
-      pos += HighBit(decl[pos]) && pos + 1 < decl.size() ? 2 : 1;
+      pos += text::StartsPair(decl[pos]) && pos + 1 < decl.size() ? 2 : 1;
     }
     messages_.ui().ShowValuePrompt(decl.substr(1, pos - 1), PromptKind::kQuoted);
     if (closed) ++pos;
@@ -102,7 +100,7 @@ void Declarations::Kind2(std::string_view decl) {
       // Too long: the rest of the prompt is skipped up to its closing apostrophe.
       messages_.ShowError(kPromptTooLong);
       while (pos < decl.size() && decl[pos] != '\'') {
-        pos += HighBit(decl[pos]) && pos + 1 < decl.size() ? 2 : 1;
+        pos += text::StartsPair(decl[pos]) && pos + 1 < decl.size() ? 2 : 1;
       }
       if (pos < decl.size()) {
         ++pos;
@@ -128,7 +126,7 @@ void Declarations::Kind2(std::string_view decl) {
 void Declarations::Kind3(std::string_view decl) {
   size_t pos = 0;
   while (pos < decl.size() && decl[pos] != ',') {
-    pos += HighBit(decl[pos]) && pos + 1 < decl.size() ? 2 : 1;
+    pos += text::StartsPair(decl[pos]) && pos + 1 < decl.size() ? 2 : 1;
   }
   if (pos >= decl.size()) {
     messages_.ShowError(kNoCommaInConstant);
@@ -142,7 +140,7 @@ void Declarations::Kind3(std::string_view decl) {
   row->value.Clear();
   std::string_view value = decl.substr(pos + 1);
   for (size_t i = 0; i < value.size();) {
-    bool pair = HighBit(value[i]) && i + 1 < value.size();
+    bool pair = text::StartsPair(value[i]) && i + 1 < value.size();
     size_t room = pair ? kMaxValueBytes - 2 : kMaxValueBytes - 1;
     if (row->value.length > room) {
       messages_.ShowError(kValueTooLong);

@@ -11,8 +11,11 @@
 #include "merge/merge_messages.h"
 #include "merge/run_files.h"
 #include "merge/variable_table.h"
+#include "text/variable_kind.h"
 
 namespace xj {
+
+using text::VariableKind;
 
 /// What the master-file pass does after a declaration line.
 enum class DeclarationResult { kGoOn, kAbandonCopy };
@@ -25,9 +28,9 @@ class Declarations {
   Declarations(MergeMessages& messages, VariableTable& table, DataReader& reader)
       : messages_(messages), table_(table), reader_(reader) {}
 
-  /// Handles one line, given from its '@' through its CR LF, of kind 1, 2 or 3. Only a kind-1
-  /// line in a run without data file abandons the copy.
-  DeclarationResult HandleDeclarationLine(std::string_view line, int kind);
+  /// Handles one line of `kind`, given from its '@' through its CR LF. Only a kind-1 line in a
+  /// run without data file abandons the copy.
+  DeclarationResult HandleDeclarationLine(std::string_view line, VariableKind kind);
 
  private:
   void Kind1(std::string_view decl);

@@ -7,6 +7,7 @@
 
 #include "merge/references.h"
 #include "text/text_bytes.h"
+#include "text/variable_kind.h"
 
 namespace xj {
 
@@ -15,6 +16,9 @@ namespace {
 constexpr uint8_t kCr = text::kCarriageReturn;
 constexpr uint8_t kLf = text::kLineFeed;
 using text::kCaret;
+/// The letter after the '@' of a re-flow mark, in either case.
+constexpr char kReflowMark = 'R';
+constexpr char kReflowMarkLower = 'r';
 
 // True when the byte at `pos` begins a character of text whose byte at `from` begins one. The
 // byte after one below 0x80 always begins a character (that byte is a character of its own or
@@ -98,34 +102,38 @@ void MasterPass::TakePlainBytes() {
 MasterPass::LineRead MasterPass::ReadLine() {
   lineLength_ = carried_;
   carried_ = 0;
-  st_.lineContinues = false;
   for (;;) {
     TakePlainBytes();
     int b = Peek(0);
     if (b < 0) {
       // A master file without its end mark ends at its physical end; the last line is taken as
       // one ended by CR LF and the end mark.
-      if (lineLength_ == 0) return LineRead::kFinished;
-      st_.lineType = 0;
-      st_.endMarkSeen = true;
+      if (lineLength_ == 0) {
+        st_.EndText();
+        return LineRead::kFinished;
+      }
+      st_.EndLine(LineType::kHard, true);
       return LineRead::kLine;
     }
-    if (b == kEndMark) return LineRead::kFinished;
+    if (b == kEndMark) {
+      st_.EndText();
+      return LineRead::kFinished;
+    }
     if (b == kCr) {
       int b1 = Peek(1);
       int b2 = Peek(2);
       int ending = 0;
+      LineType type = LineType::kHard;
       if (b1 == kCr && b2 == kLf) {
-        st_.lineType = 1;
+        type = LineType::kSoft;
         ending = 3;
       } else if (b1 == kLf) {
-        st_.lineType = 0;
         ending = 2;
       }
       if (ending) {
         // The physical end of a master file without end mark counts as its end mark.
         int after = Peek(ending);
-        st_.endMarkSeen = after == kEndMark || after < 0;
+        st_.EndLine(type, after == kEndMark || after < 0);
         Take(ending);
         return LineRead::kLine;
       }
@@ -133,14 +141,12 @@ MasterPass::LineRead MasterPass::ReadLine() {
     if (lineLength_ >= kLineBufferBytes) {
       // The line buffer is full: this part goes on as the line, and the rest follows as a
       // continuation without a line end between.
-      st_.lineType = 1;
-      st_.lineContinues = true;
+      st_.CutLongLine();
       return LineRead::kLine;
     }
-    if (text::StartsPair(b)) {
+    if (text::StartsPair(static_cast<uint8_t>(b))) {
       if (lineLength_ + 2 > kLineBufferBytes) {
-        st_.lineType = 1;
-        st_.lineContinues = true;
+        st_.CutLongLine();
         return LineRead::kLine;
       }
       int trail = Peek(1);
@@ -158,18 +164,20 @@ MasterPass::LineRead MasterPass::ReadLine() {
 }
 
 uint16_t MasterPass::MeasureWidth() const {
-  // A last byte other than a space and 0x40 ends no blank, whether it is a character of its own
-  // or the second byte of a pair: the line has no trailing blanks.
+  // A last byte other than a space and the full-width blank's second byte ends no blank, whether
+  // it is a character of its own or the second byte of a pair: the line has no trailing blanks.
   if (lineLength_ == 0) return 0;
   const uint8_t last = line_[lineLength_ - 1];
-  if (last != ' ' && last != 0x40) return static_cast<uint16_t>(lineLength_);
+  if (last != text::kSpace && last != text::kFullWidthBlankTrail) {
+    return static_cast<uint16_t>(lineLength_);
+  }
   int end = 0;  // one past the last byte that is not a trailing blank
   for (int i = 0; i < lineLength_;) {
     if (text::StartsPair(line_[i]) && i + 1 < lineLength_) {
-      if (!(line_[i] == 0x81 && line_[i + 1] == 0x40)) end = i + 2;
+      if (!text::IsFullWidthBlank(line_[i], line_[i + 1])) end = i + 2;
       i += 2;
     } else {
-      if (line_[i] != ' ') end = i + 1;
+      if (line_[i] != text::kSpace) end = i + 1;
       i += 1;
     }
   }
@@ -195,27 +203,25 @@ void MasterPass::PutReference() {
 }
 
 void MasterPass::CopyLine() {
-  st_.noOwnBreak = false;
-  const uint8_t* text = line_.data() + st_.lineIndent;
-  int n = st_.lineBytes;
-  if (!st_.varOpen) {
-    for (int i = 0; i < st_.lineIndent; ++i) io_.PutByte(0);
+  st_.NoteOwnBreak();
+  const uint8_t* text = line_.data() + st_.lineIndent();
+  int n = st_.lineBytes();
+  if (!st_.varOpen()) {
+    for (int i = 0; i < st_.lineIndent(); ++i) io_.PutByte(0);
   }
   int i = 0;
   while (i < n) {
-    if (st_.varOpen) {
+    if (st_.varOpen()) {
       // Inside a name: collect up to the closing caret.
-      i = CollectNameUpToCaret(st_, text, i, n, errors_);
+      i = st_.CollectName(text, i, n, errors_);
       if (i >= n) break;
       ++i;  // the closing caret
-      st_.varOpen = false;
+      st_.CloseName();
       PutReference();
       continue;
     }
     if (text[i] == kCaret) {
-      st_.varOpen = true;
-      st_.nameLength = 0;
-      st_.nameWarned = false;
+      st_.OpenName();
       ++i;
       continue;
     }
@@ -225,20 +231,20 @@ void MasterPass::CopyLine() {
     io_.PutBytes(text + i, static_cast<size_t>(run - i));
     i = run;
   }
-  if (st_.lineContinues) return;
-  if (st_.varOpen) {
+  if (st_.lineContinues()) return;
+  if (st_.varOpen()) {
     // The name goes on with the next line; no line end is written.
-    if (st_.endMarkSeen) errors_.ShowError(kBadVariableName);
+    if (st_.endMarkSeen()) errors_.ShowError(kBadVariableName);
     return;
   }
-  if (st_.lineType == 1) {
+  if (st_.lineType() == LineType::kSoft) {
     io_.PutCrCrLf();
   } else {
     io_.PutCrLf();
   }
 }
 
-DeclarationResult MasterPass::Declare(int length, int kind) {
+DeclarationResult MasterPass::Declare(int length, VariableKind kind) {
   // The line end goes behind the declaration for the time of the call; the bytes it covers
   // may be the start of the rest of a long line.
   uint8_t covered[2] = {line_[length], line_[length + 1]};
@@ -266,34 +272,31 @@ int MasterPass::LastNameSeparator() const {
 }
 
 PassResult MasterPass::Run() {
-  st_ = PassState{};
+  st_.StartCopy();
   carried_ = 0;
   io_.StartCopyOutput();
   reflow_.StartCopy();
   readPos_ = 0;
   bool continuation = false;
   for (;;) {
-    if (st_.endMarkSeen) break;
-    st_.prevLineType = st_.lineType;
-    st_.prevLineWidth = st_.lineWidth;
-    st_.prevLineIndent = st_.lineIndent;
-    st_.lineIndent = 0;
+    if (st_.endMarkSeen()) break;
+    st_.NextLine();
     if (ReadLine() == LineRead::kFinished) break;
     bool part = continuation;
-    continuation = st_.lineContinues;
+    continuation = st_.lineContinues();
     uint16_t width = MeasureWidth();
-    if (!part && lineLength_ >= 2 && line_[0] == '@') {
-      uint8_t k = line_[1];
-      if (k == 'R' || k == 'r') {
-        st_.reflowOn = true;
-        st_.lineType = st_.prevLineType;
+    if (!part && lineLength_ >= 2 && line_[0] == text::kDeclarationMark) {
+      const auto k = static_cast<char>(line_[1]);
+      if (k == kReflowMark || k == kReflowMarkLower) {
+        st_.StartReflow();
+        st_.SkipLine();
         continue;
       }
-      if (k == '1' || k == '2' || k == '3') {
+      if (const std::optional<VariableKind> kind = text::KindOfDigit(k)) {
         // A list of names longer than the line buffer is declared up to its last comma in the
         // buffer, and the rest goes on as a kind-1 line of its own.
-        int cut = k == '1' && continuation ? LastNameSeparator() : -1;
-        if (Declare(cut >= 0 ? cut : lineLength_, k - '0') == DeclarationResult::kAbandonCopy) {
+        int cut = *kind == VariableKind::kData && continuation ? LastNameSeparator() : -1;
+        if (Declare(cut >= 0 ? cut : lineLength_, *kind) == DeclarationResult::kAbandonCopy) {
           return PassResult::kAbandoned;
         }
         if (cut >= 0) {
@@ -304,31 +307,28 @@ PassResult MasterPass::Run() {
           // Any other declaration longer than the line buffer: the part beyond it is skipped,
           // and said so.
           errors_.ShowError(kBadVariableName);
-          while (st_.lineContinues && ReadLine() == LineRead::kLine) {
+          while (st_.lineContinues() && ReadLine() == LineRead::kLine) {
           }
         }
         continuation = false;
-        st_.lineType = st_.prevLineType;
+        st_.SkipLine();
         continue;
       }
     }
-    st_.lineWidth = width;
-    st_.prevNoOwnBreak = st_.noOwnBreak;
-    st_.noOwnBreak = true;
     int indent = 0;
     if (!part) {
       while (indent < lineLength_ && line_[indent] == 0) ++indent;
     }
-    st_.lineIndent = static_cast<uint16_t>(indent);
-    st_.lineBytes = static_cast<uint16_t>(lineLength_ - indent);
-    if (st_.reflowOn) {
-      reflow_.ReflowLine(line_.data() + indent, st_.lineBytes);
+    st_.StartBodyLine(width, static_cast<uint16_t>(indent),
+                      static_cast<uint16_t>(lineLength_ - indent));
+    if (st_.reflowOn()) {
+      reflow_.ReflowLine(line_.data() + indent, st_.lineBytes());
     } else {
       CopyLine();
     }
   }
   // Pending re-flow text is written; inside an open variable it goes without a line end.
-  reflow_.FinishCopy(st_.varOpen);
+  reflow_.FinishCopy(st_.varOpen());
   io_.FinishCopy();
   return PassResult::kDone;
 }

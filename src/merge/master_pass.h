@@ -39,8 +39,6 @@ class MasterPass {
 
   /// Writes the copy into the open copy file; a declaration may abandon it.
   PassResult Run();
-  /// The pass state.
-  PassState& state() { return st_; }
 
  private:
   enum class LineRead { kLine, kFinished };
@@ -61,7 +59,7 @@ class MasterPass {
   /// Puts the value a closed reference stands for.
   void PutReference();
   /// Hands a declaration line of the line buffer (its first `length` bytes) to the declarations.
-  DeclarationResult Declare(int length, int kind);
+  DeclarationResult Declare(int length, VariableKind kind);
   /// Position of the last comma that separates two names of a kind-1 declaration in the line
   /// buffer, or -1 when it has none.
   int LastNameSeparator() const;

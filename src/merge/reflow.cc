@@ -17,27 +17,22 @@ using text::kCaret;
 
 }  // namespace
 
-void Reflow::StartCopy() {
-  pendingCount = 0;
-  usePrevGeometry = false;
-}
+void Reflow::StartCopy() { pendingCount_ = 0; }
 
 Reflow::Geometry Reflow::Choose() {
   Geometry g;
-  usePrevGeometry = false;
-  if (st_.lineType == 1) {
-    if (st_.prevNoOwnBreak) {
-      g = {st_.prevLineWidth - st_.prevLineIndent, st_.prevLineIndent, false};
-      usePrevGeometry = true;
+  if (st_.lineType() == LineType::kSoft) {
+    if (st_.prevNoOwnBreak()) {
+      g = {st_.prevLineWidth() - st_.prevLineIndent(), st_.prevLineIndent(), false};
     } else {
-      g = {st_.lineWidth - st_.lineIndent, st_.lineIndent, true};
+      g = {st_.lineWidth() - st_.lineIndent(), st_.lineIndent(), true};
     }
-  } else if (st_.prevLineType == 1 && st_.prevLineWidth >= st_.lineWidth) {
+  } else if (st_.prevLineType() == LineType::kSoft && st_.prevLineWidth() >= st_.lineWidth()) {
     // The last line may be as wide as the soft line before it; a cut with that width is not
     // one of the line's own.
-    g = {st_.prevLineWidth - st_.lineIndent, st_.lineIndent, false};
+    g = {st_.prevLineWidth() - st_.lineIndent(), st_.lineIndent(), false};
   } else {
-    g = {st_.lineWidth - st_.lineIndent, st_.lineIndent, true};
+    g = {st_.lineWidth() - st_.lineIndent(), st_.lineIndent(), true};
   }
   g.width = std::max(g.width, 0);
   return g;
@@ -45,19 +40,19 @@ Reflow::Geometry Reflow::Choose() {
 
 void Reflow::WritePending(int indent) {
   for (int i = 0; i < indent; ++i) io_.PutByte(0);
-  for (int i = 0; i < pendingCount; ++i) io_.PutByte(buffer_[i]);
-  pendingCount = 0;
+  for (int i = 0; i < pendingCount_; ++i) io_.PutByte(buffer_[i]);
+  pendingCount_ = 0;
 }
 
 void Reflow::Append(const uint8_t* bytes, int count) {
-  if (pendingCount + count > kReflowBufferBytes) {
+  if (pendingCount_ + count > kReflowBufferBytes) {
     // More pending text than the buffer holds (a very long unbroken word): what is pending goes
     // out as a line of its own, so nothing is lost.
     WritePending(Choose().indent);
     io_.PutCrCrLf();
   }
-  std::memcpy(buffer_.data() + pendingCount, bytes, static_cast<size_t>(count));
-  pendingCount += count;
+  std::memcpy(buffer_.data() + pendingCount_, bytes, static_cast<size_t>(count));
+  pendingCount_ += count;
 }
 
 void Reflow::Take(int count) {
@@ -66,23 +61,23 @@ void Reflow::Take(int count) {
 }
 
 void Reflow::Cut(const Geometry& g, bool exact) {
-  if (pendingCount == 0) return;
-  LineBreak br = FindLineBreak(buffer_.data(), pendingCount - 1, g.width);
-  int indent = exact ? st_.lineIndent : g.indent;
+  if (pendingCount_ == 0) return;
+  LineBreak br = FindLineBreak(buffer_.data(), pendingCount_ - 1, g.width);
+  int indent = exact ? st_.lineIndent() : g.indent;
   for (int i = 0; i < indent; ++i) io_.PutByte(0);
   for (int i = 0; i <= br.lineEnd; ++i) io_.PutByte(buffer_[i]);
   int rest = br.textEnd - br.lineEnd;
   std::memmove(buffer_.data(), buffer_.data() + br.lineEnd + 1, static_cast<size_t>(rest));
-  pendingCount = rest;
-  if (g.own || exact) st_.noOwnBreak = false;
+  pendingCount_ = rest;
+  if (g.own || exact) st_.NoteOwnBreak();
 }
 
 void Reflow::PutOwnLineEnd() {
-  if (st_.lineType == 1) {
+  if (st_.lineType() == LineType::kSoft) {
     io_.PutCrCrLf();
   } else {
     io_.PutCrLf();
-    st_.reflowOn = false;
+    st_.EndReflow();
   }
 }
 
@@ -92,13 +87,13 @@ void Reflow::TakeUnit() {
     Take(pos_ + 1 < length_ ? 2 : 1);
   } else if (IsBreakChar(b)) {
     Take(1);
-    breakAllowed = true;
+    breakAllowed_ = true;
   } else if (b == 0) {
     ++pos_;  // fill from an earlier justification is dropped
-    breakAllowed = true;
+    breakAllowed_ = true;
   } else {
     Take(1);
-    breakAllowed = false;
+    breakAllowed_ = false;
   }
 }
 
@@ -118,14 +113,14 @@ void Reflow::AttachClosingMarks(bool after_variable) {
 }
 
 bool Reflow::ContinueName() {
-  pos_ = CollectNameUpToCaret(st_, text_, pos_, length_, errors_);
+  pos_ = st_.CollectName(text_, pos_, length_, errors_);
   if (pos_ >= length_) {
-    st_.varOpen = true;
-    if (st_.endMarkSeen && !st_.lineContinues) errors_.ShowError(kBadVariableName);
+    // The name stays open across the line end.
+    if (st_.endMarkSeen() && !st_.lineContinues()) errors_.ShowError(kBadVariableName);
     return false;
   }
   ++pos_;  // the closing caret
-  st_.varOpen = false;
+  st_.CloseName();
   return true;
 }
 
@@ -142,7 +137,7 @@ void Reflow::Substitute() {
     case Substitution::kUndeclared:
       Append(kCarets, 1);
       Append(reinterpret_cast<const uint8_t*>(st_.nameView().data()),
-             static_cast<int>(st_.nameLength));
+             static_cast<int>(st_.nameView().size()));
       Append(kCarets, 1);
       break;
   }
@@ -153,9 +148,8 @@ Reflow::After Reflow::AfterVariable() {
   AttachClosingMarks(true);
   for (;;) {
     Geometry g = Choose();
-    if (pendingCount == 0 || pendingCount < g.width) return After::kGoOn;
-    if (pendingCount == g.width) {
-      exactFit = true;
+    if (pendingCount_ == 0 || pendingCount_ < g.width) return After::kGoOn;
+    if (pendingCount_ == g.width) {
       Cut(g, true);
       if (pos_ >= length_) {
         PutOwnLineEnd();
@@ -169,7 +163,6 @@ Reflow::After Reflow::AfterVariable() {
       }
       return After::kGoOn;
     }
-    exactFit = false;
     Cut(g, false);
     io_.PutCrCrLf();
   }
@@ -185,8 +178,7 @@ bool Reflow::Extend() {
     if (b == kCaret) {
       // A word that runs into a variable: the value joins the word and the cut falls after it.
       ++pos_;
-      st_.nameLength = 0;
-      st_.nameWarned = false;
+      st_.OpenName();
       if (!ContinueName()) return false;
       Substitute();
       AttachClosingMarks(true);
@@ -195,21 +187,21 @@ bool Reflow::Extend() {
     bool ends = b == 0 || IsBreakChar(b);
     TakeUnit();
     if (ends) break;
-    int before = pendingCount;
+    int before = pendingCount_;
     AttachClosingMarks(false);
-    if (pendingCount != before) break;
+    if (pendingCount_ != before) break;
   }
   return true;
 }
 
 Reflow::After Reflow::CutInScan() {
-  if (!breakAllowed && !Extend()) return After::kLineDone;  // a name runs on to the next line
+  if (!breakAllowed_ && !Extend()) return After::kLineDone;  // a name runs on to the next line
   Cut(Choose(), false);
   if (pos_ < length_) {
     io_.PutCrCrLf();
     return After::kGoOn;
   }
-  if (pendingCount == 0) {
+  if (pendingCount_ == 0) {
     PutOwnLineEnd();
   } else {
     io_.PutCrCrLf();
@@ -220,9 +212,9 @@ Reflow::After Reflow::CutInScan() {
 
 void Reflow::LineEnd() {
   Geometry g = Choose();
-  if (pendingCount > 0 && pendingCount >= g.width) {
+  if (pendingCount_ > 0 && pendingCount_ >= g.width) {
     Cut(g, false);
-    if (pendingCount == 0) {
+    if (pendingCount_ == 0) {
       PutOwnLineEnd();
     } else {
       io_.PutCrCrLf();
@@ -234,29 +226,27 @@ void Reflow::LineEnd() {
 }
 
 void Reflow::LineEndRest() {
-  if (st_.lineContinues) return;  // the rest of an over-long line follows
-  if (st_.lineType == 1) {
-    if (st_.endMarkSeen) {
-      WritePending(st_.lineIndent);
+  if (st_.lineContinues()) return;  // the rest of an over-long line follows
+  if (st_.lineType() == LineType::kSoft) {
+    if (st_.endMarkSeen()) {
+      WritePending(st_.lineIndent());
       io_.PutCrCrLf();
     }
     return;
   }
-  WritePending(st_.lineIndent);
+  WritePending(st_.lineIndent());
   io_.PutCrLf();
-  st_.reflowOn = false;
+  st_.EndReflow();
 }
 
 void Reflow::EmptyLine() {
-  if (st_.prevLineType == 1 && pendingCount > 0) WritePending(0);
-  if (st_.lineType == 1) {
+  if (st_.prevLineType() == LineType::kSoft && pendingCount_ > 0) WritePending(0);
+  if (st_.lineType() == LineType::kSoft) {
     io_.PutCrCrLf();
-    // The lines after an empty soft line keep the width and indent of the last line with text.
-    st_.lineWidth = st_.prevLineWidth;
-    st_.lineIndent = st_.prevLineIndent;
+    st_.KeepLastTextGeometry();
   } else {
     io_.PutCrLf();
-    st_.reflowOn = false;
+    st_.EndReflow();
   }
 }
 
@@ -264,8 +254,7 @@ void Reflow::Scan() {
   while (pos_ < length_) {
     if (text_[pos_] == kCaret) {
       ++pos_;
-      st_.nameLength = 0;
-      st_.nameWarned = false;
+      st_.OpenName();
       if (!ContinueName()) return;
       if (AfterVariable() == After::kLineDone) return;
       continue;
@@ -273,7 +262,7 @@ void Reflow::Scan() {
     TakeUnit();
     AttachClosingMarks(false);
     if (pos_ >= length_) break;
-    if (pendingCount >= Choose().width && CutInScan() == After::kLineDone) return;
+    if (pendingCount_ >= Choose().width && CutInScan() == After::kLineDone) return;
   }
   LineEnd();
 }
@@ -282,7 +271,7 @@ void Reflow::ReflowLine(const uint8_t* text, int length) {
   text_ = text;
   length_ = length;
   pos_ = 0;
-  if (st_.varOpen) {
+  if (st_.varOpen()) {
     if (!ContinueName()) return;
     if (AfterVariable() == After::kLineDone) return;
     Scan();
@@ -296,7 +285,7 @@ void Reflow::ReflowLine(const uint8_t* text, int length) {
 }
 
 void Reflow::FinishCopy(bool inside_variable) {
-  if (pendingCount == 0) return;
+  if (pendingCount_ == 0) return;
   WritePending(0);
   if (!inside_variable) io_.PutCrCrLf();
 }

@@ -20,10 +20,13 @@ constexpr int kReflowBufferBytes = 2048;
 /// The re-flow of marked paragraphs, with its buffer of pending text.
 class Reflow {
  public:
+  /// Reports through `errors`, writes through `io`, looks variables up in `table` and follows
+  /// and changes the pass state `st`; all must outlive the re-flow.
   Reflow(MergeMessages& errors, BlockIo& io, const VariableTable& table, PassState& st)
       : errors_(errors), io_(io), table_(table), st_(st) {}
 
-  /// Empties the pending text at the start of a copy (`breakAllowed` and `exactFit` are kept).
+  /// Empties the pending text at the start of a copy; whether the last unit taken allows a cut
+  /// after it is kept.
   void StartCopy();
   /// Takes one body line of a re-flowed paragraph, its leading NUL bytes already counted into
   /// `lineIndent` and removed.
@@ -31,15 +34,6 @@ class Reflow {
   /// At the end of the master file: writes what is still pending (without a line end when a
   /// variable was open), so no text is lost.
   void FinishCopy(bool inside_variable);
-
-  /// Bytes of pending text.
-  int pendingCount = 0;
-  /// The last single-byte unit taken allows a cut after it.
-  bool breakAllowed = false;
-  /// The cut being made uses the previous line's width and indent.
-  bool usePrevGeometry = false;
-  /// At the last cut after a variable value the pending text was exactly as long as the width.
-  bool exactFit = false;
 
  private:
   struct Geometry {
@@ -71,6 +65,10 @@ class Reflow {
   BlockIo& io_;
   const VariableTable& table_;
   PassState& st_;
+  /// Bytes of pending text.
+  int pendingCount_ = 0;
+  /// The last single-byte unit taken allows a cut after it.
+  bool breakAllowed_ = false;
   const uint8_t* text_ = nullptr;
   int length_ = 0;
   int pos_ = 0;

@@ -20,14 +20,14 @@ bool SameName(const VariableEntry& row, std::string_view name) {
 }  // namespace
 
 VariableEntry* VariableTable::FindOrAddVariable(std::string_view name) {
-  for (int i = 0; i < entryCount; ++i) {
-    if (SameName(rows[i], name)) return &rows[i];
+  for (int i = 0; i < entryCount_; ++i) {
+    if (SameName(rows_[i], name)) return &rows_[i];
   }
-  if (entryCount >= kMaxVariables) {
+  if (entryCount_ >= kMaxVariables) {
     errors_.ShowError(kTooManyVariables);
     return nullptr;
   }
-  VariableEntry& row = rows[entryCount++];
+  VariableEntry& row = rows_[entryCount_++];
   size_t n = std::min<size_t>(name.size(), kMaxNameBytes);
   std::copy_n(name.begin(), n, row.name.begin());
   row.name[n] = 0;
@@ -37,8 +37,8 @@ VariableEntry* VariableTable::FindOrAddVariable(std::string_view name) {
 }
 
 const VariableEntry* VariableTable::LookupVariable(std::string_view name) const {
-  for (int i = 0; i < entryCount; ++i) {
-    if (SameName(rows[i], name)) return &rows[i];
+  for (int i = 0; i < entryCount_; ++i) {
+    if (SameName(rows_[i], name)) return &rows_[i];
   }
   return nullptr;
 }

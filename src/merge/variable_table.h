@@ -17,23 +17,23 @@ constexpr int kMaxVariables = 100;
 /// The variables of the copy being made.
 class VariableTable {
  public:
+  /// Reports a full table through `errors`, which must outlive the table.
   explicit VariableTable(MergeMessages& errors) : errors_(errors) {}
 
   /// Empties the table.
-  void ClearVariables() { entryCount = 0; }
+  void ClearVariables() { entryCount_ = 0; }
   /// The row of a name (1 to 40 bytes), appended with an empty value when new; null when the
   /// table is full, after message 5.
   VariableEntry* FindOrAddVariable(std::string_view name);
   /// The row of a name, or null when no row has it.
   const VariableEntry* LookupVariable(std::string_view name) const;
 
-  /// Rows in use.
-  int entryCount = 0;
-  /// The rows.
-  std::array<VariableEntry, kMaxVariables> rows{};
-
  private:
   MergeMessages& errors_;
+  /// Rows in use.
+  int entryCount_ = 0;
+  /// The rows.
+  std::array<VariableEntry, kMaxVariables> rows_{};
 };
 
 }  // namespace xj

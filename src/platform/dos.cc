@@ -1,7 +1,9 @@
-// Helpers shared by the DOS implementations.
+// Helpers shared by the DOS implementations, and the end of the program.
 #include "platform/dos.h"
 
 namespace xj {
+
+void EndProgram(const ProgramExit& exit) { throw exit; }
 
 std::string_view DosNameBytes(std::string_view name) {
   size_t zero = name.find('\0');

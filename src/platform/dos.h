@@ -27,11 +27,18 @@ struct DosResult {
   uint16_t value = 0;
 };
 
-/// Thrown by `Dos::Terminate` and caught only in `main`: the program has ended with `code`.
+/// How the program ended: its return code. Thrown only by `EndProgram` and caught only by
+/// `Program::Run`, which hands it to the host; test support catches it too, where a test runs a
+/// part of the program without the whole.
 struct ProgramExit {
   int code = 0;
   bool keys_ran_out = false;  ///< The key script ended while the program waited for a key.
 };
+
+/// Ends the program with `exit`, unwinding to `Program::Run`: the one place that throws
+/// `ProgramExit`. Every end calls it: `Dos::Terminate`, a key script that ran out, a signal, a
+/// terminal or console that went away, and the headless hosts' printer waits without keys.
+[[noreturn]] void EndProgram(const ProgramExit& exit);
 
 /// DOS services (INT 21h). Names are DOS names: bytes up to an optional zero byte, `\` or `/` as
 /// separators, GB2312 characters allowed.
@@ -71,7 +78,7 @@ class Dos {
   /// Gives a file a new name (56h); a new name that is taken fails with
   /// `dos_error::kAccessDenied` and leaves both names as they were.
   virtual DosResult Rename(std::string_view from, std::string_view to) = 0;
-  /// Ends the program with a return code (4Ch): throws `ProgramExit`.
+  /// Ends the program with a return code (4Ch) through `EndProgram`.
   [[noreturn]] virtual void Terminate(int code) = 0;
   /// A key naming the file a DOS name designates, for telling whether two names are one file;
   /// empty when the name designates nothing that exists.

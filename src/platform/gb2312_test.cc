@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "text/text_bytes.h"
+
 namespace xj {
 namespace {
 
@@ -50,6 +52,18 @@ TEST(Gb2312, EncodesPlainAndTextForms) {
   EXPECT_EQ(gb.EncodeText(U'\u3000'), 0x8140);
   EXPECT_EQ(gb.EncodeText(U'信'), 0xD0C5);
   EXPECT_EQ(gb.Encode(U'😀'), 0);
+}
+
+TEST(Gb2312, TheIdeographicSpaceTypedOrConvertedIsTheFullWidthBlank) {
+  Gb2312 gb;
+  const uint16_t pair = gb.EncodeText(U'\u3000');
+  EXPECT_EQ(pair, text::kFullWidthBlank);
+  EXPECT_TRUE(text::IsFullWidthBlank(static_cast<uint8_t>(pair >> 8), pair & 0xFF));
+  EXPECT_EQ(gb.Decode(text::kFullWidthBlankLead, text::kFullWidthBlankTrail), U'\u3000');
+  // The plain GB2312 pair of the same space is not the blank the master pass and the line
+  // breaking see.
+  const uint16_t plain = gb.Encode(U'\u3000');
+  EXPECT_FALSE(text::IsFullWidthBlank(static_cast<uint8_t>(plain >> 8), plain & 0xFF));
 }
 
 TEST(Gb2312, EveryPairRoundTrips) {

@@ -111,6 +111,6 @@ DosResult HostDos::Seek(uint16_t handle, uint32_t offset) {
   return {true, 0};
 }
 
-void HostDos::Terminate(int code) { throw ProgramExit{code}; }
+void HostDos::Terminate(int code) { EndProgram({code}); }
 
 }  // namespace xj

@@ -181,7 +181,7 @@ DosResult MemoryDos::Rename(std::string_view from, std::string_view to) {
 
 void MemoryDos::Terminate(int code) {
   calls_.push_back("terminate " + std::to_string(code));
-  throw ProgramExit{code};
+  EndProgram({code});
 }
 
 std::string MemoryDos::Identify(std::string_view name) {

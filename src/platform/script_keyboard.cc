@@ -171,7 +171,7 @@ void ScriptKeyboard::AppendWords(std::initializer_list<uint16_t> words) {
 }
 
 uint16_t ScriptKeyboard::ReadKey() {
-  if (remaining() == 0) throw ProgramExit{3, true};
+  if (remaining() == 0) EndProgram({3, true});
   const ScriptKey& key = keys_[next_++];
   shift_ = key.shift;
   ++taken_;

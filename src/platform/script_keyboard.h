@@ -28,7 +28,7 @@ bool ParseKeyScript(std::string_view script, const Gb2312& gb, std::vector<Scrip
 
 /// Types the keys of a script. A key is pressed only when the program waits for one, except a
 /// key marked poll, which a key-waiting test also sees. When the keys run out while the program
-/// waits, the program ends with `ProgramExit{3, true}`.
+/// waits, the program ends (`EndProgram`) with `ProgramExit{3, true}`.
 class ScriptKeyboard : public Keyboard {
  public:
   ScriptKeyboard() = default;

@@ -11,12 +11,12 @@
 #include <cstring>
 #include <string_view>
 
+#include "text/text_bytes.h"
+
 namespace xj {
 namespace {
 
 constexpr uint8_t kFiller = 0x00;
-constexpr uint8_t kSpace = 0x20;
-constexpr uint16_t kFullWidthSpace = 0x8140;
 constexpr uint16_t kFirstSymbol = 0x8140;
 constexpr uint16_t kLastSymbol = 0x829D;
 
@@ -30,8 +30,6 @@ constexpr std::array<uint16_t, 9> kOpeningCodes = {0x814F, 0x8153, 0x8155, 0x818
 /// One-byte closing and opening marks.
 constexpr std::string_view kClosingBytes = "&.,?!:;%)>]}";
 constexpr std::string_view kOpeningBytes = "([<\\${";
-
-bool IsLead(uint8_t byte) { return (byte & 0x80) != 0; }
 
 template <size_t N>
 bool Contains(const std::array<uint16_t, N>& codes, uint16_t code) {
@@ -52,8 +50,8 @@ struct Char {
   bool two_byte() const { return size == 2; }
   int end() const { return start + size - 1; }
   bool IsFiller() const { return size == 1 && code == kFiller; }
-  bool IsSpace() const { return size == 1 && code == kSpace; }
-  bool IsFullWidthSpace() const { return size == 2 && code == kFullWidthSpace; }
+  bool IsSpace() const { return size == 1 && code == text::kSpace; }
+  bool IsFullWidthSpace() const { return size == 2 && code == text::kFullWidthBlank; }
   bool IsBlank() const { return IsSpace() || IsFullWidthSpace(); }
   bool IsSymbol() const { return size == 2 && code >= kFirstSymbol && code <= kLastSymbol; }
   bool IsClosingCode() const { return size == 2 && Contains(kClosingCodes, code); }
@@ -422,14 +420,14 @@ void Search::Insert(int p) {
 bool Search::Cuts(int n) const {
   if (n <= 0 || n > last_) return false;
   int i = 0;
-  while (i < n) i += IsLead(t_[i]) ? 2 : 1;
+  while (i < n) i += text::StartsPair(t_[i]) ? 2 : 1;
   return i > n;
 }
 
 // The character at i, which must be where the walk from t[0] lands; none past the text's end.
 Char Search::StartingAt(int i) const {
   if (i < 0 || i > last_) return {};
-  if (!IsLead(t_[i])) return {i, 1, t_[i]};
+  if (!text::StartsPair(t_[i])) return {i, 1, t_[i]};
   if (i + 1 > last_) return {};
   return {i, 2, static_cast<uint16_t>(t_[i] << 8 | t_[i + 1])};
 }

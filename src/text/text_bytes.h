@@ -27,7 +27,21 @@ constexpr uint8_t kControlPrefix = 0xFF;
 
 /// The text rule of master, data and copy files, of the variables and of the screen: a byte with
 /// its high bit set starts a two-byte character, and takes the byte after it along, whatever it is.
+/// A `char` of text is passed as it is and read as its byte.
 constexpr bool StartsPair(uint8_t b) { return b >= 0x80; }
+
+/// The full-width blank, the symbol code 0x8140 (GB2312's 0xA1A1): a blank two bytes wide. The
+/// master pass leaves it out of a line's width where it ends the line, as it does a space, and the
+/// line-break search keeps it on the line at a cut.
+constexpr uint16_t kFullWidthBlank = 0x8140;
+/// The full-width blank's first byte.
+constexpr uint8_t kFullWidthBlankLead = kFullWidthBlank >> 8;
+/// The full-width blank's second byte.
+constexpr uint8_t kFullWidthBlankTrail = kFullWidthBlank & 0xFF;
+/// Whether the pair of bytes `first`, `second` is the full-width blank.
+constexpr bool IsFullWidthBlank(uint8_t first, uint8_t second) {
+  return first == kFullWidthBlankLead && second == kFullWidthBlankTrail;
+}
 
 /// A byte of a GB2312 character, first or second (rows 1 to 94). Page print counts these to tell
 /// first bytes from second ones, because the second byte of a GB2312 pair is in this range too.

@@ -88,7 +88,7 @@ class ScriptedMergeUi : public MergeUi {
  private:
   /// The next key; when none is left the program ends as when a key script runs out.
   uint16_t NextKey() {
-    if (next_ == keys_.size()) throw ProgramExit{3, true};
+    if (next_ == keys_.size()) EndProgram({3, true});
     return keys_[next_++].word;
   }
   /// Types a line of at most `capacity` bytes up to Enter; false at F1.
