@@ -48,11 +48,11 @@ TEST(FontPatterns, HoldOnlyIdeographsOutsideGb2312) {
     bool ideograph;
     bool pattern;
   } cases[] = {
-      {U'信', true, false},   // GB2312 has it
-      {U'镕', true, true},    // unified ideographs
-      {U'㐀', true, true},    // Extension A
+      {U'信', true, false},  // GB2312 has it
+      {U'镕', true, true},   // unified ideographs
+      {U'㐀', true, true},   // Extension A
       {U'😀', false, false},  // no ideograph
-      {U'A', false, false},   {U'é', false, false}, {0x2FA1F, true, false}, {0x2FA20, false, false},
+      {U'A', false, false}, {U'é', false, false}, {0x2FA1F, true, false}, {0x2FA20, false, false},
   };
   for (const Case& c : cases) {
     DotPattern pattern{};

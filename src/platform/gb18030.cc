@@ -62,16 +62,16 @@ char32_t NextGb18030(std::string_view text, size_t* pos, bool* bad) {
     return cp;
   }
   if (left < 4 || !IsLead(byte(2)) || !IsDigit(byte(3))) return fail();
-  const uint32_t linear = (((b0 - 0x81) * 10u + (b1 - 0x30)) * 126u + (byte(2) - 0x81)) * 10u +
-                          (byte(3) - 0x30);
+  const uint32_t linear =
+      (((b0 - 0x81) * 10u + (b1 - 0x30)) * 126u + (byte(2) - 0x81)) * 10u + (byte(3) - 0x30);
   char32_t cp = 0;
   if (linear >= kGb18030SupplementaryStart) {
     cp = 0x10000 + (linear - kGb18030SupplementaryStart);
     if (cp > kLastCharacter) return fail();
   } else {
-    const auto after = std::upper_bound(
-        kGb18030Runs.begin(), kGb18030Runs.end(), linear,
-        [](uint32_t key, const Gb18030Run& run) { return key < run.first; });
+    const auto after =
+        std::upper_bound(kGb18030Runs.begin(), kGb18030Runs.end(), linear,
+                         [](uint32_t key, const Gb18030Run& run) { return key < run.first; });
     if (after == kGb18030Runs.begin()) return fail();
     const Gb18030Run& run = *(after - 1);
     if (run.cp == 0) return fail();

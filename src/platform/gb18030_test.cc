@@ -16,9 +16,9 @@ TEST(Gb18030, DecodesOneTwoAndFourByteCodes) {
     size_t length;
   } cases[] = {
       {"A", U'A', 1},
-      {"\x80", U'€', 1},                  // code page 936's euro sign, as Excel writes it
-      {"\xD6\xD0", U'中', 2},             // GB2312's part
-      {"\xE9\x46", U'镕', 2},             // GBK's part
+      {"\x80", U'€', 1},       // code page 936's euro sign, as Excel writes it
+      {"\xD6\xD0", U'中', 2},  // GB2312's part
+      {"\xE9\x46", U'镕', 2},  // GBK's part
       {"\x86\xB4", U'喆', 2},
       {"\x81\x30\x81\x30", 0x80, 4},      // the first four-byte code
       {"\x95\x34\xB2\x35", 0x20BB7, 4},   // 𠮷, beyond the basic plane
@@ -27,7 +27,8 @@ TEST(Gb18030, DecodesOneTwoAndFourByteCodes) {
   for (const Case& c : cases) {
     size_t pos = 0;
     bool bad = true;
-    EXPECT_EQ(NextGb18030(c.bytes, &pos, &bad), c.cp) << testing::PrintToString(std::string(c.bytes));
+    EXPECT_EQ(NextGb18030(c.bytes, &pos, &bad), c.cp)
+        << testing::PrintToString(std::string(c.bytes));
     EXPECT_FALSE(bad);
     EXPECT_EQ(pos, c.length);
     EXPECT_EQ(Gb18030Length(static_cast<unsigned char>(c.bytes[0]),
@@ -41,7 +42,8 @@ TEST(Gb18030, FlagsBytesThatAreNoCharacterAndStepsOverOne) {
                                  "\x81\x30\x20\x30", "\xE3\x32\x9A\x36", "\xFE\x39\xFE\x39"}) {
     size_t pos = 0;
     bool bad = false;
-    EXPECT_EQ(NextGb18030(bytes, &pos, &bad), U'\uFFFD') << testing::PrintToString(std::string(bytes));
+    EXPECT_EQ(NextGb18030(bytes, &pos, &bad), U'\uFFFD')
+        << testing::PrintToString(std::string(bytes));
     EXPECT_TRUE(bad);
     EXPECT_EQ(pos, 1u);
   }

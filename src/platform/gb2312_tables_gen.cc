@@ -72,8 +72,9 @@ bool WriteGb18030(std::FILE* out) {
   bool ok = true;
   for (int lead = 0x81; lead <= 0xFE; ++lead) {
     for (int trail = 0x40; trail <= 0xFE; ++trail) {
-      char32_t cp = trail == 0x7F ? 0 : ConvertPair(cd, static_cast<uint8_t>(lead),
-                                                     static_cast<uint8_t>(trail));
+      char32_t cp = trail == 0x7F
+                        ? 0
+                        : ConvertPair(cd, static_cast<uint8_t>(lead), static_cast<uint8_t>(trail));
       std::fprintf(out, "%s0x%X,", n++ % 12 == 0 ? "\n" : " ", static_cast<unsigned>(cp));
     }
   }

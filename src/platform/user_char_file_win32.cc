@@ -85,9 +85,9 @@ bool ReplaceUserCharFile(const std::string& path, std::string_view contents, std
     return false;
   }
   DWORD written = 0;
-  const bool ok = WriteFile(file, contents.data(), static_cast<DWORD>(contents.size()), &written,
-                            nullptr) &&
-                  written == contents.size() && FlushFileBuffers(file);
+  const bool ok =
+      WriteFile(file, contents.data(), static_cast<DWORD>(contents.size()), &written, nullptr) &&
+      written == contents.size() && FlushFileBuffers(file);
   CloseHandle(file);
   if (!ok) {
     *error = WindowsError("cannot write", Utf8OfWide(temp));

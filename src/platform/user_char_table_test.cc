@@ -33,19 +33,21 @@ TEST(UserCharPlaces, AreLookedAtInOrder) {
     std::string chosen;
   } cases[] = {
       {"the command line first", all, {"user.txt", "machine.txt"}, "given.txt"},
-      {"then the environment, even before it exists", {"", "environment.txt", "user.txt",
-                                                       "machine.txt"},
-       {"user.txt"}, "environment.txt"},
-      {"then the user's", {"", "", "user.txt", "machine.txt"}, {"user.txt", "machine.txt"},
+      {"then the environment, even before it exists",
+       {"", "environment.txt", "user.txt", "machine.txt"},
+       {"user.txt"},
+       "environment.txt"},
+      {"then the user's",
+       {"", "", "user.txt", "machine.txt"},
+       {"user.txt", "machine.txt"},
        "user.txt"},
       {"then the machine's", {"", "", "user.txt", "machine.txt"}, {"machine.txt"}, "machine.txt"},
       {"none yet: the user's, to be made", {"", "", "user.txt", "machine.txt"}, {}, "user.txt"},
       {"no user's place at all", {"", "", "", "machine.txt"}, {}, "machine.txt"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ChooseUserCharFile(c.places, [&](const std::string& path) {
-                return c.existing.count(path) > 0;
-              }),
+    EXPECT_EQ(ChooseUserCharFile(
+                  c.places, [&](const std::string& path) { return c.existing.count(path) > 0; }),
               c.chosen)
         << c.name;
   }

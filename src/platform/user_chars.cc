@@ -99,8 +99,9 @@ std::string_view UserChars::Utf8(uint16_t code) const {
 
 uint16_t UserChars::CodeOf(char32_t cp) const {
   const auto end = by_character_.begin() + count_;
-  const auto it = std::lower_bound(by_character_.begin(), end, cp,
-                                   [this](uint16_t slot, char32_t key) { return chars_[slot] < key; });
+  const auto it =
+      std::lower_bound(by_character_.begin(), end, cp,
+                       [this](uint16_t slot, char32_t key) { return chars_[slot] < key; });
   return it != end && chars_[*it] == cp ? UserCharCodeOfSlot(*it) : 0;
 }
 
@@ -155,15 +156,15 @@ bool ParseUserChars(std::string_view text, const Gb2312& gb, UserChars* chars,
   auto finish_entry = [&]() {
     if (code == 0) return true;
     if (rows != 0 && rows != kPatternDots) {
-      return fail(entry_line, "the pattern of " + CodeText(code) + " has " +
-                                  std::to_string(rows) + " rows; it needs 24, or none");
+      return fail(entry_line, "the pattern of " + CodeText(code) + " has " + std::to_string(rows) +
+                                  " rows; it needs 24, or none");
     }
     if (!chars->Set(code, cp, rows == kPatternDots ? &pattern : nullptr)) {
       const bool code_taken = chars->Character(code) != 0;
-      return fail(entry_line, code_taken ? CodeText(code) + " is given twice"
-                                         : UnicodeText(cp) + " has two codes, " +
-                                               CodeText(chars->CodeOf(cp)) + " and " +
-                                               CodeText(code));
+      return fail(entry_line, code_taken
+                                  ? CodeText(code) + " is given twice"
+                                  : UnicodeText(cp) + " has two codes, " +
+                                        CodeText(chars->CodeOf(cp)) + " and " + CodeText(code));
     }
     code = 0;
     return true;
@@ -190,23 +191,26 @@ bool ParseUserChars(std::string_view text, const Gb2312& gb, UserChars* chars,
     // An entry: "AAA1 镕", perhaps followed by "U+9555".
     const long value = ReadHex(line, 4);
     if (!BeginsEntry(line)) {
-      return fail(number,
-                  "an entry begins with its code, such as AAA1, a blank and the character");
+      return fail(number, "an entry begins with its code, such as AAA1, a blank and the character");
     }
     code = static_cast<uint16_t>(value);
     if (!IsUserCharCode(code)) {
-      return fail(number, CodeText(code) + " is not a code of the user-defined rows 0xAAA1 to "
-                          "0xAFFE");
+      return fail(number, CodeText(code) +
+                              " is not a code of the user-defined rows 0xAAA1 to "
+                              "0xAFFE");
     }
     std::string_view rest = line.substr(5);
     while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
     size_t at = 0;
     bool bad = false;
     cp = rest.empty() ? 0 : NextUtf8(rest, &at, &bad);
-    if (rest.empty() || bad) return fail(number, "the entry of " + CodeText(code) + " has no "
-                                                 "character in UTF-8 after its code");
+    if (rest.empty() || bad)
+      return fail(number, "the entry of " + CodeText(code) +
+                              " has no "
+                              "character in UTF-8 after its code");
     std::string_view after = rest.substr(at);
-    while (!after.empty() && (after.front() == ' ' || after.front() == '\t')) after.remove_prefix(1);
+    while (!after.empty() && (after.front() == ' ' || after.front() == '\t'))
+      after.remove_prefix(1);
     if (!after.empty()) {
       const long named = after.starts_with("U+") ? ReadHex(after.substr(2), after.size() - 2) : -1;
       if (named != static_cast<long>(cp)) {

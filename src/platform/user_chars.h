@@ -18,11 +18,11 @@ namespace xj {
 
 /// Why a character cannot have a user-defined code.
 enum class UserCharRefusal {
-  kNone,        ///< It can.
-  kAscii,       ///< ASCII or a control character: a single byte of its own.
-  kInGb2312,    ///< GB2312 holds it: it has a code already.
-  kReserved,    ///< A character the converter gives a meaning of its own (U+E000 to U+E0FF for
-                ///< the print-control pairs, U+FEFF, U+FFFD) or no character at all.
+  kNone,      ///< It can.
+  kAscii,     ///< ASCII or a control character: a single byte of its own.
+  kInGb2312,  ///< GB2312 holds it: it has a code already.
+  kReserved,  ///< A character the converter gives a meaning of its own (U+E000 to U+E0FF for
+              ///< the print-control pairs, U+FEFF, U+FFFD) or no character at all.
 };
 
 /// Whether `cp` may get a user-defined code, by the tables of `gb`.

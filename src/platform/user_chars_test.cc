@@ -85,7 +85,8 @@ TEST(UserChars, TheTextFormRoundTrips) {
   // Written on Windows, with a byte-order mark, CR LF and blanks at line ends: the same table.
   std::string windows = "\xEF\xBB\xBF";
   for (char c : text) windows += c == '\n' ? std::string(" \r\n") : std::string(1, c);
-  ASSERT_TRUE(ParseUserChars(windows, Tables(), chars.get(), &error)) << error.line << error.message;
+  ASSERT_TRUE(ParseUserChars(windows, Tables(), chars.get(), &error))
+      << error.line << error.message;
   EXPECT_EQ(*chars->Pattern(0xAAA1), pattern);
 }
 
