@@ -72,8 +72,10 @@ class ConvertToolTest : public ::testing::Test {
     std::string tool = ToolPath().string();
     pid_t pid = fork();
     if (pid == 0) {
+      // The character table of the test's own, never the user's or the machine's.
       if (chdir(dir_.c_str()) != 0 || !freopen(out_path.c_str(), "w", stdout) ||
-          !freopen(err_path.c_str(), "w", stderr)) {
+          !freopen(err_path.c_str(), "w", stderr) ||
+          setenv("XINJIAN_CHARS", (dir_ / "chars.txt").c_str(), 1) != 0) {
         _exit(127);
       }
       std::vector<char*> argv{tool.data()};
@@ -110,7 +112,10 @@ class ConvertToolTest : public ::testing::Test {
       dup2(from_tool[1], 1);
       close(to_tool[1]);
       close(from_tool[0]);
-      if (chdir(dir_.c_str()) != 0 || !freopen(err_path.c_str(), "w", stderr)) _exit(127);
+      if (chdir(dir_.c_str()) != 0 || !freopen(err_path.c_str(), "w", stderr) ||
+          setenv("XINJIAN_CHARS", (dir_ / "chars.txt").c_str(), 1) != 0) {
+        _exit(127);
+      }
       std::vector<char*> argv{tool.data()};
       std::vector<std::string> copies(args);
       for (std::string& arg : copies) argv.push_back(arg.data());

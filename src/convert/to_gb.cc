@@ -24,8 +24,7 @@ size_t SequenceLength(uint8_t b) {
 
 }  // namespace
 
-ToGbConverter::ToGbConverter(const Gb2312& gb, FileKind kind, WarningSink warn,
-                             UserCharCoder* user)
+ToGbConverter::ToGbConverter(const Gb2312& gb, FileKind kind, WarningSink warn, UserCharCoder* user)
     : gb_(gb),
       user_(user),
       master_(kind == FileKind::kMaster),
@@ -195,6 +194,22 @@ bool ToGbConverter::FeedData(std::string_view bytes, size_t pos) {
   }
   output_.resize(static_cast<size_t>(out - output_.data()));
   return true;
+}
+
+void ToGbConverter::Restart() {
+  output_.clear();
+  failed_ = false;
+  at_start_ = true;
+  ends_with_end_mark_ = false;
+  offset_ = 0;
+  line_ = 1;
+  column_ = 0;
+  carry_size_ = 0;
+  carry_need_ = 0;
+  crs_ = 0;
+  field_start_ = true;
+  in_double_quotes_ = false;
+  double_quotes_warned_ = false;
 }
 
 uint16_t ToGbConverter::CodeOf(char32_t cp, int64_t offset) {

@@ -37,6 +37,9 @@ class ToGbConverter : public StreamConverter {
 
   bool Feed(std::string_view bytes) override;
   bool Finish() override;
+  /// Starts again on a new input, as if newly made: for converting many short texts, such as
+  /// the fields of a CSV file, with one converter.
+  void Restart();
 
  private:
   bool FeedData(std::string_view bytes, size_t pos);

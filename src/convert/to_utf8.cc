@@ -167,8 +167,8 @@ bool ToUtf8Converter::FeedPlain(std::string_view bytes) {
     }
     flush_crs();
     if (b == '\n' && !prev_cr_ && kind_ == FileKind::kData) {
-      Warn("an LF without CR is an ordinary byte here; converted back it becomes a line end",
-           line_, offset);
+      Warn("an LF without CR is an ordinary byte here; converted back it becomes a line end", line_,
+           offset);
     }
     prev_cr_ = false;
     last_cr_ = false;

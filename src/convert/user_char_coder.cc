@@ -21,9 +21,10 @@ uint16_t UserCharCoder::CodeOf(char32_t cp, std::string* why) {
   // Only the characters of names and words are given codes on the way; anything else only when
   // asked for by name, as its pattern is then drawn by hand.
   if (!IsCjkIdeograph(cp)) {
-    *why = "is not in GB2312, and only Chinese ideographs are added to the character table on "
-           "the way (" + add + " adds any other, whose pattern you then draw in " +
-           table_.path() + ")";
+    *why =
+        "is not in GB2312, and only Chinese ideographs are added to the character table on "
+        "the way (" +
+        add + " adds any other, whose pattern you then draw in " + table_.path() + ")";
     return 0;
   }
   DotPattern pattern{};
