@@ -119,8 +119,10 @@ void LinePrinter::PutCommandByte(uint8_t b) {
       return;
     case Command::kFs:
       if (b != kUserCharDefine) {
-        Fail(StreamOutcome::kBadStream, offset_,
-             "FS " + DescribeByte(b) + " is no printer command (FS '2')");
+        // An FS that begins no user-defined character is a control byte like the others: it
+        // prints nothing, and the byte after it is read as it stands.
+        command_ = Command::kNone;
+        PutCharacterByte(b);
         return;
       }
       command_ = Command::kUserChar;
