@@ -97,7 +97,7 @@ bool ReplaceUserCharFile(const std::string& path, std::string_view contents, std
   const bool exists = GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES;
   const bool replaced =
       (exists && ReplaceFileW(target.c_str(), temp.c_str(), nullptr,
-                              REPLACE_FILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) ||
+                              REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) ||
       MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
   if (!replaced) {
     *error = WindowsError("cannot replace", path);
