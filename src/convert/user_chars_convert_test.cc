@@ -231,9 +231,9 @@ TEST_F(UserCharsConvert, EveryNameOfTheListReachesItsCopyAndComesBack) {
     csv += (i % 2 == 0 ? "北京," : "上海,") + names[i] + "\r\n";
   }
   Write("list.csv", csv);
-  Write("letter.txt", "@1 NAME,CITY\n^NAME^先生/女士，^CITY^\n");
-  ASSERT_EQ(Run({"to-gb", "--master", Path("letter.txt"), Path("LETTER.TXT")}), kExitOk) << err_;
-  ASSERT_EQ(Run({"to-gb", "--csv", "--header", "--master", Path("letter.txt"), Path("list.csv"),
+  Write("my-letter.txt", "@1 NAME,CITY\n^NAME^先生/女士，^CITY^\n");
+  ASSERT_EQ(Run({"to-gb", "--master", Path("my-letter.txt"), Path("LETTER.TXT")}), kExitOk) << err_;
+  ASSERT_EQ(Run({"to-gb", "--csv", "--header", "--master", Path("my-letter.txt"), Path("list.csv"),
                  Path("LIST.DAT")}),
             kExitOk)
       << err_;
