@@ -369,10 +369,14 @@ bool CsvToData::WriteRow() {
     const size_t column = options_.columns.empty() ? n : picked_[n];
     std::string_view gb;
     if (column < fields) {
-      std::string error;
-      if (!FieldUtf8(column, &utf8_, &error)) return Fail(Place(column) + ": " + error);
+      std::string_view utf8 = Field(column);
+      if (encoding_ == CsvEncoding::kGb18030) {
+        std::string error;
+        if (!FieldUtf8(column, &utf8_, &error)) return Fail(Place(column) + ": " + error);
+        utf8 = utf8_;
+      }
       field_converter_.Restart();
-      if (!field_converter_.Feed(utf8_) || !field_converter_.Finish()) {
+      if (!field_converter_.Feed(utf8) || !field_converter_.Finish()) {
         return Fail(Place(column) + ": " + field_converter_.error().message);
       }
       gb = field_converter_.output();
