@@ -184,7 +184,6 @@ DataReport CheckData(std::string_view data, size_t fields) {
               std::to_string(report.records) +
               ", whose first value is that byte; remove it (xinjian-convert to-utf8 --data, "
               "delete the last character, to-gb --data)"});
-      break;
     }
     size_t taken = 0;
     bool record_ended = false;

@@ -125,7 +125,8 @@ TEST(CheckData, CountsRecordsAndFindsThoseOfAnotherLength) {
        2,
        {{2,
          "the file ends with the DOS end mark 0x1A after its last record: the program reads "
-         "it as record 2"}}},
+         "it as record 2"},
+        {2, "record 2 has 1 field, a copy takes 2 (message 7"}}},
       {"an end mark alone is a record too", "\x1A", 1, 1, {{1, "reads it as record 1"}}},
       {"an end mark in the last field is data of that field", "a,b\x1A", 2, 1, {}},
       // As the program reads them: the data runs out at a comma that is its last byte; a lone CR

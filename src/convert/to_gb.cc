@@ -149,7 +149,7 @@ bool ToGbConverter::FeedData(std::string_view bytes, size_t pos) {
       while (pos < bytes.size()) carry_[carry_size_++] = bytes[pos++];
       break;
     }
-    const auto b1 = static_cast<uint8_t>(bytes[pos + 1]);
+    const auto b1 = need == 3 ? static_cast<uint8_t>(bytes[pos + 1]) : 0;
     const auto b2 = need == 3 ? static_cast<uint8_t>(bytes[pos + 2]) : 0;
     if (need == 3 && (b1 & 0xC0) == 0x80 && (b2 & 0xC0) == 0x80) {
       cp = static_cast<char32_t>((b & 0x0F) << 12 | (b1 & 0x3F) << 6 | (b2 & 0x3F));
