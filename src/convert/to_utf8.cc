@@ -71,9 +71,11 @@ bool ToUtf8Converter::Feed(std::string_view bytes) {
 }
 
 bool ToUtf8Converter::FeedPlain(std::string_view bytes) {
-  // A character gives at most four bytes for its two, a line end three for three.
+  // A character gives at most four bytes for its two, a line end three for three; the end marks
+  // and CRs held from the pieces before come out here too.
   const size_t start = output_.size();
-  output_.resize(start + 2 * bytes.size() + 8);
+  output_.resize(start + 2 * bytes.size() + 8 + static_cast<size_t>(end_bytes_) +
+                 static_cast<size_t>(crs_));
   char* out = output_.data() + start;
   auto flush_crs = [&]() {
     if (crs_ == 0) return;
