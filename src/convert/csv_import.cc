@@ -2,6 +2,7 @@
 #include "convert/csv_import.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <utility>
 
 #include "platform/gb18030.h"
@@ -70,31 +71,11 @@ bool ParseCsvEncoding(std::string_view name, CsvEncoding* encoding) {
   return true;
 }
 
-bool WriteDataField(std::string_view field, std::string* out) {
-  bool must_quote = field.starts_with(kApostrophe);
-  bool apostrophe = false;
-  for (size_t i = 0; i < field.size(); i += HighBit(field[i]) ? 2 : 1) {
-    char c = field[i];
-    if (c == ',' || c == '\r' || c == '\n') must_quote = true;
-    if (c == kApostrophe) apostrophe = true;
-  }
-  if (!must_quote) {
-    out->append(field);
-    return true;
-  }
-  if (apostrophe) return false;
-  out->push_back(kApostrophe);
-  out->append(field);
-  out->push_back(kApostrophe);
-  return true;
-}
-
 CsvToData::CsvToData(const Gb2312& gb, CsvOptions options, WarningSink warn, UserCharCoder* user)
     : gb_(gb),
       options_(std::move(options)),
       warn_(std::move(warn)),
       user_(user),
-      field_converter_(gb, FileKind::kData, nullptr, user),
       encoding_(options_.encoding) {
   unquoted_stops_[static_cast<uint8_t>(options_.delimiter)] = true;
   unquoted_stops_[static_cast<uint8_t>('\r')] = true;
@@ -118,6 +99,13 @@ bool CsvToData::Feed(std::string_view bytes) {
 
 bool CsvToData::Take(std::string_view bytes) {
   for (size_t i = 0; i < bytes.size(); ++i) {
+    if (!at_start_ && encoding_ == CsvEncoding::kUtf8 &&
+        (state_ == State::kFieldStart || state_ == State::kUnquoted)) {
+      bool ok = true;
+      i = TakeUnquoted(bytes, i, &ok);
+      if (!ok) return false;
+      if (i == bytes.size()) break;
+    }
     // Inside a field of a file known to be UTF-8 (or ASCII so far), the bytes up to the next one
     // that matters go in as one run.
     if (!at_start_ && encoding_ != CsvEncoding::kGb18030 &&
@@ -157,9 +145,14 @@ bool CsvToData::Take(std::string_view bytes) {
         }
       }
       at_start_ = false;
-      const std::string begun(kByteOrderMark.substr(0, bom_seen_));
-      bom_seen_ = 0;
-      if (!begun.empty() && !Take(begun)) return false;
+      if (bom_seen_ > 0) {
+        // Taken back in their order, with the rest: the first of them may be held to find the
+        // encoding from, and the rest with it.
+        std::string begun(kByteOrderMark.substr(0, bom_seen_));
+        bom_seen_ = 0;
+        begun.append(bytes.substr(i));
+        return Take(begun);
+      }
     }
     if (encoding_ == CsvEncoding::kFind && HighBit(c)) {
       // The first byte outside ASCII: the encoding is found from what follows, when enough
@@ -173,6 +166,37 @@ bool CsvToData::Take(std::string_view bytes) {
     if (!Byte(c)) return false;
   }
   return true;
+}
+
+size_t CsvToData::TakeUnquoted(std::string_view bytes, size_t i, bool* ok) {
+  const size_t size = bytes.size();
+  while (i < size) {
+    if (state_ == State::kFieldStart) {
+      if (bytes[i] == kDoubleQuote) return i;
+      state_ = State::kUnquoted;
+    }
+    size_t end = i;
+    while (end < size && !unquoted_stops_[static_cast<uint8_t>(bytes[end])]) ++end;
+    row_bytes_.append(bytes.data() + i, end - i);
+    i = end;
+    if (i == size) break;
+    const char c = bytes[i];
+    if (c == options_.delimiter) {
+      EndField();
+      ++i;
+    } else if (c == '\n' || (c == '\r' && i + 1 < size && bytes[i + 1] == '\n')) {
+      // LF or CR LF: the row ends.
+      i += c == '\r' ? 2 : 1;
+      ++line_;
+      if (!EndRow()) {
+        *ok = false;
+        return i;
+      }
+    } else {
+      return i;  // a CR that the next piece may follow with an LF
+    }
+  }
+  return i;
 }
 
 void CsvToData::Decide(std::string_view window, bool at_end) {
@@ -364,38 +388,44 @@ bool CsvToData::WriteRow() {
                      first_line_});
   }
   const size_t count = options_.columns.empty() ? fields : picked_.size();
-  record_.clear();
+  // Each field is converted straight into the record, which is taken back on a failure.
+  std::string& out = options_.stream ? output_ : data_;
+  const size_t record_start = out.size();
+  auto fail = [&](size_t column, std::string_view why) {
+    out.resize(record_start);
+    return Fail(Place(column) + ": " + std::string(why));
+  };
   for (size_t n = 0; n < count; ++n) {
     const size_t column = options_.columns.empty() ? n : picked_[n];
-    std::string_view gb;
+    if (n > 0) out.push_back(',');
+    const size_t field_start = out.size();
+    DataFieldShape shape;
     if (column < fields) {
       std::string_view utf8 = Field(column);
+      std::string error;
       if (encoding_ == CsvEncoding::kGb18030) {
-        std::string error;
-        if (!FieldUtf8(column, &utf8_, &error)) return Fail(Place(column) + ": " + error);
+        if (!FieldUtf8(column, &utf8_, &error)) return fail(column, error);
         utf8 = utf8_;
       }
-      field_converter_.Restart();
-      if (!field_converter_.Feed(utf8) || !field_converter_.Finish()) {
-        return Fail(Place(column) + ": " + field_converter_.error().message);
+      if (!AppendDataField(gb_, user_, utf8, &out, &shape, &error)) return fail(column, error);
+    }
+    const size_t size = out.size() - field_start;
+    if (shape.must_quote) {
+      if (shape.apostrophe) {
+        return fail(column,
+                    "the field holds an apostrophe and a comma or a line end, which a data file "
+                    "cannot hold together");
       }
-      gb = field_converter_.output();
+      out.insert(out.begin() + static_cast<std::ptrdiff_t>(field_start), kApostrophe);
+      out.push_back(kApostrophe);
     }
-    if (n > 0) record_.push_back(',');
-    if (!WriteDataField(gb, &record_)) {
-      return Fail(Place(column) +
-                  ": the field holds an apostrophe and a comma or a line end, which a data file "
-                  "cannot hold together");
-    }
-    if (gb.size() > static_cast<size_t>(text::kMaxValueBytes) && warn_) {
-      warn_(Diagnostic{Place(column) + ": the field has " + std::to_string(gb.size()) +
+    if (size > static_cast<size_t>(text::kMaxValueBytes) && warn_) {
+      warn_(Diagnostic{Place(column) + ": the field has " + std::to_string(size) +
                            " bytes; the program keeps the first " +
                            std::to_string(text::kMaxValueBytes),
                        first_line_});
     }
   }
-  std::string& out = options_.stream ? output_ : data_;
-  out += record_;
   out += "\r\n";
   return true;
 }

@@ -45,11 +45,6 @@ struct CsvOptions {
   bool stream = false;
 };
 
-/// The bytes a field is written as in a data file: unquoted, or between apostrophes when it holds
-/// a comma, a CR or an LF or starts with an apostrophe. False when it must be quoted but holds an
-/// apostrophe, which the data file has no way to write.
-bool WriteDataField(std::string_view field, std::string* out);
-
 /// Converts CSV to a data file. A field that cannot be written, a character that gets no code, a
 /// double quote never closed, bytes of neither encoding and a wanted column missing from the
 /// header are errors naming the row and the column; a field longer than the 100 bytes the
@@ -72,6 +67,10 @@ class CsvToData : public StreamConverter {
   enum class State { kFieldStart, kUnquoted, kQuoted, kQuoteInQuoted, kCrOutside };
 
   bool Take(std::string_view bytes);
+  /// Takes the bytes of a UTF-8 file from `i` on while they are outside double quotes, as
+  /// `Byte` would; returns where `Byte` must go on (a double quote that opens a field, a CR
+  /// at the end of the piece), or the end. `*ok` is false when a row fails.
+  size_t TakeUnquoted(std::string_view bytes, size_t i, bool* ok);
   void Decide(std::string_view window, bool at_end);
   bool Byte(char c);
   void Push(char c);
@@ -89,7 +88,6 @@ class CsvToData : public StreamConverter {
   CsvOptions options_;
   WarningSink warn_;
   UserCharCoder* user_;
-  ToGbConverter field_converter_;
   CsvEncoding encoding_;
   std::string held_;  // bytes from the first one outside ASCII on, until the encoding is known
   State state_ = State::kFieldStart;
@@ -111,7 +109,6 @@ class CsvToData : public StreamConverter {
   bool unquoted_stops_[256] = {};    // the bytes that end a run of an unquoted field
   bool quoted_stops_[256] = {};      // the bytes that end a run of a quoted field
   std::string utf8_;                 // a field in UTF-8, on its way
-  std::string record_;               // the record being written
   std::string data_;                 // the data file so far, unless records are handed out
 };
 

@@ -1,6 +1,7 @@
 // UTF-8 to the program's GB2312 files, one character at a time.
 #include "convert/to_gb.h"
 
+#include <array>
 #include <utility>
 
 #include "text/text_bytes.h"
@@ -21,6 +22,29 @@ size_t SequenceLength(uint8_t b) {
   if ((b & 0xF8) == 0xF0) return 4;
   return 1;
 }
+
+constexpr std::string_view kNotUtf8 = "bytes that are not UTF-8";
+
+// The code of a character that GB2312 lacks, from the character table; 0 with `*message`
+// when it gets none.
+uint16_t TableCode(UserCharCoder* user, char32_t cp, std::string* message) {
+  std::string why = "is not in GB2312";
+  const uint16_t code = user != nullptr ? user->CodeOf(cp, &why) : 0;
+  if (code == 0) *message = DescribeCharacter(cp) + " " + why;
+  return code;
+}
+
+// What a byte below 0x80 is to a field of a data file.
+enum AsciiClass : uint8_t { kPlain, kSeparator, kLineFeed, kApostropheByte };
+
+constexpr std::array<uint8_t, 128> kAsciiClasses = [] {
+  std::array<uint8_t, 128> classes{};
+  classes[','] = kSeparator;
+  classes['\r'] = kSeparator;
+  classes['\n'] = kLineFeed;
+  classes['\''] = kApostropheByte;
+  return classes;
+}();
 
 }  // namespace
 
@@ -196,26 +220,10 @@ bool ToGbConverter::FeedData(std::string_view bytes, size_t pos) {
   return true;
 }
 
-void ToGbConverter::Restart() {
-  output_.clear();
-  failed_ = false;
-  at_start_ = true;
-  ends_with_end_mark_ = false;
-  offset_ = 0;
-  line_ = 1;
-  column_ = 0;
-  carry_size_ = 0;
-  carry_need_ = 0;
-  crs_ = 0;
-  field_start_ = true;
-  in_double_quotes_ = false;
-  double_quotes_warned_ = false;
-}
-
 uint16_t ToGbConverter::CodeOf(char32_t cp, int64_t offset) {
-  std::string why = "is not in GB2312";
-  const uint16_t code = user_ != nullptr ? user_->CodeOf(cp, &why) : 0;
-  if (code == 0) Fail(DescribeCharacter(cp) + " " + why, offset, cp);
+  std::string message;
+  const uint16_t code = TableCode(user_, cp, &message);
+  if (code == 0) Fail(std::move(message), offset, cp);
   return code;
 }
 
@@ -289,7 +297,7 @@ void ToGbConverter::WatchDoubleQuotes(char32_t cp) {
 
 bool ToGbConverter::BadUtf8(int64_t offset) {
   ++column_;
-  return Fail("bytes that are not UTF-8", offset, 0);
+  return Fail(std::string(kNotUtf8), offset, 0);
 }
 
 bool ToGbConverter::Fail(std::string message, int64_t offset, char32_t cp) {
@@ -310,6 +318,80 @@ void ToGbConverter::WriteEnd(const LineEnd& end, std::string* out) {
                    "leave it empty to end the paragraph",
                    end.line});
   }
+}
+
+bool AppendDataField(const Gb2312& gb, UserCharCoder* user, std::string_view utf8, std::string* out,
+                     DataFieldShape* shape, std::string* error) {
+  // Every character gives at most two bytes, an LF too (CR LF).
+  const size_t start = out->size();
+  out->resize(start + 2 * utf8.size());
+  char* o = out->data() + start;
+  const char* const begin = utf8.data();
+  const char* const end = begin + utf8.size();
+  const char* p = begin;
+  auto fail = [&](std::string message) {
+    out->resize(start);
+    *error = std::move(message);
+    return false;
+  };
+  // The data path drops a byte-order mark at the start of the text, and so at a field's.
+  if (utf8.starts_with("\xEF\xBB\xBF")) p += 3;
+  *shape = DataFieldShape{};
+  shape->must_quote = p < end && *p == '\'';
+  while (p < end) {
+    const auto b = static_cast<uint8_t>(*p);
+    if (b < 0x80) {
+      switch (kAsciiClasses[b]) {
+        case kPlain:
+          break;
+        case kSeparator:
+          shape->must_quote = true;
+          break;
+        case kLineFeed:
+          // An LF becomes CR LF; after a CR it already is one.
+          shape->must_quote = true;
+          if (p == begin || p[-1] != '\r') *o++ = '\r';
+          break;
+        case kApostropheByte:
+          shape->apostrophe = true;
+          break;
+      }
+      *o++ = static_cast<char>(b);
+      ++p;
+      continue;
+    }
+    const size_t need = SequenceLength(b);
+    if (static_cast<size_t>(end - p) < need) return fail(std::string(kNotUtf8));
+    char32_t cp;
+    const auto b1 = need == 3 ? static_cast<uint8_t>(p[1]) : 0;
+    const auto b2 = need == 3 ? static_cast<uint8_t>(p[2]) : 0;
+    if (need == 3 && (b1 & 0xC0) == 0x80 && (b2 & 0xC0) == 0x80) {
+      cp = static_cast<char32_t>((b & 0x0F) << 12 | (b1 & 0x3F) << 6 | (b2 & 0x3F));
+      if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF)) return fail(std::string(kNotUtf8));
+      p += 3;
+    } else {
+      size_t pos = static_cast<size_t>(p - begin);
+      bool bad = false;
+      cp = NextUtf8(utf8, &pos, &bad);
+      if (bad) return fail(std::string(kNotUtf8));
+      p = begin + pos;
+    }
+    if (cp >= kPrintControlFirst && cp <= kPrintControlLast) {
+      *o++ = static_cast<char>(text::kControlPrefix);
+      *o++ = static_cast<char>(cp - kPrintControlFirst);
+      continue;
+    }
+    uint16_t code = gb.EncodeText(cp);
+    if (code == 0) {
+      std::string message;
+      code = TableCode(user, cp, &message);
+      if (code == 0) return fail(std::move(message));
+    }
+    *o++ = static_cast<char>(code >> 8);
+    *o++ = static_cast<char>(code & 0xFF);
+  }
+  out->resize(static_cast<size_t>(o - out->data()));
+  return true;
 }
 
 }  // namespace xj

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "convert/stream_converter.h"
@@ -37,9 +38,6 @@ class ToGbConverter : public StreamConverter {
 
   bool Feed(std::string_view bytes) override;
   bool Finish() override;
-  /// Starts again on a new input, as if newly made: for converting many short texts, such as
-  /// the fields of a CSV file, with one converter.
-  void Restart();
 
  private:
   bool FeedData(std::string_view bytes, size_t pos);
@@ -72,6 +70,19 @@ class ToGbConverter : public StreamConverter {
   bool in_double_quotes_ = false;
   bool double_quotes_warned_ = false;
 };
+
+/// What decides how a data file writes a field, found while the field is converted.
+struct DataFieldShape {
+  bool must_quote = false;  ///< It holds a comma, a CR or an LF, or begins with an apostrophe.
+  bool apostrophe = false;  ///< It holds an apostrophe.
+};
+
+/// Converts `utf8`, the whole text of one field, as `ToGbConverter` converts a data file that
+/// holds only it, and appends it to `*out`, noting its shape in `*shape`: one pass, straight
+/// into the record, for the fields of a CSV file. False with `*error` (the message, without a
+/// place) and `*out` as it was, for bytes that are not UTF-8 and a character that gets no code.
+bool AppendDataField(const Gb2312& gb, UserCharCoder* user, std::string_view utf8, std::string* out,
+                     DataFieldShape* shape, std::string* error);
 
 }  // namespace xj
 

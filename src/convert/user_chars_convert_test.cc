@@ -150,6 +150,11 @@ TEST_F(UserCharsConvert, ExcelsCsvConvertsInEachOfItsEncodings) {
        "NAME,CITY\r\n\xC1\xF5\x95\x34\xB2\x35,x\r\n",
        {},
        "刘𠮷,x\n"},
+      // Its first byte begins a UTF-8 byte-order mark and is taken back.
+      {"GBK that begins with 铩",
+       "\xEF\xA1\xEF\xA2,a\r\n\xD6\xEC\xE9\x46\xBB\xF9,x\r\n",
+       {},
+       "朱镕基,x\n"},
       {"GBK named", "a\r\n\xD6\xEC\r\n", {"--encoding", "gbk"}, "朱\n"},
       {"UTF-8 named", "a\r\n朱\r\n", {"--encoding", "UTF-8"}, "朱\n"},
       {"ASCII only", "a,b\r\nc,d\r\n", {}, "c,d\n"},
@@ -162,6 +167,8 @@ TEST_F(UserCharsConvert, ExcelsCsvConvertsInEachOfItsEncodings) {
     args.push_back(Path("sheet.csv"));
     args.push_back(Path("SHEET.DAT"));
     ASSERT_EQ(Run(args), kExitOk) << err_;
+    // A header read wrong shows as rows of another length.
+    EXPECT_EQ(err_.find("warning"), std::string::npos) << err_;
     ASSERT_EQ(Run({"to-utf8", "--data", Path("SHEET.DAT"), "-"}), kExitOk) << err_;
     EXPECT_EQ(out_, c.names);
   }
@@ -188,6 +195,10 @@ TEST_F(UserCharsConvert, ACsvOfNeitherEncodingIsNamedSoAndColumnsShowInUtf8) {
        "\xD0\xD5\xC3\xFB\r\nx\r\n",
        {"--master", "letter.txt"},
        "no column is named CITY; the columns are: 姓名"},
+      {"the columns listed whole where the first begins as a byte-order mark does (EF BB)",
+       "\xEF\xBB\xC3\xFB,\xB3\xC7\r\nx,y\r\n",
+       {"--master", "letter.txt"},
+       "the columns are: 锘名, 城"},
       {"UTF-8 that turns into something else",
        "a\r\n朱\r\n\xD6\xEC\r\n",
        {"--encoding", "utf-8"},
