@@ -6,7 +6,6 @@
 // field that cannot be written, with its row, its column and the converter's message.
 #include <cstddef>
 #include <cstdint>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,17 +23,6 @@ constexpr char kFieldSeparator = '\x1F';
 constexpr char kDelimiters[] = {',', ';', '\t'};
 constexpr CsvEncoding kEncodings[] = {CsvEncoding::kFind, CsvEncoding::kUtf8,
                                       CsvEncoding::kGb18030};
-
-Converted RunCsv(std::string_view input, const CsvOptions& options, size_t chunk) {
-  Converted result;
-  CsvToData converter(TestTables(), options,
-                      [&](const Diagnostic& d) { result.warnings.push_back(d); });
-  std::istringstream in{std::string(input)};
-  std::ostringstream out;
-  result.ok = ConvertStream(converter, in, out, chunk, &result.error);
-  result.output = out.str();
-  return result;
-}
 
 bool Same(const Converted& a, const Converted& b) {
   if (a.ok != b.ok) return false;

@@ -75,12 +75,14 @@ class ConvertToolTest : public ::testing::Test {
     return dir_ / "../" / (dir_.filename().string() + "." + std::to_string(n) + "." + stream);
   }
 
-  // In a child: runs the tool in the test's folder with stdout and stderr into the files of run
-  // `n`.
-  [[noreturn]] void Exec(const std::vector<std::string>& args, int n) const {
+  // In a child: runs the tool in the test's folder with stderr, and stdout unless it is left as
+  // it is (`own_stdout`), into the files of run `n`.
+  [[noreturn]] void Exec(const std::vector<std::string>& args, int n,
+                         bool own_stdout = false) const {
     std::string tool = ToolPath().string();
     // The character table of the test's own, never the user's or the machine's.
-    if (chdir(dir_.c_str()) != 0 || !freopen(Caught(n, "stdout").c_str(), "w", stdout) ||
+    if (chdir(dir_.c_str()) != 0 ||
+        (!own_stdout && !freopen(Caught(n, "stdout").c_str(), "w", stdout)) ||
         !freopen(Caught(n, "stderr").c_str(), "w", stderr) ||
         setenv("XINJIAN_CHARS", (dir_ / "chars.txt").c_str(), 1) != 0) {
       _exit(127);
@@ -148,24 +150,13 @@ class ConvertToolTest : public ::testing::Test {
     int to_tool[2];
     int from_tool[2];
     if (pipe(to_tool) != 0 || pipe(from_tool) != 0) return {};
-    fs::path err_path = dir_ / "../" / (dir_.filename().string() + ".stderr");
-    std::string tool = ToolPath().string();
     pid_t pid = fork();
     if (pid == 0) {
       dup2(to_tool[0], 0);
       dup2(from_tool[1], 1);
       close(to_tool[1]);
       close(from_tool[0]);
-      if (chdir(dir_.c_str()) != 0 || !freopen(err_path.c_str(), "w", stderr) ||
-          setenv("XINJIAN_CHARS", (dir_ / "chars.txt").c_str(), 1) != 0) {
-        _exit(127);
-      }
-      std::vector<char*> argv{tool.data()};
-      std::vector<std::string> copies(args);
-      for (std::string& arg : copies) argv.push_back(arg.data());
-      argv.push_back(nullptr);
-      execv(tool.c_str(), argv.data());
-      _exit(127);
+      Exec(args, 0, true);
     }
     close(to_tool[0]);
     close(from_tool[1]);
@@ -177,16 +168,13 @@ class ConvertToolTest : public ::testing::Test {
       }
       close(to_tool[1]);
     });
-    ToolRun run;
+    std::string out;
     char buffer[4096];
-    for (ssize_t n; (n = read(from_tool[0], buffer, sizeof buffer)) > 0;) run.out.append(buffer, n);
+    for (ssize_t n; (n = read(from_tool[0], buffer, sizeof buffer)) > 0;) out.append(buffer, n);
     close(from_tool[0]);
     writer.join();
-    int wait_status = 0;
-    waitpid(pid, &wait_status, 0);
-    run.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-    run.err = ReadFile(err_path);
-    fs::remove(err_path);
+    ToolRun run = Collect(pid, 0);
+    run.out = std::move(out);
     return run;
   }
 
