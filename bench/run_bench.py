@@ -344,6 +344,93 @@ class Bench:
         ], max(sizes + [rss["one-copy"]])
 
 
+# The converter against iconv on one list: targets and the size of the list.
+MAX_ICONV_RATIO = 1.5
+CONVERT_RECORDS = 400000
+CONVERT_SMALL_RECORDS = 40000
+CONVERT_CITIES = ["北京市", "上海市", "广州市", "深圳市", "天津市", "南京市", "杭州市", "成都市"]
+
+
+def write_list(folder, records, seed=5):
+    """A UTF-8 address list of Chinese text, as a data file's text and as a CSV file with a header;
+    400,000 records make 32 MB."""
+    rnd = random.Random(seed)
+    given = GIVEN + "婧玮"
+    data = open(os.path.join(folder, "list.txt"), "w", encoding="utf-8", newline="")
+    csv = open(os.path.join(folder, "list.csv"), "w", encoding="utf-8", newline="")
+    csv.write("NAME,COMPANY,CITY,STREET,POSTCODE\r\n")
+    for _ in range(records):
+        fields = [rnd.choice(SURNAMES) + "".join(rnd.choice(given) for _ in range(rnd.randint(1, 2))),
+                  rnd.choice(CITIES) + rnd.choice(UNITS), rnd.choice(CONVERT_CITIES),
+                  "%s%d号%d单元，%s区" % (rnd.choice(STREETS), rnd.randint(1, 999),
+                                        rnd.randint(1, 8), rnd.choice(CITIES)),
+                  "%06d" % rnd.randint(100000, 999999)]
+        data.write(",".join(fields) + "\n")
+        csv.write(",".join(fields) + "\r\n")
+    data.close()
+    csv.close()
+
+
+def conversion(args, workspace):
+    """xinjian-convert's three ways against iconv on the same files, fastest of the rounds each."""
+    folder = os.path.join(workspace, "convert")
+    os.makedirs(folder)
+    small = os.path.join(workspace, "convert-small")
+    os.makedirs(small)
+    write_list(folder, CONVERT_RECORDS)
+    write_list(small, CONVERT_SMALL_RECORDS)
+    tool = os.path.join(os.path.abspath(args.build), "xinjian-convert")
+    chars = ["--chars", os.path.join(workspace, "chars.txt")]
+    iconv = shutil.which("iconv")
+
+    def timed(cmd, cwd):
+        best, rss = None, 0
+        for _ in range(args.rounds):
+            out = subprocess.run([args.measure] + cmd, cwd=cwd, capture_output=True, text=True,
+                                 check=True)
+            figures = {k: int(v) for k, v in (kv.split("=") for kv in out.stdout.split())}
+            if figures["status"] != 0:
+                raise SystemExit("%s failed:\n%s" % (" ".join(cmd), out.stderr))
+            best = figures["wall_ns"] if best is None else min(best, figures["wall_ns"])
+            rss = max(rss, figures["maxrss_kib"])
+        return best / 1e9, rss
+
+    ways = [
+        ("to-gb --data", [tool, "to-gb", "--data"] + chars + ["list.txt", "LIST.DAT"],
+         ["sh", "-c", "%s -f utf-8 -t gb2312 list.txt > iconv.gb" % iconv]),
+        ("to-gb --csv --header", [tool, "to-gb", "--csv", "--header"] + chars +
+         ["list.csv", "CSV.DAT"], ["sh", "-c", "%s -f utf-8 -t gb2312 list.csv > iconv.csv" % iconv]),
+        ("to-utf8 --data", [tool, "to-utf8", "--data"] + chars + ["LIST.DAT", "back.txt"],
+         ["sh", "-c", "%s -f gb2312 -t utf-8 iconv.gb > iconv.txt" % iconv]),
+    ]
+    size = os.path.getsize(os.path.join(folder, "list.txt"))
+    print("\nConversion of a %.1f MB UTF-8 list of %d records (fastest of %d runs):" %
+          (size / 1e6, CONVERT_RECORDS, args.rounds))
+    print("%-22s %12s %10s %8s %12s %12s" % ("way", "xinjian (s)", "iconv (s)", "ratio",
+                                             "peak RSS", "at 1/10"))
+    targets = []
+    for name, mine, theirs in ways:
+        theirs_s, _ = timed(theirs, folder)
+        mine_s, rss = timed(mine, folder)
+        _, small_rss = timed(mine, small)
+        ratio = mine_s / theirs_s
+        print("%-22s %12.4f %10.4f %8.2f %8d KiB %8d KiB" % (name, mine_s, theirs_s, ratio, rss,
+                                                             small_rss))
+        key = name.replace(" ", "").replace("--", ".")
+        self_figures = [("convert.%s.wall_s" % key, "%.4f" % mine_s),
+                        ("convert.%s.iconv_wall_s" % key, "%.4f" % theirs_s),
+                        ("convert.%s.ratio" % key, "%.3f" % ratio),
+                        ("convert.%s.peak_rss_kib" % key, rss)]
+        targets.append((self_figures,
+                        ("%s within %.1f x iconv" % (name, MAX_ICONV_RATIO),
+                         ratio <= MAX_ICONV_RATIO, "%.2f" % ratio),
+                        ("%s memory flat" % name, rss - small_rss <= MAX_RSS_SPREAD_KIB,
+                         "%d KiB" % (rss - small_rss))))
+    shutil.rmtree(folder)
+    shutil.rmtree(small)
+    return targets
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
@@ -354,6 +441,8 @@ def main():
     parser.add_argument("--no-scaling", action="store_true", help="leave the scaling run out")
     parser.add_argument("--no-comparison", action="store_true",
                         help="leave the three-program comparison out")
+    parser.add_argument("--no-conversion", action="store_true",
+                        help="leave the converter against iconv out")
     parser.add_argument("--dir", default="/dev/shm" if os.path.isdir("/dev/shm") else None,
                         help="where the runs write their files (default: /dev/shm)")
     args = parser.parse_args()
@@ -378,6 +467,11 @@ def main():
             rss = max(rss, scale_rss)
         targets.append(("xinjian peak RSS under %d KiB in every run" % MAX_RSS_KIB,
                         rss < MAX_RSS_KIB, "%d KiB" % rss))
+        if not args.no_conversion:
+            for figures, speed, memory in conversion(args, bench.workspace):
+                for figure, value in figures:
+                    bench.emit(figure, value)
+                targets += [speed, memory]
     finally:
         bench.close()
 

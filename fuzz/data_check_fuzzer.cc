@@ -52,6 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
 
   ByRecord announced;
   for (const Finding& f : report.findings) {
+    // The end mark after the last record is data of one more record: no message of its own.
+    if (f.message.find("DOS end mark") != std::string::npos) {
+      XJ_FUZZ_CHECK(NumberAfter(f.message, "reads it as record ") == report.records);
+      continue;
+    }
     const int64_t record = NumberAfter(f.message, "record ");
     XJ_FUZZ_CHECK(record >= 1 && record <= report.records);
     if (f.message.find("the next copy starts with the fields left over") != std::string::npos) {

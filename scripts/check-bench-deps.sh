@@ -1,6 +1,7 @@
 #!/bin/sh
 # Checks what `make bench` needs beyond the build: Python 3 runs the comparison, Google Benchmark
-# (libbenchmark-dev) the micro-benchmarks, strace counts system calls. A missing Google Benchmark
+# (libbenchmark-dev) the micro-benchmarks, strace counts system calls, iconv is the converter's
+# peer. A missing Google Benchmark
 # is installed with apt-get when running as root; otherwise, like a missing strace, it is named
 # and the part of the benchmark that needs it is left out.
 if ! command -v "${PYTHON:-python3}" >/dev/null 2>&1; then
@@ -25,6 +26,11 @@ if ! have_benchmark; then
     echo "libbenchmark-dev is missing (sudo apt-get install -y libbenchmark-dev):" \
       "the micro-benchmarks are left out" >&2
   fi
+fi
+# The converter is timed against iconv (Debian package libc-bin, on every system).
+if ! command -v iconv >/dev/null 2>&1; then
+  echo "make bench needs iconv (Debian package libc-bin) to time the converter against" >&2
+  exit 1
 fi
 if ! command -v strace >/dev/null 2>&1; then
   echo "strace is missing (sudo apt-get install -y strace): system calls are not counted" >&2

@@ -1,5 +1,6 @@
 // Runs the built xinjian-convert as a user would: exit status, messages, files left behind, and
-// memory use on a large file. The tool runs in a child process made with fork.
+// memory use on a large file, several at once on one character table. The tool runs in a child
+// process made with fork.
 #include "convert/command_line.h"
 
 #include <gtest/gtest.h>
@@ -14,11 +15,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/gb2312.h"
 #include "platform/temp_folder.h"
+#include "platform/user_chars.h"
 
 #if XJ_HAVE_FORK
 namespace xj {
@@ -65,35 +70,78 @@ class ConvertToolTest : public ::testing::Test {
   }
   void TearDown() override { RemoveFolder(dir_.string()); }
 
-  // Runs the tool in the test's folder with stdout and stderr caught in files.
-  ToolRun Run(const std::vector<std::string>& args) {
-    fs::path out_path = dir_ / "../" / (dir_.filename().string() + ".stdout");
-    fs::path err_path = dir_ / "../" / (dir_.filename().string() + ".stderr");
+  // Where the `n`th run's standard output or error is caught: beside the test's folder.
+  fs::path Caught(int n, const char* stream) const {
+    return dir_ / "../" / (dir_.filename().string() + "." + std::to_string(n) + "." + stream);
+  }
+
+  // In a child: runs the tool in the test's folder with stderr, and stdout unless it is left as
+  // it is (`own_stdout`), into the files of run `n`.
+  [[noreturn]] void Exec(const std::vector<std::string>& args, int n,
+                         bool own_stdout = false) const {
     std::string tool = ToolPath().string();
-    pid_t pid = fork();
-    if (pid == 0) {
-      if (chdir(dir_.c_str()) != 0 || !freopen(out_path.c_str(), "w", stdout) ||
-          !freopen(err_path.c_str(), "w", stderr)) {
-        _exit(127);
-      }
-      std::vector<char*> argv{tool.data()};
-      std::vector<std::string> copies(args);
-      for (std::string& arg : copies) argv.push_back(arg.data());
-      argv.push_back(nullptr);
-      execv(tool.c_str(), argv.data());
+    // The character table of the test's own, never the user's or the machine's.
+    if (chdir(dir_.c_str()) != 0 ||
+        (!own_stdout && !freopen(Caught(n, "stdout").c_str(), "w", stdout)) ||
+        !freopen(Caught(n, "stderr").c_str(), "w", stderr) ||
+        setenv("XINJIAN_CHARS", (dir_ / "chars.txt").c_str(), 1) != 0) {
       _exit(127);
     }
+    std::vector<char*> argv{tool.data()};
+    std::vector<std::string> copies(args);
+    for (std::string& arg : copies) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    execv(tool.c_str(), argv.data());
+    _exit(127);
+  }
+
+  // Waits for the child of run `n` and collects what it left.
+  ToolRun Collect(pid_t pid, int n) const {
     ToolRun run;
     int wait_status = 0;
     rusage usage{};
     wait4(pid, &wait_status, 0, &usage);
     run.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
     run.max_rss_kb = usage.ru_maxrss;
-    run.out = ReadFile(out_path);
-    run.err = ReadFile(err_path);
-    fs::remove(out_path);
-    fs::remove(err_path);
+    run.out = ReadFile(Caught(n, "stdout"));
+    run.err = ReadFile(Caught(n, "stderr"));
+    fs::remove(Caught(n, "stdout"));
+    fs::remove(Caught(n, "stderr"));
     return run;
+  }
+
+  // Runs the tool in the test's folder with stdout and stderr caught in files.
+  ToolRun Run(const std::vector<std::string>& args) {
+    pid_t pid = fork();
+    if (pid == 0) Exec(args, 0);
+    return Collect(pid, 0);
+  }
+
+  // Runs the tool once for each of `commands`, all at the same moment: every child waits until
+  // the last is forked. Empty when a child cannot be made.
+  std::vector<ToolRun> RunTogether(const std::vector<std::vector<std::string>>& commands) {
+    int go[2];
+    if (pipe(go) != 0) return {};
+    std::vector<pid_t> pids;
+    for (size_t n = 0; n < commands.size(); ++n) {
+      const pid_t pid = fork();
+      if (pid == 0) {
+        close(go[1]);
+        char byte;
+        // The end of the pipe, once the parent closes it, is the signal to start.
+        if (read(go[0], &byte, 1) != 0) _exit(127);
+        Exec(commands[n], static_cast<int>(n) + 1);
+      }
+      if (pid < 0) break;
+      pids.push_back(pid);
+    }
+    close(go[0]);
+    close(go[1]);
+    std::vector<ToolRun> runs;
+    for (size_t n = 0; n < pids.size(); ++n)
+      runs.push_back(Collect(pids[n], static_cast<int>(n) + 1));
+    if (pids.size() < commands.size()) runs.clear();
+    return runs;
   }
 
   // Runs the tool in the test's folder with `input` on a pipe to its stdin and its stdout caught
@@ -102,21 +150,13 @@ class ConvertToolTest : public ::testing::Test {
     int to_tool[2];
     int from_tool[2];
     if (pipe(to_tool) != 0 || pipe(from_tool) != 0) return {};
-    fs::path err_path = dir_ / "../" / (dir_.filename().string() + ".stderr");
-    std::string tool = ToolPath().string();
     pid_t pid = fork();
     if (pid == 0) {
       dup2(to_tool[0], 0);
       dup2(from_tool[1], 1);
       close(to_tool[1]);
       close(from_tool[0]);
-      if (chdir(dir_.c_str()) != 0 || !freopen(err_path.c_str(), "w", stderr)) _exit(127);
-      std::vector<char*> argv{tool.data()};
-      std::vector<std::string> copies(args);
-      for (std::string& arg : copies) argv.push_back(arg.data());
-      argv.push_back(nullptr);
-      execv(tool.c_str(), argv.data());
-      _exit(127);
+      Exec(args, 0, true);
     }
     close(to_tool[0]);
     close(from_tool[1]);
@@ -128,16 +168,13 @@ class ConvertToolTest : public ::testing::Test {
       }
       close(to_tool[1]);
     });
-    ToolRun run;
+    std::string out;
     char buffer[4096];
-    for (ssize_t n; (n = read(from_tool[0], buffer, sizeof buffer)) > 0;) run.out.append(buffer, n);
+    for (ssize_t n; (n = read(from_tool[0], buffer, sizeof buffer)) > 0;) out.append(buffer, n);
     close(from_tool[0]);
     writer.join();
-    int wait_status = 0;
-    waitpid(pid, &wait_status, 0);
-    run.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-    run.err = ReadFile(err_path);
-    fs::remove(err_path);
+    ToolRun run = Collect(pid, 0);
+    run.out = std::move(out);
     return run;
   }
 
@@ -400,6 +437,59 @@ TEST_F(ConvertToolTest, WidthLaysOutTheParagraphsOfAMaster) {
     ToolRun bad = Run(args);
     EXPECT_EQ(bad.status, kExitUsage) << args[1] << " " << args[3];
     EXPECT_NE(bad.err.find("--width"), std::string::npos) << bad.err;
+  }
+}
+
+// Conversions that add characters to one table at the same moment, each in a process of its own
+// as on a shared machine: under the table's lock, every character gets one code and keeps it,
+// and every list comes back whole through the table they leave.
+TEST_F(ConvertToolTest, ToolsAddingCharactersAtOnceGiveNoCodeTwiceAndLoseNoEntry) {
+  constexpr int kTools = 4;
+  constexpr char32_t kOwnFirst = 0x3400;  // CJK Extension A: ideographs GB2312 lacks
+  constexpr int kOwn = 16;
+  const std::string shared = "镕喆堃玥珺昇赟犇";
+  constexpr int kShared = 8;
+  std::vector<std::string> lists;
+  std::vector<std::vector<std::string>> commands;
+  for (int t = 0; t < kTools; ++t) {
+    std::string own;
+    for (int i = 0; i < kOwn; ++i) AppendUtf8(&own, kOwnFirst + t * kOwn + i);
+    // Half of them meet the shared characters first.
+    lists.push_back((t % 2 == 0 ? shared + "," + own : own + "," + shared) + "\n");
+    const std::string name = "list" + std::to_string(t);
+    WriteFile(dir_ / (name + ".txt"), lists.back());
+    commands.push_back({"to-gb", "--data", name + ".txt", name + ".dat"});
+  }
+  const std::vector<ToolRun> runs = RunTogether(commands);
+  ASSERT_EQ(runs.size(), static_cast<size_t>(kTools));
+  // Each addition is told once, by the tool that made it: "added 镕 as 0xAAA1 to ...".
+  std::map<std::string, std::string> added;  // code to character
+  const std::string kAdded = "xinjian-convert: added ";
+  for (const ToolRun& run : runs) {
+    EXPECT_EQ(run.status, kExitOk) << run.err;
+    std::istringstream lines(run.err);
+    for (std::string line; std::getline(lines, line);) {
+      ASSERT_TRUE(line.starts_with(kAdded)) << line;
+      const size_t as = line.find(" as 0x");
+      ASSERT_NE(as, std::string::npos) << line;
+      const std::string character = line.substr(kAdded.size(), as - kAdded.size());
+      const std::string code = line.substr(as + 4, 6);
+      EXPECT_TRUE(added.emplace(code, character).second)
+          << code << " given to " << added[code] << " and " << character;
+    }
+  }
+  // No gap either: the codes given are the first ones of the rows.
+  constexpr int kAll = kTools * kOwn + kShared;
+  ASSERT_EQ(added.size(), static_cast<size_t>(kAll));
+  for (int slot = 0; slot < kAll; ++slot) {
+    EXPECT_EQ(added.count(CodeText(UserCharCodeOfSlot(slot))), 1u) << slot;
+  }
+  // The table loads (a code given twice would stop it) and gives every list back as it was.
+  for (int t = 0; t < kTools; ++t) {
+    ToolRun back = Run({"to-utf8", "--data", "list" + std::to_string(t) + ".dat", "-"});
+    EXPECT_EQ(back.status, kExitOk) << back.err;
+    EXPECT_EQ(back.err, "") << "a code without an entry is named";
+    EXPECT_EQ(back.out, lists[t]);
   }
 }
 

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string_view>
 
 #include "convert/testing/convert_testing.h"
@@ -13,17 +12,6 @@ namespace xj {
 namespace {
 
 using std::string_view_literals::operator""sv;
-
-Converted RunCsv(std::string_view input, CsvOptions options, size_t chunk = 4096) {
-  Converted result;
-  CsvToData converter(TestTables(), std::move(options),
-                      [&](const Diagnostic& d) { result.warnings.push_back(d); });
-  std::istringstream in{std::string(input)};
-  std::ostringstream out;
-  result.ok = ConvertStream(converter, in, out, chunk, &result.error);
-  result.output = out.str();
-  return result;
-}
 
 CsvOptions Options(char delimiter, bool header = false, std::vector<std::string> columns = {}) {
   CsvOptions options;

@@ -170,10 +170,20 @@ DataReport CheckData(std::string_view data, size_t fields) {
     return at(i) == '\r' && i + 1 < data.size() && at(i + 1) == '\n';
   };
   while (pos < data.size()) {
-    if (data.find_first_not_of(kEndMark, pos) == std::string_view::npos) break;
     line += std::count(data.begin() + counted_to, data.begin() + pos, '\n');
     counted_to = pos;
     ++report.records;
+    if (data.find_first_not_of(kEndMark, pos) == std::string_view::npos) {
+      // The DOS end mark after the last record: the data reader takes it as data, the first
+      // value of one more record (and of every copy after it).
+      report.findings.push_back(Finding{
+          line,
+          "the file ends with the DOS end mark 0x1A after its last record: the program "
+          "reads it as record " +
+              std::to_string(report.records) +
+              ", whose first value is that byte; remove it (xinjian-convert to-utf8 --data, "
+              "delete the last character, to-gb --data)"});
+    }
     size_t taken = 0;
     bool record_ended = false;
     while (!record_ended) {

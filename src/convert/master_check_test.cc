@@ -118,7 +118,17 @@ TEST(CheckData, CountsRecordsAndFindsThoseOfAnotherLength) {
        1,
        {{1, "record 1, field 1: bytes after the closing apostrophe"}}},
       {"a lone CR takes the comma after it", "x\r,z\r\n", 2, 1, {{1, "record 1 has 1 field"}}},
-      {"the padding 0x1A after the last record is no record", "a,b\r\n\x1A\x1A", 2, 1, {}},
+      // The data reader takes an end mark after the last record as the first value of one more.
+      {"an end mark after the last record is one more record",
+       "a,b\r\n\x1A\x1A",
+       2,
+       2,
+       {{2,
+         "the file ends with the DOS end mark 0x1A after its last record: the program reads "
+         "it as record 2"},
+        {2, "record 2 has 1 field, a copy takes 2 (message 7"}}},
+      {"an end mark alone is a record too", "\x1A", 1, 1, {{1, "reads it as record 1"}}},
+      {"an end mark in the last field is data of that field", "a,b\x1A", 2, 1, {}},
       // As the program reads them: the data runs out at a comma that is its last byte; a lone CR
       // takes a two-byte character after it whole; a first byte with nothing after it is dropped.
       {"a comma as the last byte ends the record",

@@ -14,6 +14,7 @@ namespace {
 using text::kEndMark;
 constexpr uint8_t kPrintControl = text::kControlPrefix;
 constexpr char32_t kPrintControlFirst = 0xE000;
+constexpr char32_t kReplacement = 0xFFFD;
 
 std::string Hex(uint8_t b) {
   char text[8];
@@ -23,8 +24,11 @@ std::string Hex(uint8_t b) {
 
 }  // namespace
 
-ToUtf8Converter::ToUtf8Converter(const Gb2312& gb, FileKind kind, WarningSink warn)
+ToUtf8Converter::ToUtf8Converter(const Gb2312& gb, FileKind kind, WarningSink warn,
+                                 const UserChars* user, std::string table)
     : gb_(gb),
+      user_(user),
+      table_(std::move(table)),
       kind_(kind),
       warn_(std::move(warn)),
       lines_(
@@ -32,6 +36,7 @@ ToUtf8Converter::ToUtf8Converter(const Gb2312& gb, FileKind kind, WarningSink wa
 
 bool ToUtf8Converter::Feed(std::string_view bytes) {
   if (failed_) return false;
+  if (kind_ != FileKind::kMaster) return FeedPlain(bytes);
   for (size_t i = 0; i < bytes.size(); ++i) {
     auto b = static_cast<uint8_t>(bytes[i]);
     int64_t offset = offset_ + static_cast<int64_t>(i);
@@ -65,14 +70,163 @@ bool ToUtf8Converter::Feed(std::string_view bytes) {
   return true;
 }
 
+bool ToUtf8Converter::FeedPlain(std::string_view bytes) {
+  // A character gives at most four bytes for its two, a line end three for three; the end marks
+  // and CRs held from the pieces before come out here too.
+  const size_t start = output_.size();
+  output_.resize(start + 2 * bytes.size() + 8 + static_cast<size_t>(end_bytes_) +
+                 static_cast<size_t>(crs_));
+  char* out = output_.data() + start;
+  auto flush_crs = [&]() {
+    if (crs_ == 0) return;
+    for (; crs_ > 0; --crs_) *out++ = '\r';
+    last_cr_ = true;
+  };
+  auto flush_end_bytes = [&]() {
+    if (end_bytes_ == 0) return;
+    flush_crs();
+    for (; end_bytes_ > 0; --end_bytes_) *out++ = static_cast<char>(kEndMark);
+    last_cr_ = false;
+    prev_cr_ = false;
+  };
+  auto put_character = [&](char32_t cp) {
+    if (cp < 0x800) {
+      *out++ = static_cast<char>(0xC0 | cp >> 6);
+      *out++ = static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+      *out++ = static_cast<char>(0xE0 | cp >> 12);
+      *out++ = static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+      *out++ = static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      *out++ = static_cast<char>(0xF0 | cp >> 18);
+      *out++ = static_cast<char>(0x80 | (cp >> 12 & 0x3F));
+      *out++ = static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+      *out++ = static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  };
+  auto pair = [&](uint8_t lead, uint8_t trail, int64_t offset) {
+    const char32_t cp = CharacterOf(lead, trail, offset);
+    if (cp == 0) return false;
+    flush_end_bytes();
+    flush_crs();
+    put_character(cp);
+    last_cr_ = false;
+    prev_cr_ = false;
+    return true;
+  };
+  size_t i = 0;
+  if (lead_held_ && !bytes.empty()) {
+    lead_held_ = false;
+    if (!pair(lead_, static_cast<uint8_t>(bytes[0]), lead_offset_)) {
+      output_.resize(static_cast<size_t>(out - output_.data()));
+      return false;
+    }
+    i = 1;
+  }
+  for (; i < bytes.size(); ++i) {
+    const auto b = static_cast<uint8_t>(bytes[i]);
+    const int64_t offset = offset_ + static_cast<int64_t>(i);
+    if (text::StartsPair(b)) {
+      if (i + 1 == bytes.size()) {
+        lead_held_ = true;
+        lead_ = b;
+        lead_offset_ = offset;
+        break;
+      }
+      if (!pair(b, static_cast<uint8_t>(bytes[++i]), offset)) {
+        output_.resize(static_cast<size_t>(out - output_.data()));
+        return false;
+      }
+      continue;
+    }
+    if (b == kEndMark) {
+      ++end_bytes_;
+      continue;
+    }
+    flush_end_bytes();
+    if (b == '\r') {
+      prev_cr_ = true;
+      if (crs_ == 2) {
+        *out++ = '\r';
+        last_cr_ = true;
+      } else {
+        ++crs_;
+      }
+      continue;
+    }
+    if (b == '\n' && crs_ > 0) {
+      const bool soft = crs_ == 2;
+      crs_ = 0;
+      if (soft && (kind_ == FileKind::kData || last_cr_)) {
+        *out++ = '\r';
+        *out++ = '\r';
+      }
+      *out++ = '\n';
+      ++line_;
+      last_cr_ = false;
+      prev_cr_ = false;
+      continue;
+    }
+    flush_crs();
+    if (b == '\n' && !prev_cr_ && kind_ == FileKind::kData) {
+      Warn("an LF without CR is an ordinary byte here; converted back it becomes a line end", line_,
+           offset);
+    }
+    prev_cr_ = false;
+    last_cr_ = false;
+    if (b == 0) {
+      if (!nul_warned_ && kind_ == FileKind::kData) {
+        nul_warned_ = true;
+        Warn("0x00 bytes (indents and fillers) become blanks; converted back they stay blanks",
+             line_, offset);
+      }
+      *out++ = ' ';
+      continue;
+    }
+    *out++ = static_cast<char>(b);
+  }
+  output_.resize(static_cast<size_t>(out - output_.data()));
+  offset_ += static_cast<int64_t>(bytes.size());
+  return true;
+}
+
+char32_t ToUtf8Converter::CharacterOf(uint8_t lead, uint8_t trail, int64_t offset) {
+  if (lead == kPrintControl) return kPrintControlFirst + trail;
+  if (const char32_t cp = gb_.Decode(lead, trail); cp != 0) return cp;
+  const uint16_t code = static_cast<uint16_t>(lead << 8 | trail);
+  if (IsUserCharCode(code)) {
+    if (user_ != nullptr) {
+      if (const char32_t cp = user_->Character(code); cp != 0) return cp;
+    }
+    Warn("the code " + CodeText(code) + " of the user-defined rows has no entry in the character " +
+             "table" + (table_.empty() ? std::string() : " " + table_) + ": written as U+FFFD",
+         Line(), offset);
+    return kReplacement;
+  }
+  failed_ = true;
+  error_ = Diagnostic{"the bytes " + Hex(lead) + " " + Hex(trail) + " are not a GB2312 character",
+                      Line(), 0, offset};
+  return 0;
+}
+
 bool ToUtf8Converter::Finish() {
   if (failed_) return false;
   if (lead_held_) {
     failed_ = true;
     error_ =
         Diagnostic{"the byte " + Hex(lead_) + " begins a character that the file does not finish",
-                   lines_.line(), 0, lead_offset_};
+                   Line(), 0, lead_offset_};
     return false;
+  }
+  if (kind_ != FileKind::kMaster) {
+    if (kind_ == FileKind::kData) {
+      for (; crs_ > 0; --crs_) output_.push_back('\r');
+      output_.append(static_cast<size_t>(end_bytes_), static_cast<char>(kEndMark));
+    } else {
+      for (; crs_ > 0; --crs_) output_.push_back('\r');
+    }
+    end_bytes_ = 0;
+    return true;
   }
   // The 0x1A bytes still held stand at the very end: the end mark or the padding of a copy file,
   // but data in a data file, where the data reader reads them as part of the last field.
@@ -92,13 +246,8 @@ bool ToUtf8Converter::Finish() {
 }
 
 bool ToUtf8Converter::Pair(uint8_t lead, uint8_t trail) {
-  char32_t cp = lead == kPrintControl ? kPrintControlFirst + trail : gb_.Decode(lead, trail);
-  if (cp == 0) {
-    failed_ = true;
-    error_ = Diagnostic{"the bytes " + Hex(lead) + " " + Hex(trail) + " are not a GB2312 character",
-                        lines_.line(), 0, lead_offset_};
-    return false;
-  }
+  const char32_t cp = CharacterOf(lead, trail, lead_offset_);
+  if (cp == 0) return false;
   FlushEndBytes();
   std::string bytes;
   AppendUtf8(&bytes, cp);

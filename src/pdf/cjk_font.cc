@@ -3,15 +3,11 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include "platform/cjk_ideographs.h"
+
 namespace xj {
 
 namespace {
-
-/// Families tried in turn when none is named: fixed-pitch ones first.
-constexpr const char* kPreferredFamilies[] = {
-    "Noto Sans Mono CJK SC", "WenQuanYi Micro Hei Mono", "Noto Sans CJK SC",
-    "WenQuanYi Micro Hei",   "WenQuanYi Zen Hei Mono",   "Noto Serif CJK SC",
-};
 
 /// A character every Chinese font has: 中.
 constexpr FcChar32 kProbeCharacter = 0x4E2D;
@@ -26,7 +22,7 @@ std::string FindCjkFontFamily(const std::string& wanted, std::string* error) {
   }
   FcPattern* pattern = FcPatternCreate();
   if (wanted.empty()) {
-    for (const char* name : kPreferredFamilies) {
+    for (const char* name : kCjkFontFamilies) {
       FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name));
     }
   } else {

@@ -88,7 +88,7 @@ void LinePrinter::PutCommandByte(uint8_t b) {
       if (b == kPrinterModeSelect) {
         command_ = Command::kModeLetter;
       } else if (b == kSubLineSelect) {
-        command_ = Command::kSubLineStep;
+        command_ = Command::kStepBytes;
         step_bytes_ = 0;
       } else {
         Fail(StreamOutcome::kBadStream, offset_,
@@ -105,7 +105,7 @@ void LinePrinter::PutCommandByte(uint8_t b) {
       if (IsTwoLineMode(b)) line_double_ = true;
       command_ = Command::kNone;
       return;
-    case Command::kSubLineStep:
+    case Command::kStepBytes:
       if (b != kSubLineStep[kSubLineStepHead + step_bytes_]) {
         Fail(StreamOutcome::kBadStream, offset_,
              "the sub-line step ESC '%' '5' 0x00 0x0A has " + DescribeByte(b) + " where it needs " +
@@ -117,6 +117,35 @@ void LinePrinter::PutCommandByte(uint8_t b) {
         MovePaper(1);
       }
       return;
+    case Command::kFs:
+      if (b != kUserCharDefine) {
+        // An FS that begins no user-defined character is a control byte like the others: it
+        // prints nothing, and the byte after it is read as it stands.
+        command_ = Command::kNone;
+        PutCharacterByte(b);
+        return;
+      }
+      command_ = Command::kUserChar;
+      user_char_bytes_ = 0;
+      return;
+    case Command::kUserChar: {
+      user_char_[user_char_bytes_++] = b;
+      if (user_char_bytes_ == 2) {
+        const uint16_t code = static_cast<uint16_t>(user_char_[0] << 8 | user_char_[1]);
+        if (!IsUserCharCode(code)) {
+          Fail(StreamOutcome::kBadStream, offset_ - 1,
+               "FS '2' defines " + DescribeByte(user_char_[0]) + " " + DescribeByte(b) +
+                   ", which is no code of the user-defined rows 0xAAA1 to 0xAFFE");
+        }
+        return;
+      }
+      if (user_char_bytes_ < user_char_.size()) return;
+      DotPattern pattern;
+      std::copy(user_char_.begin() + 2, user_char_.end(), pattern.begin());
+      patterns_.Define(static_cast<uint16_t>(user_char_[0] << 8 | user_char_[1]), pattern);
+      command_ = Command::kNone;
+      return;
+    }
     case Command::kNone:
       return;
   }
@@ -144,6 +173,9 @@ void LinePrinter::PutCharacterByte(uint8_t b) {
       return;
     case kPrinterEscape:
       command_ = Command::kEscape;
+      return;
+    case kPrinterFs:
+      command_ = Command::kFs;
       return;
     case kBackspace:
       if (column_ > 0) --column_;

@@ -1,19 +1,41 @@
 // The emulated line printer: takes the byte stream the printer driver sends, one byte at a time,
 // moves its carriage and paper (CR, LF, FF, BS, TAB, the sub-line step ESC '%' '5' NUL LF),
-// switches printer modes (ESC 'I' and a letter A to P), decodes single bytes and double-byte
+// switches printer modes (ESC 'I' and a letter A to P), keeps the patterns of user-defined
+// characters (FS '2' c1 c2 and 72 pattern bytes), decodes single bytes and double-byte
 // characters, and records every strike on the sheet under the print head. A sheet is handed to
 // the page sink as soon as the paper has moved past it, so that only one sheet is held at a time.
 #ifndef XJ_PDF_LINE_PRINTER_H_
 #define XJ_PDF_LINE_PRINTER_H_
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "pdf/page_grid.h"
 #include "pdf/paper.h"
+#include "platform/dot_pattern.h"
 
 namespace xj {
+
+/// The patterns the stream has given the codes of the user-defined rows, 0xAAA1 to 0xAFFE.
+class DefinedPatterns {
+ public:
+  /// The pattern of a code, or null when the stream has given it none.
+  const DotPattern* Find(uint16_t code) const {
+    return IsUserCharCode(code) && defined_[UserCharSlot(code)] ? &patterns_[UserCharSlot(code)]
+                                                                : nullptr;
+  }
+  /// Gives a code of the user-defined rows its pattern; a later one replaces it.
+  void Define(uint16_t code, const DotPattern& pattern) {
+    patterns_[UserCharSlot(code)] = pattern;
+    defined_[UserCharSlot(code)] = true;
+  }
+
+ private:
+  std::array<DotPattern, kUserCharCodes> patterns_{};
+  std::array<bool, kUserCharCodes> defined_{};
+};
 
 /// Receives the sheets of a stream in order.
 class PageSink {
@@ -72,10 +94,12 @@ class LinePrinter {
   int64_t subLine() const { return sub_line_; }
   /// The letter of the printer mode in force.
   char mode() const { return mode_; }
+  /// The patterns of user-defined characters the stream has given so far.
+  const DefinedPatterns& patterns() const { return patterns_; }
 
  private:
   /// Where a printer command stands after its ESC.
-  enum class Command { kNone, kEscape, kModeLetter, kSubLineStep };
+  enum class Command { kNone, kEscape, kModeLetter, kStepBytes, kFs, kUserChar };
 
   void PutCommandByte(uint8_t b);
   void PutCharacterByte(uint8_t b);
@@ -91,6 +115,10 @@ class LinePrinter {
   void Fail(StreamOutcome outcome, uint64_t offset, std::string message);
 
   PageSink& sink_;
+  DefinedPatterns patterns_;
+  /// The user-defined character command's code and pattern so far.
+  std::array<uint8_t, kUserCharCommandLength - 2> user_char_{};
+  size_t user_char_bytes_ = 0;
   PageGrid page_;
   StreamStatus status_;
   uint64_t offset_ = 0;

@@ -120,6 +120,15 @@ const Case kCases[] = {
      "\x07\x0B\x0E\x1C\x7F"
      "x",
      "1:0.0:0 x\n"},
+    {"an FS that begins no user-defined character prints nothing",
+     "\x1C"
+     "x\x1C\x1Cy",
+     "1:0.0:0 x\n1:0.0:1 y\n"},
+    {"a user-defined character's command prints nothing and moves nothing",
+     "\x1C"
+     "2\xAA\xA1" +
+         std::string(72, '\xFF') + "\xAA\xA1",
+     "1:0.0:0 AAA1\n"},
     {"frame bytes print", "\x01\x06", "1:0.0:0 01\n1:0.0:1 06\n"},
     {"a two-line mode prints double height and feeds two lines",
      "\x1bI"

@@ -95,6 +95,7 @@ PageRenderer::~PageRenderer() {
 }
 
 char32_t PageRenderer::CharacterOf(PrintCode code) const {
+  if (IsUserCharCode(code)) return table_ != nullptr ? table_->Character(code) : 0;
   if (IsDoubleByteCode(code)) {
     const char32_t character = gb_.Decode(static_cast<uint8_t>(code >> 8), code & 0xFF);
     return character != 0 ? character : kUnknownCharacter;
@@ -162,7 +163,16 @@ void PageRenderer::Draw(cairo_t* cr, const PageGrid& page) {
 
 void PageRenderer::DrawStrike(cairo_t* cr, const Strike& strike, int column, double top) {
   const int extra = std::min<int>(strike.count - 1, kMostRestrikes);
-  const char32_t character = CharacterOf(strike.code);
+  char32_t character = CharacterOf(strike.code);
+  if (IsUserCharCode(strike.code)) {
+    // The font's character where the table names one the font has, else the stream's pattern.
+    const DotPattern* pattern = patterns_ != nullptr ? patterns_->Find(strike.code) : nullptr;
+    if ((character == 0 || !GlyphOf(character, false).present) && pattern != nullptr) {
+      DrawPattern(cr, *pattern, strike, column, top);
+      return;
+    }
+    if (character == 0) character = kUnknownCharacter;
+  }
   bool bold = extra > 0 && emboldening_ == Emboldening::kBoldFace;
   const Glyph* glyph = &GlyphOf(character, bold);
   if (bold && !glyph->present) {
@@ -187,6 +197,35 @@ void PageRenderer::DrawStrike(cairo_t* cr, const Strike& strike, int column, dou
   // The copies belong to the character's one cluster: its text is there once.
   run_clusters_.push_back({static_cast<int>(glyph->utf8.size()), 1 + copies});
   run_text_ += glyph->utf8;
+}
+
+void PageRenderer::DrawPattern(cairo_t* cr, const DotPattern& pattern, const Strike& strike,
+                               int column, double top) {
+  FlushRun(cr);
+  // The 24 x 24 dots fill the em box a character of the font takes, in the middle of the cell.
+  const double dot = kFontSizePoints / kPatternDots;
+  const double left = ColumnLeftPoints(column) + (2 * kPointsPerColumn - kFontSizePoints) / 2;
+  const double height = strike.tall ? kTallScale * dot : dot;
+  const double em_top =
+      top + (strike.tall ? kTallScale : 1.0) * (kPointsPerLine - kFontSizePoints) / 2;
+  const int copies = std::min<int>(strike.count - 1, kMostRestrikes);
+  for (int copy = 0; copy <= copies; ++copy) {
+    const double x = left + copy * kRestrikeOffsetPoints;
+    for (int row = 0; row < kPatternDots; ++row) {
+      // Each run of dots across a row is one rectangle.
+      for (int from = 0; from < kPatternDots;) {
+        if (!HasDot(pattern, row, from)) {
+          ++from;
+          continue;
+        }
+        int to = from;
+        while (to < kPatternDots && HasDot(pattern, row, to)) ++to;
+        cairo_rectangle(cr, x + from * dot, em_top + row * height, (to - from) * dot, height);
+        from = to;
+      }
+    }
+  }
+  cairo_fill(cr);
 }
 
 void PageRenderer::FlushRun(cairo_t* cr) {

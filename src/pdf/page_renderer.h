@@ -15,8 +15,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "pdf/line_printer.h"
 #include "pdf/page_grid.h"
 #include "platform/gb2312.h"
+#include "platform/user_chars.h"
 
 namespace xj {
 
@@ -63,8 +65,17 @@ class PageRenderer {
   /// How bold is drawn.
   Emboldening emboldening() const { return emboldening_; }
 
+  /// Draws the codes of the user-defined rows: as the character `table` names (null: none) in
+  /// the font, or else in the pattern the stream gave them in `patterns` (null: none); both
+  /// must outlive the renderer.
+  void SetUserChars(const UserChars* table, const DefinedPatterns* patterns) {
+    table_ = table;
+    patterns_ = patterns;
+  }
+
   /// The character a code stands for: ASCII, a frame glyph, a GB2312 or symbol-code character,
-  /// or '?' for a code that stands for none.
+  /// a user-defined one the table names, or '?' for a code that stands for none (0 for a
+  /// user-defined code that the table does not name).
   char32_t CharacterOf(PrintCode code) const;
 
  private:
@@ -85,6 +96,9 @@ class PageRenderer {
   const Glyph& GlyphOf(char32_t character, bool bold);
   /// Draws one character struck at `column` of the line whose top is `top`.
   void DrawStrike(cairo_t* cr, const Strike& strike, int column, double top);
+  /// Draws a user-defined character's pattern at `column` of the line whose top is `top`.
+  void DrawPattern(cairo_t* cr, const DotPattern& pattern, const Strike& strike, int column,
+                   double top);
   /// Draws the characters collected for one sub-line that need no transformation.
   void FlushRun(cairo_t* cr);
   /// Draws one character at `x` on the line whose top is `top`, narrowed by `squeeze` and
@@ -93,6 +107,8 @@ class PageRenderer {
                        bool tall, int copies);
 
   const Gb2312& gb_;
+  const UserChars* table_ = nullptr;
+  const DefinedPatterns* patterns_ = nullptr;
   PangoFontMap* font_map_ = nullptr;
   PangoContext* context_ = nullptr;
   PangoFontDescription* description_ = nullptr;

@@ -19,6 +19,7 @@
 #include "pdf/paper.h"
 #include "platform/command_options.h"
 #include "platform/gb2312.h"
+#include "platform/user_char_table.h"
 
 namespace xj {
 
@@ -49,6 +50,10 @@ constexpr char kUsage[] =
     "  --png PREFIX    also write every page as an image: PREFIX-001.png, PREFIX-002.png, ...\n"
     "  --dpi N         resolution of the PNG pages (default 180)\n"
     "  --font FAMILY   font family with Chinese characters (default: found through fontconfig)\n"
+    "  --chars FILE    the office's character table: a code of the user-defined rows 0xAA to\n"
+    "                  0xAF that it names prints as that character in the font, others in\n"
+    "                  the pattern the stream gave them (FS '2'). Default: the file that\n"
+    "                  XINJIAN_CHARS names, ~/.config/xinjian/chars.txt, /etc/xinjian/chars.txt\n"
     "  --quiet         no progress lines on standard error\n"
     "  -h, --help      this text\n"
     "  --version       the version and the licence\n"
@@ -74,6 +79,7 @@ struct PdfOptions {
   std::string output;
   std::string pngPrefix;
   std::string font;
+  std::string chars;
   int dpi = 180;
   bool quiet = false;
   bool help = false;
@@ -102,6 +108,7 @@ bool ParseArgs(const std::vector<std::string>& args, PdfOptions* options, std::s
   command.Value("--png", &options->pngPrefix, &png_given);
   command.Value("--dpi", &dpi, &dpi_given);
   command.Value("--font", &options->font);
+  command.Value("--chars", &options->chars);
   std::vector<std::string> operands;
   if (!command.Parse(args, &operands, error)) return false;
   if (options->help || options->version) return true;
@@ -245,6 +252,22 @@ int RunPdfCommand(const std::vector<std::string>& args, const PaperSize& locale_
     return kPdfExitFailed;
   }
 
+  // The character table: one named on the command line must be there; the usual one need not.
+  UserCharTable table(gb);
+  const std::string table_file =
+      ChooseUserCharFile(HostUserCharPlaces(options.chars), UserCharFileExists);
+  if (!table.Load(table_file, &error)) {
+    if (!options.chars.empty()) {
+      err << kProgram << ": " << error << "\n";
+      return kPdfExitFailed;
+    }
+    err << kProgram << ": warning: " << error << "; the user-defined characters print in the "
+        << "stream's patterns\n";
+    table.Load("", &error);
+  } else if (!options.chars.empty() && !table.exists()) {
+    err << kProgram << ": cannot read the character table " << options.chars << "\n";
+    return kPdfExitFailed;
+  }
   PageRenderer renderer(gb, family);
   PageFileOptions file_options;
   file_options.pdf = output.get();
@@ -263,6 +286,7 @@ int RunPdfCommand(const std::vector<std::string>& args, const PaperSize& locale_
           : FitLayout(options.paper, options.paperGiven ? options.paperSize : locale_paper);
   PageFiles files(renderer, layout, file_options);
   LinePrinter printer(options.paper, files);
+  renderer.SetUserChars(&table.chars(), &printer.patterns());
 
   // The bytes are taken as they arrive, so that a stream through a pipe is printed while the
   // program that sends it is still running.

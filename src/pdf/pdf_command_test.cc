@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "pdf/testing/test_streams.h"
+#include "platform/cjk_patterns.h"
+#include "platform/user_char_table.h"
 
 namespace xj {
 namespace {
@@ -332,6 +334,78 @@ TEST_F(PdfCommandTest, CharactersOffTheSheetAreReported) {
   EXPECT_EQ(run.status, kPdfExitOk);
   EXPECT_NE(run.err.find("warning: 2 characters fell right of column 4"), std::string::npos)
       << run.err;
+}
+
+// Names with the characters that GB2312 lacks, coded through the office's table and sent with
+// their patterns by the user-defined character command, as a job of the printer driver will.
+TEST_F(PdfCommandTest, UserDefinedCharactersPrintAsTheTableNamesThemOrInTheirPattern) {
+  const std::u32string names[] = {U"朱镕基", U"张喆", U"李堃", U"王玥", U"刘珺", U"陈昇",
+                                  U"杨赟",   U"黄犇", U"赵祎", U"吴琤", U"周彧", U"徐峣",
+                                  U"孙翀",   U"马嫚", U"胡婧", U"郭玮"};
+  const Gb2312 gb;
+  UserCharTable table(gb);
+  std::string error;
+  ASSERT_TRUE(table.Load(Path("chars.txt"), &error)) << error;
+  std::string text, definitions, expected;
+  for (const std::u32string& name : names) {
+    for (char32_t cp : name) {
+      uint16_t code = gb.Encode(cp);
+      if (code == 0) {
+        DotPattern pattern{};
+        ASSERT_TRUE(FontPattern(cp, &pattern));
+        AddedChar added;
+        ASSERT_TRUE(table.Add(cp, &pattern, &added, &error)) << error;
+        code = added.code;
+        definitions +=
+            std::string{static_cast<char>(kPrinterFs), static_cast<char>(kUserCharDefine),
+                        static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+        definitions.append(reinterpret_cast<const char*>(pattern.data()), pattern.size());
+      }
+      text += static_cast<char>(code >> 8);
+      text += static_cast<char>(code & 0xFF);
+      AppendUtf8(&expected, cp);
+    }
+    text += "\r\n";
+    expected += "\n";
+  }
+  auto stream = [&](bool with_patterns) {
+    PrintStream print;
+    if (with_patterns) {
+      for (char b : definitions) print.PrintDirect(static_cast<uint8_t>(b));
+    }
+    print.AddGeneralPrintCopy(text);
+    return print.bytes();
+  };
+  Write("job.prn", stream(true));
+  Write("bare.prn", stream(false));
+  Write("empty.txt", UserCharsHeader());
+  // The table names them: the characters of the font, and their text in the PDF.
+  ASSERT_EQ(Run("--chars chars.txt job.prn named.pdf").status, kPdfExitOk);
+  const std::string named = PageText("named.pdf", 1);
+  for (size_t at = 0, end; (end = expected.find('\n', at)) != std::string::npos; at = end + 1) {
+    EXPECT_NE(named.find(expected.substr(at, end - at)), std::string::npos)
+        << expected.substr(at, end - at) << " in:\n"
+        << named;
+  }
+  // A table that does not name them: the stream's patterns are drawn, so the page has more ink
+  // than the one without them, where each such code prints as '?'.
+  ASSERT_EQ(Run("--chars empty.txt --png drawn job.prn drawn.pdf").status, kPdfExitOk);
+  ASSERT_EQ(Run("--chars empty.txt --png bare bare.prn bare.pdf").status, kPdfExitOk);
+  EXPECT_EQ(PageText("drawn.pdf", 1).find("镕"), std::string::npos);
+  EXPECT_NE(PageText("bare.pdf", 1).find("?"), std::string::npos) << PageText("bare.pdf", 1);
+  EXPECT_NE(Read("drawn-001.png"), Read("bare-001.png"));
+  EXPECT_GT(Read("drawn.pdf").size(), Read("bare.pdf").size());
+  // A table named but missing, or a pattern command cut off, fails.
+  EXPECT_EQ(Run("--chars missing.txt job.prn out.pdf").status, kPdfExitFailed);
+  Write("cut.prn", definitions.substr(0, 40));
+  const ToolRun cut = Run("--chars chars.txt cut.prn out.pdf");
+  EXPECT_EQ(cut.status, kPdfExitFailed);
+  EXPECT_NE(cut.err.find("ends inside a printer command"), std::string::npos) << cut.err;
+  Write("wrong.prn",
+        "\x1C"
+        "2\xB0\xA1");
+  EXPECT_NE(Run("wrong.prn out.pdf").err.find("no code of the user-defined rows"),
+            std::string::npos);
 }
 
 }  // namespace

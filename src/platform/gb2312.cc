@@ -2,7 +2,6 @@
 // and 3.
 #include "platform/gb2312.h"
 
-#include <algorithm>
 #include <array>
 
 namespace xj {
@@ -12,12 +11,6 @@ namespace {
 constexpr char32_t kFrameGlyphs[6] = {U'┌', U'┐', U'└', U'┘', U'│', U'─'};
 
 constexpr int kRowCount = 94;
-
-// A character and the GB2312 pair it goes back to.
-struct EncodeEntry {
-  char32_t cp;
-  uint16_t code;
-};
 
 #include "gb2312_tables.inc"
 
@@ -117,7 +110,7 @@ char32_t NextUtf8(std::string_view text, size_t* pos, bool* bad) {
   return cp;
 }
 
-bool Gb2312::ok() const { return !kEncodeTable.empty(); }
+bool Gb2312::ok() const { return !kEncodePages.empty(); }
 
 char32_t Gb2312::Decode(uint8_t lead, uint8_t trail) const {
   uint16_t code = static_cast<uint16_t>(lead << 8 | trail);
@@ -129,9 +122,9 @@ char32_t Gb2312::Decode(uint8_t lead, uint8_t trail) const {
 }
 
 uint16_t Gb2312::Encode(char32_t cp) const {
-  auto it = std::lower_bound(kEncodeTable.begin(), kEncodeTable.end(), cp,
-                             [](const EncodeEntry& entry, char32_t key) { return entry.cp < key; });
-  return it != kEncodeTable.end() && it->cp == cp ? it->code : 0;
+  if (cp > 0xFFFF) return 0;
+  const uint8_t page = kEncodePageOf[cp >> 8];
+  return page == 0 ? 0 : kEncodePages[page - 1][cp & 0xFF];
 }
 
 uint16_t Gb2312::EncodeText(char32_t cp) const {

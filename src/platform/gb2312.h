@@ -1,6 +1,7 @@
 // The GB2312 display mapping: GB2312 pairs to Unicode and back (tables generated from the
-// system's iconv when the program is built), the program's own codes 0x8140 to 0x829E for the
-// full-width symbols of GB2312 rows 1 and 3, and the glyphs of the frame bytes 0x01 to 0x06.
+// system's iconv when the program is built, looked up directly in both directions), the program's
+// own codes 0x8140 to 0x829E for the full-width symbols of GB2312 rows 1 and 3, and the glyphs of
+// the frame bytes 0x01 to 0x06.
 #ifndef XJ_PLATFORM_GB2312_H_
 #define XJ_PLATFORM_GB2312_H_
 

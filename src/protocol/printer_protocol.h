@@ -2,9 +2,11 @@
 // reads as a printer. A code after the text's control prefix selects one of 16 printer modes; it
 // goes to the printer as ESC 'I' and the mode's letter, and a line printed in a two-line mode
 // (double height) takes two lines of paper. The sub-line step ESC '%' '5' NUL LF moves the paper
-// a third of a line, between the upper, main and lower lines of sub- and superscript. The header
-// depends on nothing, so that the print module, the printer driver and the emulator read one
-// table.
+// a third of a line, between the upper, main and lower lines of sub- and superscript. The
+// user-defined character command FS '2' c1 c2 and 72 pattern bytes gives the printer the 24 x 24
+// dot pattern of a code of the user-defined rows 0xAA to 0xAF. The header depends on nothing, so
+// that the print module, the printer driver, the emulator and the character table read one
+// protocol.
 #ifndef XJ_PROTOCOL_PRINTER_PROTOCOL_H_
 #define XJ_PROTOCOL_PRINTER_PROTOCOL_H_
 
@@ -24,6 +26,58 @@ constexpr int kModeCommandLength = 3;
 constexpr uint8_t kSubLineSelect = '%';
 /// The printer sequence between two sub-lines: ESC '%' '5' NUL LF.
 constexpr std::array<uint8_t, 5> kSubLineStep = {kPrinterEscape, kSubLineSelect, '5', 0x00, 0x0A};
+
+/// The byte that starts the user-defined character command: FS.
+constexpr uint8_t kPrinterFs = 0x1C;
+/// The byte after FS in the user-defined character command, FS '2' c1 c2 and the pattern.
+constexpr uint8_t kUserCharDefine = '2';
+/// Dots across and down a user-defined character's pattern.
+constexpr int kPatternDots = 24;
+/// Bytes of one column of a pattern: 24 dots, top dot in the high bit of the first byte.
+constexpr int kPatternBytesPerColumn = kPatternDots / 8;
+/// Bytes of a pattern: 24 columns from left to right, each 3 bytes from top to bottom, as a
+/// 24-pin print head takes them.
+constexpr int kPatternBytes = kPatternDots * kPatternBytesPerColumn;
+/// Bytes of the whole command: FS, '2', the two bytes of the code and the pattern.
+constexpr int kUserCharCommandLength = 4 + kPatternBytes;
+/// The first and last lead byte of the user-defined rows, the rows GB2312 leaves unassigned.
+constexpr uint8_t kUserCharFirstLead = 0xAA;
+constexpr uint8_t kUserCharLastLead = 0xAF;
+/// The first and last second byte of a code in the user-defined rows.
+constexpr uint8_t kUserCharFirstTrail = 0xA1;
+constexpr uint8_t kUserCharLastTrail = 0xFE;
+/// Codes in the user-defined rows: 6 rows of 94.
+constexpr int kUserCharCodes =
+    (kUserCharLastLead - kUserCharFirstLead + 1) * (kUserCharLastTrail - kUserCharFirstTrail + 1);
+
+/// Whether a two-byte code (lead byte high) lies in the user-defined rows.
+constexpr bool IsUserCharCode(uint16_t code) {
+  const int lead = code >> 8;
+  const int trail = code & 0xFF;
+  return lead >= kUserCharFirstLead && lead <= kUserCharLastLead && trail >= kUserCharFirstTrail &&
+         trail <= kUserCharLastTrail;
+}
+/// The place of a user-defined code among the 564, from 0 (0xAAA1) to 563 (0xAFFE).
+constexpr int UserCharSlot(uint16_t code) {
+  return ((code >> 8) - kUserCharFirstLead) * (kUserCharLastTrail - kUserCharFirstTrail + 1) +
+         ((code & 0xFF) - kUserCharFirstTrail);
+}
+/// The user-defined code at a place from 0 to 563.
+constexpr uint16_t UserCharCodeOfSlot(int slot) {
+  constexpr int kRow = kUserCharLastTrail - kUserCharFirstTrail + 1;
+  return static_cast<uint16_t>((kUserCharFirstLead + slot / kRow) << 8 |
+                               (kUserCharFirstTrail + slot % kRow));
+}
+/// The byte of a pattern that holds the dot at `row` and `column` (from the top left, 0 to 23).
+constexpr int PatternByteOf(int row, int column) {
+  return column * kPatternBytesPerColumn + row / 8;
+}
+/// The bit of that byte that holds the dot: the top dot of a byte is its high bit.
+constexpr uint8_t PatternBitOf(int row) { return static_cast<uint8_t>(0x80 >> (row % 8)); }
+static_assert(kUserCharCodes == 564 && UserCharSlot(0xAFFE) == kUserCharCodes - 1 &&
+                  UserCharCodeOfSlot(UserCharSlot(0xABC3)) == 0xABC3 && IsUserCharCode(0xAAA1) &&
+                  !IsUserCharCode(0xA9FE) && !IsUserCharCode(0xB0A1) && !IsUserCharCode(0xAAFF),
+              "the user-defined rows are 0xAAA1 to 0xAFFE, 94 codes a row");
 
 /// One row of the printer-mode table.
 struct PrinterMode {

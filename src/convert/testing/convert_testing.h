@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "convert/csv_import.h"
 #include "convert/stream_converter.h"
 #include "convert/to_gb.h"
 #include "convert/to_utf8.h"
@@ -48,6 +49,18 @@ inline Converted RunToGb(std::string_view input, FileKind kind, size_t chunk = 4
 /// Converts the program's form `input` to UTF-8, `chunk` bytes at a time.
 inline Converted RunToUtf8(std::string_view input, FileKind kind, size_t chunk = 4096) {
   return RunConverter<ToUtf8Converter>(input, kind, chunk);
+}
+
+/// Converts a CSV file to a data file with `options`, `chunk` bytes at a time.
+inline Converted RunCsv(std::string_view input, const CsvOptions& options, size_t chunk = 4096) {
+  Converted result;
+  CsvToData converter(TestTables(), options,
+                      [&](const Diagnostic& d) { result.warnings.push_back(d); });
+  std::istringstream in{std::string(input)};
+  std::ostringstream out;
+  result.ok = ConvertStream(converter, in, out, chunk, &result.error);
+  result.output = out.str();
+  return result;
 }
 
 /// Chunk sizes that cut every multi-byte character and line end somewhere, and one that cuts
