@@ -18,6 +18,7 @@
 #include "platform/printer_target.h"
 #include "platform/script_keyboard.h"
 #include "platform/video.h"
+#include "print/console_print_ui.h"
 #include "print/printing.h"
 #include "print/screen_lists.h"
 #include "printer/printer_driver.h"
@@ -103,7 +104,7 @@ void PrintCopies(benchmark::State& state, PrintWay way) {
   ScriptKeyboard keyboard;
   Console console(video, keyboard);
   ScreenLists lists;
-  TextAttributes attributes;
+  ConsolePrintUi ui(console, lists);
   PrintParameters parameters;
   long printed = 0;
   for (auto _ : state) {
@@ -114,7 +115,7 @@ void PrintCopies(benchmark::State& state, PrintWay way) {
     PrinterPort* port = &counter;
     if (toFile) port = &file.emplace(path, PrinterReport{});
     PrinterDriver driver(*port);
-    Printing printing({console, dos, driver, *port}, parameters, lists, attributes);
+    Printing printing(dos, driver, ui, parameters);
     // Page print asks for its page range at every copy: all pages.
     if (way == PrintWay::kPage) {
       for (int i = 0; i < kCopies; ++i) keyboard.AppendWords({keys::kEnter, keys::kEnter});

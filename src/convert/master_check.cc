@@ -137,7 +137,9 @@ class MasterChecker {
                     "; the program keeps its first 40 (message 11)");
     }
     if (std::find(declared_.begin(), declared_.end(), cut) != declared_.end()) return;
-    std::string message = "^" + Utf8(cut) + "^ is not declared before this line (message 3)";
+    std::string message = "^";
+    message += Utf8(cut);
+    message += "^ is not declared before this line (message 3)";
     if (auto it = first_declared_.find(cut); it != first_declared_.end()) {
       message += "; it is declared on line " + std::to_string(it->second);
     }

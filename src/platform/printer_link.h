@@ -154,8 +154,10 @@ class PrinterLink {
   intptr_t input_ = kNone;    ///< The file, device or named pipe, or the command's input pipe.
   intptr_t errors_ = kNone;   ///< The read end of the command's standard error.
   intptr_t process_ = kNone;  ///< The command's process id, or its process handle.
-  intptr_t unread_ = kNone;   ///< Windows: the read end of the input pipe, for PeekNamedPipe.
-  intptr_t group_ = kNone;    ///< Windows: the job object the command runs in.
+#ifdef _WIN32
+  intptr_t unread_ = kNone;  ///< The read end of the input pipe, for PeekNamedPipe.
+  intptr_t group_ = kNone;   ///< The job object the command runs in.
+#endif
   bool ended_ = false;
   int end_status_ = 0;  ///< The wait status, or the exit code on Windows.
 };

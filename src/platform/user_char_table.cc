@@ -11,6 +11,22 @@ namespace xj {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+/// The message of a table that does not read: its path, the line and what is wrong there.
+std::string TableError(const std::string& path, const UserCharsError& problem) {
+  std::string message = path;
+  if (problem.line > 0) {
+    message += ':';
+    message += std::to_string(problem.line);
+  }
+  message += ": ";
+  message += problem.message;
+  return message;
+}
+
+}  // namespace
+
 std::string ChooseUserCharFile(const UserCharPlaces& places,
                                const std::function<bool(const std::string&)>& exists) {
   if (!places.given.empty()) return places.given;
@@ -57,8 +73,7 @@ bool UserCharTable::Load(const std::string& path, std::string* error) {
   if (!Read(&text, error)) return false;
   UserCharsError problem;
   if (!ParseUserChars(text, gb_, chars_.get(), &problem)) {
-    *error = path_ + (problem.line > 0 ? ":" + std::to_string(problem.line) : "") + ": " +
-             problem.message;
+    *error = TableError(path_, problem);
     return false;
   }
   return true;
@@ -91,8 +106,7 @@ bool UserCharTable::Add(char32_t cp, const DotPattern* pattern, AddedChar* added
   UserCharsError problem;
   if (!Read(&text, error)) return false;
   if (!ParseUserChars(text, gb_, chars_.get(), &problem)) {
-    *error = path_ + (problem.line > 0 ? ":" + std::to_string(problem.line) : "") + ": " +
-             problem.message;
+    *error = TableError(path_, problem);
     return false;
   }
   if (const uint16_t code = chars_->CodeOf(cp); code != 0) {

@@ -245,7 +245,9 @@ std::string FormatUserChar(uint16_t code, char32_t cp, const DotPattern* pattern
   std::snprintf(head, sizeof(head), "%04X ", static_cast<unsigned>(code));
   std::string text = head;
   AppendUtf8(&text, cp);
-  text += " " + UnicodeText(cp) + "\n";
+  text += ' ';
+  text += UnicodeText(cp);
+  text += '\n';
   if (pattern != nullptr) AppendPatternRows(*pattern, &text);
   text += "\n";
   return text;

@@ -51,20 +51,19 @@ std::optional<uint16_t> ParsePageNumber(std::string_view typed) {
   return value;
 }
 
-ConsolePrintUi::ConsolePrintUi(Console& console, const ScreenLists& lists,
-                               const TextAttributes& attributes, PrinterWaits waits)
-    : console_(console), lists_(lists), attributes_(attributes), waits_(std::move(waits)) {}
+ConsolePrintUi::ConsolePrintUi(Console& console, const ScreenLists& lists, PrinterWaits waits)
+    : console_(console), lists_(lists), waits_(std::move(waits)) {}
 
 void ConsolePrintUi::Show(PrintMessage message) {
-  DrawScreenText(console_, attributes_, lists_.BlankBars21To23());
+  Draw(lists_.BlankBars21To23());
   switch (message) {
     case PrintMessage::kNone:
       break;
     case PrintMessage::kPrinting:
-      DrawScreenText(console_, attributes_, lists_.Printing());
+      Draw(lists_.Printing());
       break;
     case PrintMessage::kNotReady:
-      DrawScreenText(console_, attributes_, lists_.PrinterNotReady());
+      Draw(lists_.PrinterNotReady());
       break;
   }
 }
@@ -93,7 +92,7 @@ PageRange ConsolePrintUi::AskPageRange() {
     // The whole row: nothing that stood there before (the title screen's hint) stays beside
     // the questions.
     console_.ClearWindow({kBelowQuestionsRow, 0}, {kBelowQuestionsRow, kScreenCols - 1},
-                         attributes_.value);
+                         lists_.attributes().value);
     start = AskPageNumber(kStartPageRow, kStartPageQuestion);
     if (pageNumberInput_.count() == 0) start = 1;
   } while (!start);

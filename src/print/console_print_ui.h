@@ -37,10 +37,9 @@ class ConsolePrintUi : public PrintUi {
   /// The stop page taken when the user types none.
   static constexpr uint16_t kLastPossiblePage = 9999;
 
-  /// Draws on `console` from `lists` in `attributes`, which must outlive it; `waits` is what the
-  /// host does while the printer is waited for.
-  ConsolePrintUi(Console& console, const ScreenLists& lists, const TextAttributes& attributes,
-                 PrinterWaits waits = {});
+  /// Draws on `console` from `lists` in their attributes; both must outlive it. `waits` is what
+  /// the host does while the printer is waited for.
+  ConsolePrintUi(Console& console, const ScreenLists& lists, PrinterWaits waits = {});
 
   void Show(PrintMessage message) override;
   PrintKey TakeKey(bool wait) override;
@@ -53,10 +52,11 @@ class ConsolePrintUi : public PrintUi {
   /// Asks one page number at `row`; none when the answer is no page number. An empty answer is
   /// told by `pageNumberInput_` being empty.
   std::optional<uint16_t> AskPageNumber(int row, std::string_view question);
+  /// Draws one of the lists in their attributes.
+  void Draw(const uint8_t* list) { DrawScreenText(console_, lists_.attributes(), list); }
 
   Console& console_;
   const ScreenLists& lists_;
-  const TextAttributes& attributes_;
   PrinterWaits waits_;
   PromptBuffer pageNumberInput_;
 };

@@ -57,12 +57,10 @@ class ConsolePrintUiTest : public testing::Test {
   ScriptKeyboard keyboard_;
   Console console_{video_, keyboard_};
   ScreenLists lists_;
-  TextAttributes attributes_;
   int idles_ = 0;
   int pauses_ = 0;
   ConsolePrintUi ui_{console_,
                      lists_,
-                     attributes_,
                      {[this] {
                         ++idles_;
                         return PrinterWait::kKeepWaiting;
@@ -91,7 +89,7 @@ TEST_F(ConsolePrintUiTest, ShowsEachMessageOnItsRowWithTheOthersBlank) {
     for (int row = 21; row <= 23; ++row) EXPECT_EQ(Row(row), c.rows[row - 21]) << row;
     if (c.message != PrintMessage::kNone) {
       const int row = c.message == PrintMessage::kPrinting ? 23 : 22;
-      EXPECT_EQ(video_.At({row, 0}).attr, attributes_.label);
+      EXPECT_EQ(video_.At({row, 0}).attr, lists_.attributes().label);
     }
   }
 }

@@ -10,14 +10,15 @@ namespace {
 /// The keys that end an editing of the header or the footer row, besides F1.
 constexpr ExitKeys kPanelExitKeys = {keys::kF2, keys::kF3, keys::kF4, keys::kF5};
 
-void ShowText(Console& console, int row, std::array<uint8_t, kHeaderFooterLength + 1>& text) {
+void ShowText(Console& console, int row, const HeaderFooterText& stored) {
+  HeaderFooterText text = stored;
   text[kHeaderFooterLength] = screen_text::kEndOfRecord;
   WriteTextAt(console, {row, kHeaderFooterColumn}, text.data(), kHeaderFooterAttribute);
 }
 
 /// Reads a row's 68 cells back into its text. A pair that starts in the last cell would put its
 /// second byte over the end byte: the text keeps its end byte and no half character.
-void TakeText(Console& console, int row, std::array<uint8_t, kHeaderFooterLength + 1>& text) {
+void TakeText(Console& console, int row, HeaderFooterText& text) {
   int stored = ReadCells(console, {row, kHeaderFooterColumn}, kHeaderFooterLength, text.data());
   if (stored > kHeaderFooterLength) text[kHeaderFooterLength - 1] = ' ';
   text[kHeaderFooterLength] = screen_text::kEndOfRecord;
@@ -25,21 +26,22 @@ void TakeText(Console& console, int row, std::array<uint8_t, kHeaderFooterLength
 
 }  // namespace
 
-void ShowHeaderFooter(Console& console, PrintParameters& parameters) {
+void ShowHeaderFooter(Console& console, const PrintParameters& parameters) {
   ShowText(console, kHeaderRow, parameters.headerText);
   ShowText(console, kFooterRow, parameters.footerText);
 }
 
-uint16_t HeaderFooterPanel(Console& console, LineEditor& editor, PrintParameters& parameters) {
+HeaderFooterTurn HeaderFooterPanel(Console& console, LineEditor& editor) {
   const EditRun header{kHeaderRow, kHeaderFooterColumn, kHeaderFooterLength,
                        kHeaderFooterAttribute};
   const EditRun footer{kFooterRow, kHeaderFooterColumn, kHeaderFooterLength,
                        kHeaderFooterAttribute};
-  uint16_t key = editor.EditLine(header, kPanelExitKeys);
-  if (key == keys::kF5) key = editor.EditLine(footer, kPanelExitKeys);
-  TakeText(console, kHeaderRow, parameters.headerText);
-  TakeText(console, kFooterRow, parameters.footerText);
-  return key;
+  HeaderFooterTurn turn;
+  turn.key = editor.EditLine(header, kPanelExitKeys);
+  if (turn.key == keys::kF5) turn.key = editor.EditLine(footer, kPanelExitKeys);
+  TakeText(console, kHeaderRow, turn.header);
+  TakeText(console, kFooterRow, turn.footer);
+  return turn;
 }
 
 }  // namespace xj

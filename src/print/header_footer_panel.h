@@ -20,12 +20,22 @@ constexpr int kHeaderFooterColumn = 10;
 /// The attribute of the header and footer texts.
 constexpr uint8_t kHeaderFooterAttribute = 0x07;
 
-/// Shows the stored header and footer texts, their end bytes set to 0xFF first.
-void ShowHeaderFooter(Console& console, PrintParameters& parameters);
+/// What a turn of the panel gives the menu to keep in the parameters.
+struct HeaderFooterTurn {
+  /// The key that ended the turn: F1 to F5, or 0.
+  uint16_t key = 0;
+  /// The header row's 68 cells read back, with the end byte 0xFF.
+  HeaderFooterText header{};
+  /// The footer row's 68 cells read back, with the end byte 0xFF.
+  HeaderFooterText footer{};
+};
+
+/// Shows the stored header and footer texts, each up to its 68th byte or an earlier 0xFF.
+void ShowHeaderFooter(Console& console, const PrintParameters& parameters);
 
 /// The panel's turn in the menu: edits the header row and, after F5, the footer row; takes both
-/// rows back into the texts whatever key ended it, and returns the key (F1 to F5, or 0).
-uint16_t HeaderFooterPanel(Console& console, LineEditor& editor, PrintParameters& parameters);
+/// rows back whatever key ended it.
+HeaderFooterTurn HeaderFooterPanel(Console& console, LineEditor& editor);
 
 }  // namespace xj
 

@@ -55,9 +55,10 @@ TEST_F(HeaderFooterPanelTest, F5MovesToTheFooterAndEveryKeyTakesBothRowsBack) {
     parameters_ = PrintParameters();
     ShowHeaderFooter(console_, parameters_);
     Type(c.keys);
-    EXPECT_EQ(HeaderFooterPanel(console_, editor_, parameters_), c.result) << c.keys;
-    EXPECT_EQ(parameters_.headerText, Text(c.header, 0xFF)) << c.keys;
-    EXPECT_EQ(parameters_.footerText, Text(c.footer, 0xFF)) << c.keys;
+    HeaderFooterTurn turn = HeaderFooterPanel(console_, editor_);
+    EXPECT_EQ(turn.key, c.result) << c.keys;
+    EXPECT_EQ(turn.header, Text(c.header, 0xFF)) << c.keys;
+    EXPECT_EQ(turn.footer, Text(c.footer, 0xFF)) << c.keys;
   }
 }
 
@@ -68,7 +69,6 @@ TEST_F(HeaderFooterPanelTest, ShowsTheStoredTextsAndKeepsNoHalfCharacterInTheLas
   parameters_.footerText[67] = 0xC5;
   parameters_.headerText[67] = 0xD0;  // half a character in the last cell
   ShowHeaderFooter(console_, parameters_);
-  EXPECT_EQ(parameters_.headerText[kHeaderFooterLength], 0xFF);
   EXPECT_EQ(video_.At({kHeaderRow, 10}).ch, 't');
   EXPECT_EQ(video_.At({kHeaderRow, 13}).ch, 0) << "zero bytes are shown as they are";
   EXPECT_EQ(video_.At({kHeaderRow, 77}).ch, 0xD0);
@@ -76,23 +76,23 @@ TEST_F(HeaderFooterPanelTest, ShowsTheStoredTextsAndKeepsNoHalfCharacterInTheLas
   EXPECT_EQ(video_.At({kFooterRow, 76}).ch, 0xD0);
   EXPECT_EQ(video_.At({kFooterRow, 77}).ch, 0xC5);
   Type("<F2>");
-  HeaderFooterPanel(console_, editor_, parameters_);
+  HeaderFooterTurn turn = HeaderFooterPanel(console_, editor_);
   std::array<uint8_t, kHeaderFooterLength + 1> header = Text("top", 0xFF);
   header[67] = ' ';
-  EXPECT_EQ(parameters_.headerText, header);
-  EXPECT_EQ(parameters_.footerText[66], 0xD0);
-  EXPECT_EQ(parameters_.footerText[67], 0xC5);
-  EXPECT_EQ(parameters_.footerText[68], 0xFF);
+  EXPECT_EQ(turn.header, header);
+  EXPECT_EQ(turn.footer[66], 0xD0);
+  EXPECT_EQ(turn.footer[67], 0xC5);
+  EXPECT_EQ(turn.footer[68], 0xFF);
 }
 
 TEST_F(HeaderFooterPanelTest, NothingIsTypedPastTheSixtyEighthCell) {
   ShowHeaderFooter(console_, parameters_);
   int bells = video_.bells();
   Type(std::string(kHeaderFooterLength, 'x') + "y<F2>");
-  HeaderFooterPanel(console_, editor_, parameters_);
+  HeaderFooterTurn turn = HeaderFooterPanel(console_, editor_);
   EXPECT_EQ(video_.bells() - bells, 1);
   EXPECT_EQ(video_.At({kHeaderRow, 78}).ch, ' ');
-  EXPECT_EQ(parameters_.headerText, Text(std::string(kHeaderFooterLength, 'x'), 0xFF));
+  EXPECT_EQ(turn.header, Text(std::string(kHeaderFooterLength, 'x'), 0xFF));
 }
 
 }  // namespace

@@ -21,13 +21,8 @@ constexpr uint32_t kRecord = 1;
 
 }  // namespace
 
-ParameterFile::ParameterFile(Console& console, Dos& dos, ScreenLists& lists,
-                             PrintParameters& parameters, const TextAttributes& attributes)
-    : console_(console),
-      dos_(dos),
-      lists_(lists),
-      parameters_(parameters),
-      attributes_(attributes) {
+ParameterFile::ParameterFile(Console& console, Dos& dos, ScreenLists& lists)
+    : console_(console), dos_(dos), lists_(lists) {
   PutMarker();
 }
 
@@ -80,8 +75,8 @@ LoadOutcome ParameterFile::LoadParameterFile(std::string_view name) {
     Draw(lists_.NotParameterFile());
     return LoadOutcome::kAskAgain;
   }
-  TakeBuffer();
-  return LoadOutcome::kToMenu;
+  TakeDigits();
+  return LoadOutcome::kLoaded;
 }
 
 LoadOutcome ParameterFile::CannotOpen() {
@@ -91,8 +86,8 @@ LoadOutcome ParameterFile::CannotOpen() {
   return LoadOutcome::kToMenu;
 }
 
-void ParameterFile::SaveParameterFile() {
-  FillBuffer();
+void ParameterFile::SaveParameterFile(const PrintParameters& parameters) {
+  FillBuffer(parameters);
   RecordWrite written =
       WriteRecord(dos_, parameterFileHandle, kRecord, kParameterFileSize, buffer_.data());
   // The file is closed even after a failed write, so that no handle outlives the menu.
@@ -109,7 +104,7 @@ void ParameterFile::PutMarker() {
   buffer_[1] = kParameterFileMarker >> 8;
 }
 
-void ParameterFile::TakeBuffer() {
+void ParameterFile::TakeDigits() {
   int at = kTextsOffset;
   for (int i = 0; i < kParameterCount; ++i) {
     int width = FieldOf(i).width;
@@ -120,17 +115,20 @@ void ParameterFile::TakeBuffer() {
       lists_.FieldDigits(i)[d] = b == screen_text::kEndOfRecord ? ' ' : b;
     }
   }
-  at = kValuesOffset;
-  for (int i = 0; i < kParameterCount; ++i, at += 2) {
-    parameters_.values[i] = static_cast<uint16_t>(buffer_[at] | buffer_[at + 1] << 8);
-  }
-  std::copy_n(&buffer_[kHeaderOffset], parameters_.headerText.size(),
-              parameters_.headerText.begin());
-  std::copy_n(&buffer_[kFooterOffset], parameters_.footerText.size(),
-              parameters_.footerText.begin());
 }
 
-void ParameterFile::FillBuffer() {
+StoredParameters ParameterFile::stored() const {
+  StoredParameters stored;
+  int at = kValuesOffset;
+  for (int i = 0; i < kParameterCount; ++i, at += 2) {
+    stored.values[i] = static_cast<uint16_t>(buffer_[at] | buffer_[at + 1] << 8);
+  }
+  std::copy_n(&buffer_[kHeaderOffset], stored.headerText.size(), stored.headerText.begin());
+  std::copy_n(&buffer_[kFooterOffset], stored.footerText.size(), stored.footerText.begin());
+  return stored;
+}
+
+void ParameterFile::FillBuffer(const PrintParameters& parameters) {
   int at = kTextsOffset;
   for (int i = 0; i < kParameterCount; ++i) {
     int width = FieldOf(i).width;
@@ -138,11 +136,11 @@ void ParameterFile::FillBuffer() {
   }
   at = kValuesOffset;
   for (int i = 0; i < kParameterCount; ++i, at += 2) {
-    buffer_[at] = static_cast<uint8_t>(parameters_.values[i] & 0xFF);
-    buffer_[at + 1] = static_cast<uint8_t>(parameters_.values[i] >> 8);
+    buffer_[at] = static_cast<uint8_t>(parameters.values[i] & 0xFF);
+    buffer_[at + 1] = static_cast<uint8_t>(parameters.values[i] >> 8);
   }
-  std::copy(parameters_.headerText.begin(), parameters_.headerText.end(), &buffer_[kHeaderOffset]);
-  std::copy(parameters_.footerText.begin(), parameters_.footerText.end(), &buffer_[kFooterOffset]);
+  std::copy(parameters.headerText.begin(), parameters.headerText.end(), &buffer_[kHeaderOffset]);
+  std::copy(parameters.footerText.begin(), parameters.footerText.end(), &buffer_[kFooterOffset]);
 }
 
 }  // namespace xj

@@ -25,23 +25,39 @@ constexpr uint8_t kOpenAttempts = 5;
 
 /// Where the menu goes after a load.
 enum class LoadOutcome {
-  kToMenu,    ///< On to the menu, with or without an open file.
+  kLoaded,    ///< On to the menu with the file's parameters (`stored()`).
+  kToMenu,    ///< On to the menu with the parameters as they were, with or without an open file.
   kAskAgain,  ///< Back to the prompt: the file was no print-parameter file.
+};
+
+/// The parts of the parameters that a parameter file holds.
+struct StoredParameters {
+  /// The 13 values.
+  std::array<uint16_t, kParameterCount> values{};
+  /// The header text and its end byte.
+  HeaderFooterText headerText{};
+  /// The footer text and its end byte.
+  HeaderFooterText footerText{};
 };
 
 /// The parameter file's buffer and its open file.
 class ParameterFile {
  public:
-  ParameterFile(Console& console, Dos& dos, ScreenLists& lists, PrintParameters& parameters,
-                const TextAttributes& attributes);
+  /// Shows its messages on `console` from `lists`, where it also keeps the digit texts of a
+  /// loaded file, and opens files through `dos`; all three must outlive it.
+  ParameterFile(Console& console, Dos& dos, ScreenLists& lists);
 
-  /// Opens the named file (creating it when it does not exist) and loads the parameters from it;
-  /// a file that can be read but not written is loaded and not kept open. A file that cannot be
-  /// opened shows its message and waits for a key.
+  /// Opens the named file (creating it when it does not exist) and loads it: the digit texts
+  /// into the lists, the parameters into `stored()`. A file that can be read but not written is
+  /// loaded and not kept open. A file that cannot be opened shows its message and waits for a
+  /// key.
   LoadOutcome LoadParameterFile(std::string_view name);
-  /// Writes the parameters to the open file and closes it; a failure shows the I/O message and
-  /// waits for a key.
-  void SaveParameterFile();
+  /// Writes `parameters` and the lists' digit texts to the open file and closes it; a failure
+  /// shows the I/O message and waits for a key.
+  void SaveParameterFile(const PrintParameters& parameters);
+
+  /// The parameters of the file last loaded.
+  StoredParameters stored() const;
 
   /// The 512 bytes as they were last read or written; the marker from program start.
   const std::array<uint8_t, kParameterFileSize>& buffer() const { return buffer_; }
@@ -62,21 +78,19 @@ class ParameterFile {
   }
 
  private:
-  void Draw(const uint8_t* list) { DrawScreenText(console_, attributes_, list); }
+  void Draw(const uint8_t* list) { DrawScreenText(console_, lists_.attributes(), list); }
   /// Shows that the file cannot be opened and waits for a key; on to the menu without a file.
   LoadOutcome CannotOpen();
   /// Writes the marker into the first word of the buffer.
   void PutMarker();
-  /// Copies the buffer into the parameters and the table's records.
-  void TakeBuffer();
+  /// Copies the buffer's digit texts into the table's records.
+  void TakeDigits();
   /// Builds offsets 2 to 193 of the buffer from the parameters and the table's records.
-  void FillBuffer();
+  void FillBuffer(const PrintParameters& parameters);
 
   Console& console_;
   Dos& dos_;
   ScreenLists& lists_;
-  PrintParameters& parameters_;
-  const TextAttributes& attributes_;
   std::array<uint8_t, kParameterFileSize> buffer_{};
   bool readOnly_ = false;
 };

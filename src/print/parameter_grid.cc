@@ -40,14 +40,18 @@ uint8_t ExtendedScan(KeyInput key) {
 
 }  // namespace
 
-uint16_t ParameterGrid::ParameterGridPanel() {
+GridTurn ParameterGrid::ParameterGridPanel() {
+  GridTurn turn;
   for (;;) {
-    uint16_t key = EditParameterGrid();
-    if (key == keys::kF1) return key;
-    if (!ValidateParameters()) continue;
-    CollectFieldValues();
-    DrawScreenText(console_, attributes_, lists_.BlankBar8());
-    return key;
+    turn.key = EditParameterGrid();
+    if (turn.key == keys::kF1) return turn;
+    ParameterCheck check = ValidateParameters();
+    if (check.derived.bodyEnd) turn.derived.bodyEnd = check.derived.bodyEnd;
+    if (check.derived.textWidth) turn.derived.textWidth = check.derived.textWidth;
+    if (!check.passed) continue;
+    turn.values = CollectFieldValues();
+    Draw(lists_.BlankBar8());
+    return turn;
   }
 }
 
@@ -67,12 +71,13 @@ uint16_t ParameterGrid::EditParameterGrid() {
     uint8_t ch = static_cast<uint8_t>(key.code & 0xFF);
     if (IsFunctionKey(key)) return key.code;
     if (!key.doubleByte && IsDigit(ch)) {
-      console_.PutCharAtCursor(ch, attributes_.value);
+      console_.PutCharAtCursor(ch, lists_.attributes().value);
       if (++fieldCell == field.width) next_field();
     } else if (!key.doubleByte && ch == kEnterChar) {
       if (fieldCell > 0) {
         for (int cell = 0; cell < field.width - fieldCell; ++cell) {
-          InsertBlankCell(console_, {first.row, first.col + cell}, fieldCell, attributes_.value);
+          InsertBlankCell(console_, {first.row, first.col + cell}, fieldCell,
+                          lists_.attributes().value);
         }
       }
       next_field();
@@ -113,31 +118,33 @@ uint16_t ParameterGrid::EditParameterGrid() {
   }
 }
 
-bool ParameterGrid::ValidateParameters() {
+ParameterCheck ParameterGrid::ValidateParameters() {
   CopyFieldsToRecords();
-  auto check = [this]() {
+  ParameterCheck result;
+  auto check = [&]() {
     int pl = FieldValue(kPL);
     if (pl < kPaperLinesMin || pl > kPaperLinesMax) return false;
     int mt = FieldValue(kMT);
     if (mt > kTopMarginMax) return false;
     int mb = FieldValue(kMB);
     if (mb > kBottomMarginMax || pl - mt - mb < 0) return false;
-    parameters_.bodyEnd = static_cast<uint8_t>(pl - mb + 1);
+    result.derived.bodyEnd = static_cast<uint8_t>(pl - mb + 1);
     int pw = FieldValue(kPW);
     if (pw < kPaperWidthMin || pw > kPaperWidthMax) return false;
     int ml = FieldValue(kML);
     if (ml > kSideMarginMax || pw - ml < 0) return false;
     int mr = FieldValue(kMR);
     if (mr > kSideMarginMax) return false;
-    parameters_.textWidth = static_cast<uint8_t>(pw - ml - mr);
+    result.derived.textWidth = static_cast<uint8_t>(pw - ml - mr);
     int pc = FieldValue(kPC);
     return pc <= kPageNumberColumnMax && pc != 0;
   };
-  if (check()) return true;
+  result.passed = check();
+  if (result.passed) return result;
   console_.Beep();
-  DrawScreenText(console_, attributes_, lists_.BlankBar8());
-  DrawScreenText(console_, attributes_, lists_.ParameterError());
-  return false;
+  Draw(lists_.BlankBar8());
+  Draw(lists_.ParameterError());
+  return result;
 }
 
 void ParameterGrid::CopyFieldsToRecords() {
@@ -166,10 +173,10 @@ uint16_t ParameterGrid::FieldValue(int index) {
   return value;
 }
 
-void ParameterGrid::CollectFieldValues() {
-  for (int i = 0; i < kParameterCount; ++i) {
-    parameters_.values[i] = FieldValue(i);
-  }
+std::array<uint16_t, kParameterCount> ParameterGrid::CollectFieldValues() {
+  std::array<uint16_t, kParameterCount> values{};
+  for (int i = 0; i < kParameterCount; ++i) values[i] = FieldValue(i);
+  return values;
 }
 
 }  // namespace xj

@@ -14,7 +14,7 @@ namespace {
 
 class ParameterGridTest : public testing::Test {
  protected:
-  void SetUp() override { DrawScreenText(console_, attributes_, lists_.ParameterTable()); }
+  void SetUp() override { DrawScreenText(console_, lists_.attributes(), lists_.ParameterTable()); }
   void Type(std::string_view script) {
     std::vector<ScriptKey> keys;
     std::string error;
@@ -51,10 +51,13 @@ class ParameterGridTest : public testing::Test {
   ScriptKeyboard keyboard_;
   Console console_{video_, keyboard_};
   ScreenLists lists_;
-  PrintParameters parameters_;
-  TextAttributes attributes_;
-  ParameterGrid grid_{console_, lists_, parameters_, attributes_};
+  ParameterGrid grid_{console_, lists_};
 };
+
+/// The value a field has after a turn: the turn's when it took the values, else the one before.
+uint16_t ValueAfter(const GridTurn& turn, int field) {
+  return turn.values ? (*turn.values)[field] : PrintParameters().values[field];
+}
 
 TEST_F(ParameterGridTest, KeysMoveOverTheFieldsAndDigitsGoIntoTheirCells) {
   struct Case {
@@ -62,7 +65,7 @@ TEST_F(ParameterGridTest, KeysMoveOverTheFieldsAndDigitsGoIntoTheirCells) {
     uint16_t result;
     int field;               // the field looked at
     std::string_view shown;  // its cells afterwards
-    uint16_t value;          // its value afterwards
+    uint16_t value;          // its value afterwards in the parameters
     int bells;
     bool error;  // the error message on row 8
   } cases[] = {
@@ -89,14 +92,14 @@ TEST_F(ParameterGridTest, KeysMoveOverTheFieldsAndDigitsGoIntoTheirCells) {
   for (const Case& c : cases) {
     video_ = CellVideo();
     ScreenLists lists;
-    PrintParameters parameters;
-    ParameterGrid grid{console_, lists, parameters, attributes_};
-    DrawScreenText(console_, attributes_, lists.ParameterTable());
+    ParameterGrid grid{console_, lists};
+    DrawScreenText(console_, lists.attributes(), lists.ParameterTable());
     int bells = video_.bells();
     Type(c.keys);
-    EXPECT_EQ(grid.ParameterGridPanel(), c.result) << c.keys;
+    GridTurn turn = grid.ParameterGridPanel();
+    EXPECT_EQ(turn.key, c.result) << c.keys;
     EXPECT_EQ(Shown(c.field), c.shown) << c.keys;
-    EXPECT_EQ(parameters.values[c.field], c.value) << c.keys;
+    EXPECT_EQ(ValueAfter(turn, c.field), c.value) << c.keys;
     EXPECT_EQ(video_.bells() - bells, c.bells) << c.keys;
     EXPECT_EQ(ErrorShown(), c.error) << c.keys;
     EXPECT_EQ(keyboard_.remaining(), 0u) << c.keys;
@@ -121,29 +124,36 @@ TEST_F(ParameterGridTest, TheCheckHoldsItsBoundsInOrderAndLeavesTheOthersAlone) 
   for (const Case& c : cases) {
     video_ = CellVideo();
     ScreenLists lists;
-    PrintParameters parameters;
-    ParameterGrid grid{console_, lists, parameters, attributes_};
-    DrawScreenText(console_, attributes_, lists.ParameterTable());
+    ParameterGrid grid{console_, lists};
+    DrawScreenText(console_, lists.attributes(), lists.ParameterTable());
     Show(c.field, c.cells);
-    EXPECT_EQ(grid.ValidateParameters(), c.passes) << c.field << " '" << c.cells << "'";
+    EXPECT_EQ(grid.ValidateParameters().passed, c.passes) << c.field << " '" << c.cells << "'";
     EXPECT_EQ(ErrorShown(), !c.passes) << c.field << " '" << c.cells << "'";
     EXPECT_EQ(
         std::string_view(reinterpret_cast<const char*>(lists.FieldDigits(c.field)), c.cells.size()),
         c.cells)
         << "the check refreshes the records first";
-    EXPECT_EQ(parameters.values, PrintParameters().values) << "the check takes no values";
   }
 }
 
-TEST_F(ParameterGridTest, AGoodCheckWritesTheDerivedBytesAndFieldValuesReadTheScreen) {
+TEST_F(ParameterGridTest, TheCheckGivesTheDerivedBytesItGotToAndFieldValuesReadTheScreen) {
   Show(kPL, "70");
   Show(kMB, " 9");
   Show(kPW, "150");
   Show(kML, " 7");
   Show(kMR, "10");
-  ASSERT_TRUE(grid_.ValidateParameters());
-  EXPECT_EQ(parameters_.bodyEnd, 62);
-  EXPECT_EQ(parameters_.textWidth, 133);
+  ParameterCheck check = grid_.ValidateParameters();
+  ASSERT_TRUE(check.passed);
+  EXPECT_EQ(check.derived.bodyEnd, 62);
+  EXPECT_EQ(check.derived.textWidth, 133);
+  // A check that fails at the paper width has passed the page length and the bottom margin.
+  Show(kPW, " 79");
+  check = grid_.ValidateParameters();
+  EXPECT_FALSE(check.passed);
+  EXPECT_EQ(check.derived.bodyEnd, 62);
+  EXPECT_EQ(check.derived.textWidth, std::nullopt);
+  Show(kPL, "39");
+  EXPECT_EQ(grid_.ValidateParameters().derived.bodyEnd, std::nullopt);
   struct Case {
     std::string_view cells;
     uint16_t value;
@@ -156,22 +166,36 @@ TEST_F(ParameterGridTest, AGoodCheckWritesTheDerivedBytesAndFieldValuesReadTheSc
 
 TEST_F(ParameterGridTest, F1LeavesTheRecordsAndValuesAsTheyWere) {
   Type("55<Down>3<F1>");
-  EXPECT_EQ(grid_.ParameterGridPanel(), keys::kF1);
+  GridTurn turn = grid_.ParameterGridPanel();
+  EXPECT_EQ(turn.key, keys::kF1);
   EXPECT_EQ(Shown(kPL), "55");
   EXPECT_EQ(Shown(kML), "30");
   EXPECT_EQ(Recorded(kPL), "66");
   EXPECT_EQ(Recorded(kML), " 0");
-  EXPECT_EQ(parameters_.values, PrintParameters().values);
+  EXPECT_FALSE(turn.values);
+  EXPECT_EQ(turn.derived.bodyEnd, std::nullopt) << "nothing was checked";
+}
+
+TEST_F(ParameterGridTest, F1AfterAFailedCheckKeepsTheDerivedBytesTheCheckGotTo) {
+  // Page length 70, then a paper width of 79, refused after the page length passed.
+  Type("70<Enter><Enter><Enter><Enter>79<Enter><F2><F1>");
+  GridTurn turn = grid_.ParameterGridPanel();
+  EXPECT_EQ(turn.key, keys::kF1);
+  EXPECT_FALSE(turn.values);
+  EXPECT_EQ(turn.derived.bodyEnd, 70 - 14 + 1);
+  EXPECT_EQ(turn.derived.textWidth, std::nullopt);
 }
 
 TEST_F(ParameterGridTest, AFailedCheckKeepsTheMessageUntilAGoodOneAndDropsItsKey) {
   Type("39<F3>");  // refused: the key is dropped and editing starts again at field 0
   Type("45<F4>");
-  EXPECT_EQ(grid_.ParameterGridPanel(), keys::kF4);
+  GridTurn turn = grid_.ParameterGridPanel();
+  EXPECT_EQ(turn.key, keys::kF4);
   EXPECT_FALSE(ErrorShown()) << "a good check clears row 8";
-  EXPECT_EQ(parameters_[kPL], 45);
+  ASSERT_TRUE(turn.values);
+  EXPECT_EQ((*turn.values)[kPL], 45);
   EXPECT_EQ(Recorded(kPL), "45");
-  EXPECT_EQ(parameters_.bodyEnd, 45 - 14 + 1);
+  EXPECT_EQ(turn.derived.bodyEnd, 45 - 14 + 1);
 }
 
 }  // namespace

@@ -45,15 +45,13 @@ bool IsMenuFunctionKey(uint16_t key) {
 const std::array<PrintMenu::Panel, kPanelCount> PrintMenu::kPanelCycle = {
     &PrintMenu::GridPanel, &PrintMenu::HeaderFooter, &PrintMenu::FoldWidthPanel};
 
-PrintMenu::PrintMenu(Console& console, Dos& dos, ScreenLists& lists, PrintParameters& parameters,
-                     TextAttributes& attributes)
+PrintMenu::PrintMenu(Console& console, Dos& dos, ScreenLists& lists, PrintParameters& parameters)
     : editor(console),
-      file(console, dos, lists, parameters, attributes),
-      grid(console, lists, parameters, attributes),
+      file(console, dos, lists),
+      grid(console, lists),
       console_(console),
       lists_(lists),
-      parameters_(parameters),
-      attributes_(attributes) {}
+      parameters_(parameters) {}
 
 PrintChoice PrintMenu::RunMenu(const FileInUse& inUse) {
   file.BeginPrompt();
@@ -73,14 +71,14 @@ PrintChoice PrintMenu::RunMenu(const FileInUse& inUse) {
       console_.Beep();
     }
   }
-  if (file.parameterFileOpen) file.SaveParameterFile();
+  if (file.parameterFileOpen) file.SaveParameterFile(parameters_);
   return {WayOfKey(key), foldWidth_};
 }
 
 void PrintMenu::AskForParameterFile(const FileInUse& inUse) {
   for (;;) {
     Draw(lists_.BlankBar21());
-    attributes_ = TextAttributes{kLabelAttribute, kValueAttribute};
+    lists_.attributes() = TextAttributes{kLabelAttribute, kValueAttribute};
     Draw(lists_.ParameterFilePrompt());
     // The run is blanked too, so that no part of a name typed before is taken into a new one.
     console_.ClearWindow({kPromptRow, kPromptColumn}, {kPromptRow, kPromptColumn + kNameWidth},
@@ -97,24 +95,55 @@ void PrintMenu::AskForParameterFile(const FileInUse& inUse) {
       console_.Beep();
       continue;
     }
-    if (file.LoadParameterFile(name) != LoadOutcome::kAskAgain) return;
+    switch (file.LoadParameterFile(name)) {
+      case LoadOutcome::kLoaded:
+        TakeStored(file.stored());
+        return;
+      case LoadOutcome::kToMenu:
+        return;
+      case LoadOutcome::kAskAgain:
+        break;
+    }
   }
+}
+
+void PrintMenu::TakeStored(const StoredParameters& stored) {
+  parameters_.values = stored.values;
+  parameters_.headerText = stored.headerText;
+  parameters_.footerText = stored.footerText;
 }
 
 void PrintMenu::DrawMenu() {
   console_.ClearScreen();
-  attributes_ = TextAttributes{kLabelAttribute, kValueAttribute};
+  TextAttributes& attributes = lists_.attributes();
+  attributes = TextAttributes{kLabelAttribute, kValueAttribute};
   Draw(lists_.ParameterTitle());
   Draw(lists_.ParameterTable());
   Draw(lists_.HeaderFooterLabels());
+  // Shown texts end in 0xFF, in memory and in the parameter file the menu writes.
+  parameters_.headerText[kHeaderFooterLength] = screen_text::kEndOfRecord;
+  parameters_.footerText[kHeaderFooterLength] = screen_text::kEndOfRecord;
   ShowHeaderFooter(console_, parameters_);
   Draw(lists_.BlankBar23());
-  attributes_.label = kFunctionKeyAttribute;
+  attributes.label = kFunctionKeyAttribute;
   Draw(lists_.FunctionKeys());
-  attributes_.label = kLabelAttribute;
+  attributes.label = kLabelAttribute;
 }
 
-uint16_t PrintMenu::HeaderFooter() { return HeaderFooterPanel(console_, editor, parameters_); }
+uint16_t PrintMenu::GridPanel() {
+  GridTurn turn = grid.ParameterGridPanel();
+  if (turn.derived.bodyEnd) parameters_.bodyEnd = *turn.derived.bodyEnd;
+  if (turn.derived.textWidth) parameters_.textWidth = *turn.derived.textWidth;
+  if (turn.values) parameters_.values = *turn.values;
+  return turn.key;
+}
+
+uint16_t PrintMenu::HeaderFooter() {
+  HeaderFooterTurn turn = HeaderFooterPanel(console_, editor);
+  parameters_.headerText = turn.header;
+  parameters_.footerText = turn.footer;
+  return turn.key;
+}
 
 uint16_t PrintMenu::FoldWidthPanel() {
   for (;;) {

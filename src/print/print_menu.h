@@ -21,12 +21,12 @@ namespace xj {
 
 /// Number of input panels in the F5 cycle.
 constexpr int kPanelCount = 3;
-/// The print menu over the print module's data.
+/// The print menu over the print module's data: the one writer of the parameters.
 class PrintMenu {
  public:
-  /// Works on the print module's data, which must outlive the menu.
-  PrintMenu(Console& console, Dos& dos, ScreenLists& lists, PrintParameters& parameters,
-            TextAttributes& attributes);
+  /// Asks on `console`, opens the parameter file through `dos`, draws from `lists` and keeps
+  /// what the user sets in `parameters`; all of them must outlive the menu.
+  PrintMenu(Console& console, Dos& dos, ScreenLists& lists, PrintParameters& parameters);
 
   /// Runs the menu from the parameter-file prompt to its end; returns the print way of the key
   /// that ended it, F1 (nothing to print) to F4, with the fold width chosen. A name that `inUse`
@@ -53,9 +53,13 @@ class PrintMenu {
   void AskForParameterFile(const FileInUse& inUse);
   /// Clears the screen and draws the menu with the current values.
   void DrawMenu();
-  uint16_t GridPanel() { return grid.ParameterGridPanel(); }
+  /// The grid's turn; keeps the values and derived bytes it gives.
+  uint16_t GridPanel();
+  /// The header and footer panel's turn; keeps the texts it reads back.
   uint16_t HeaderFooter();
-  void Draw(const uint8_t* list) { DrawScreenText(console_, attributes_, list); }
+  /// Takes the parameters of a loaded file.
+  void TakeStored(const StoredParameters& stored);
+  void Draw(const uint8_t* list) { DrawScreenText(console_, lists_.attributes(), list); }
 
   using Panel = uint16_t (PrintMenu::*)();
   static const std::array<Panel, kPanelCount> kPanelCycle;
@@ -63,7 +67,6 @@ class PrintMenu {
   Console& console_;
   ScreenLists& lists_;
   PrintParameters& parameters_;
-  TextAttributes& attributes_;
   /// The fold width of the letter last chosen; it stays from one run to the next.
   uint16_t foldWidth_ = kDefaultFoldWidth;
 };

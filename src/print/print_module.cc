@@ -16,12 +16,11 @@ namespace xj {
 /// them, the person at the keyboard while printing, and the print ways.
 struct PrintModule::Data {
   Data(Console& console, Dos& dos, PrinterDriver& driver, PrinterWaits waits)
-      : menu(console, dos, lists, parameters, attributes),
-        ui(console, lists, attributes, std::move(waits)),
+      : menu(console, dos, lists, parameters),
+        ui(console, lists, std::move(waits)),
         printing(dos, driver, ui, parameters) {}
 
   ScreenLists lists;
-  TextAttributes attributes;
   PrintParameters parameters;
   PrintMenu menu;
   ConsolePrintUi ui;

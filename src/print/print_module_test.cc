@@ -167,6 +167,20 @@ TEST_F(PrintModuleTest, AShortFileIsTakenWithTheBufferKeepingItsEarlierBytes) {
   EXPECT_EQ(saved.substr(194, 4), "tail");
 }
 
+TEST_F(PrintModuleTest, TheShownHeaderAndFooterEndInTheirEndByteInMemoryAndInTheFile) {
+  // A file whose texts end in 0 (a damaged or hand-made file), left with F1 at the grid: the
+  // panel never read the rows back, and the menu screen still gave both texts their end byte.
+  std::string file = ParameterFileBytes(DefaultTextsAndValues(), "top", "low");
+  file[56 + 68] = '\0';
+  file[56 + 69 + 68] = '\0';
+  dos_->AddFile("ZERO.PRM", file);
+  ASSERT_TRUE(Menu("ZERO.PRM<Enter><F1>"));
+  EXPECT_EQ(print_->parameters().headerText[68], 0xFF);
+  EXPECT_EQ(print_->parameters().footerText[68], 0xFF);
+  EXPECT_EQ(print_->parameters().headerText[0], 't');
+  EXPECT_EQ(dos_->File("ZERO.PRM"), ParameterFileBytes(DefaultTextsAndValues(), "top", "low"));
+}
+
 TEST_F(PrintModuleTest, AFieldTextByteThatWouldEndItsRecordIsTakenAsASpace) {
   // The table's records end with 0xFF: such a byte in a field text of a damaged file would end
   // the record early, and the bytes after it would be drawn as records of their own.

@@ -31,14 +31,17 @@ constexpr int kParameterCount = 13;
 /// Bytes of the header and of the footer text, each followed by one end byte.
 constexpr int kHeaderFooterLength = 68;
 
+/// A header or footer text and its end byte.
+using HeaderFooterText = std::array<uint8_t, kHeaderFooterLength + 1>;
+
 /// The page-print parameters (one instance, for the whole program).
 struct PrintParameters {
   /// The 13 values, indexed by `ParameterIndex`; the defaults hold at program start.
   std::array<uint16_t, kParameterCount> values = {66, 0, 14, 0, 0, 80, 0, 33, 56, 5, 1, 5, 56};
   /// The header text and its end byte (0 in a fresh program, 0xFF once shown).
-  std::array<uint8_t, kHeaderFooterLength + 1> headerText{};
+  HeaderFooterText headerText{};
   /// The footer text and its end byte.
-  std::array<uint8_t, kHeaderFooterLength + 1> footerText{};
+  HeaderFooterText footerText{};
   /// PL - MB + 1: the page line after the last body line, written by the parameter check.
   uint8_t bodyEnd = 53;
   /// PW - ML - MR: the columns of a page line, margins counted, written by the parameter check.

@@ -22,7 +22,8 @@ struct ParameterField {
 /// The field of a parameter: row index div 2 + 1, column 32 or 70, width 2 or 3.
 ParameterField FieldOf(int index);
 
-/// The print module's screen texts (one instance, for the whole program).
+/// The print module's screen texts and the attributes they are drawn in (one instance, for the
+/// whole program).
 class ScreenLists {
  public:
   /// Bytes of the area that holds every list.
@@ -80,6 +81,11 @@ class ScreenLists {
   /// Bytes of the area in use.
   int used() const { return used_; }
 
+  /// The attributes the lists are drawn in now; the menu sets them as it draws.
+  TextAttributes& attributes() { return attributes_; }
+  /// The attributes the lists are drawn in now.
+  const TextAttributes& attributes() const { return attributes_; }
+
  private:
   const uint8_t* At(int offset) const { return &area_[offset]; }
   int Begin() const { return used_; }
@@ -111,6 +117,7 @@ class ScreenLists {
   int blankBars21To23_ = 0;
   std::array<int, kParameterCount> fieldDigits_{};
   int foldLetter_ = 0;
+  TextAttributes attributes_;
 };
 
 }  // namespace xj
