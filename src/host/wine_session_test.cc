@@ -210,12 +210,15 @@ TEST_F(WineSessionTest, CtrlCAtTheWaitingPrinterReachesTheProgramAsAKey) {
 
 TEST_F(WineSessionTest, TheConsoleShowsMessagesHelpAndStandardOutputInChinese) {
   // In the console (wine's, code page 437 here) the converter's message about a character that
-  // GB2312 lacks, the text it writes for "-", a read-only output refused, and the program's help.
+  // GB2312 lacks and the office's table may not take, the text it writes for "-", a read-only
+  // output refused, and the program's help. The table is the session's own, so that nothing is
+  // added to the one in the Windows profile.
   const std::string gb_text = "\xD0\xC5\xBC\xFE\r\n";  // 信件
   TmuxSession session(
-      WineConverter("to-gb --data IN.TXT OUT.DAT") + "; echo \"converted $?\"; " +
-          WineConverter("to-utf8 --data GOOD.DAT -") + "; chmod a-w RO.DAT; " +
-          WineConverter("to-gb --data GOOD.TXT RO.DAT") + "; echo \"replaced $?\"",
+      WineConverter("to-gb --chars CHARS.TXT --no-new-chars --data IN.TXT OUT.DAT") +
+          "; echo \"converted $?\"; " + WineConverter("to-utf8 --data GOOD.DAT -") +
+          "; chmod a-w RO.DAT; " + WineConverter("to-gb --data GOOD.TXT RO.DAT") +
+          "; echo \"replaced $?\"",
       {{"IN.TXT", "信\n镕\n"}, {"GOOD.DAT", gb_text}, {"GOOD.TXT", "新\n"}, {"RO.DAT", "old"}},
       WindowSize{100, 25});
   ASSERT_TRUE(session.ok());

@@ -134,6 +134,8 @@ class PrinterLink {
   bool errors_open() const { return errors_ != kNone; }
   /// Whether the command has ended; once it has, its end is kept.
   bool CommandEnded();
+  /// Whether the command has ended or ends within `ms` milliseconds, waiting that long at most.
+  bool CommandEndsWithin(int ms);
   /// Ends the command and everything it started (its process group, or its job object), and
   /// waits until it has ended.
   void EndCommand();

@@ -358,6 +358,11 @@ bool PrinterLink::CommandEnded() {
   return ended_;
 }
 
+bool PrinterLink::CommandEndsWithin(int ms) {
+  for (int waited = 0; !CommandEnded() && waited < ms; waited += 10) SleepMs(10);
+  return CommandEnded();
+}
+
 void PrinterLink::EndCommand() {
   if (process_ == kNone) return;
   const pid_t group = static_cast<pid_t>(process_);
@@ -365,7 +370,7 @@ void PrinterLink::EndCommand() {
   // The whole group is asked to end, also what the shell started and what outlived the shell,
   // and whatever has not ended after a short while is killed.
   kill(-group, SIGTERM);
-  for (int waited = 0; !CommandEnded() && waited < kEndGraceMs; waited += 10) SleepMs(10);
+  CommandEndsWithin(kEndGraceMs);
   kill(-group, SIGKILL);
   if (!ended_) {
     int wait_status = 0;

@@ -424,6 +424,12 @@ bool PrinterLink::CommandEnded() {
   return true;
 }
 
+bool PrinterLink::CommandEndsWithin(int ms) {
+  if (ended_ || process_ == kNone) return true;
+  WaitForSingleObject(AsHandle(process_), static_cast<DWORD>(ms));
+  return CommandEnded();
+}
+
 void PrinterLink::EndCommand() {
   if (process_ == kNone) return;
   CloseInput();

@@ -14,6 +14,9 @@ namespace {
 constexpr size_t kLogLimit = 65536;
 /// The longest line of a command's standard error that is kept whole.
 constexpr size_t kErrorLineLimit = 400;
+/// A command that no longer reads its input is mostly ending: how long it is given to end, so
+/// that the report tells how it ended.
+constexpr int kClosedInputGraceMs = 500;
 
 }  // namespace
 
@@ -272,7 +275,7 @@ PrinterTake HostPrinterPort::WriteStep() {
     }
     if (kind_ != PrinterTargetKind::kCommand) {
       Fail("Printer " + target_ + ": " + write.error);
-    } else if (CommandEnded()) {
+    } else if (CommandEndsSoon()) {
       Fail(CommandEnd(true));
     } else {
       Fail("The printer command stopped reading its input (" + write.error + "): " + command_);
@@ -294,7 +297,8 @@ PrinterTake HostPrinterPort::FinishStep() {
           return PrinterTake::kFailed;
         }
         if (link_.ReaderGone()) {
-          Fail("The printer command stopped reading its input: " + command_);
+          Fail(CommandEndsSoon() ? CommandEnd(true)
+                                 : "The printer command stopped reading its input: " + command_);
           return PrinterTake::kFailed;
         }
         return PrinterTake::kPending;
@@ -398,6 +402,11 @@ void HostPrinterPort::TakeErrorLine() {
   Log("printer command: " + errorLine_);
   if (report_) report_(errorLine_);
   errorLine_.clear();
+}
+
+bool HostPrinterPort::CommandEndsSoon() {
+  if (!reaped_ && link_.has_command()) link_.CommandEndsWithin(kClosedInputGraceMs);
+  return CommandEnded();
 }
 
 bool HostPrinterPort::CommandEnded() {

@@ -133,6 +133,9 @@ class HostPrinterPort : public PrinterPort {
   void TakeErrorLine();
   /// Whether the command has ended; once it has, what it said last is taken.
   bool CommandEnded();
+  /// Whether the command has ended or ends within a short while: for a command that no longer
+  /// reads its input.
+  bool CommandEndsSoon();
   /// How the command ended, with its last line of standard error; `before_all` when it ended
   /// before it had read the whole job.
   std::string CommandEnd(bool before_all) const;
